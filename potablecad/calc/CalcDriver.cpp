@@ -22,6 +22,7 @@
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "RohrDimension.h"
+#include "SegmentPrefetch.h"
 #include "SizingSteps.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
@@ -238,8 +239,14 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   maxSubNetLevel = 0;
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
     node->path->calcRecord.Reset();
-  for (mvkNetTeilstrecke* segment : supply.head->path->teilstrecken)
-    calcDriverResetSegment(*segment, maxSubNetLevel);
+  {
+    const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
+    const SegmentPrefetch prefetch(segments);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      prefetch.ahead(i);
+      calcDriverResetSegment(*segments[i], maxSubNetLevel);
+    }
+  }
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       calcDriverResetSegment(*segment, maxSubNetLevel);
@@ -275,8 +282,11 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll();
   sizingStatus = 2;
 
-  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
+  FliesswegPrefetch paths(supply.head);
+  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
+    paths.ahead();
     calcDriverHandToLinkedInlet(*node->path);
+  }
   fillNetworkTotals();
   checkHydrants();
   config.calcLevel = C1988Config::kPeakFlows;
@@ -301,7 +311,10 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
 void mvkNetContainer::fillNetworkTotals() {
   summen.minSize = 32767;
   if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
-    for (mvkNetTeilstrecke* segment : collector->teilstrecken) {
+    const SegmentPrefetch prefetch(collector->teilstrecken);
+    for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = collector->teilstrecken[i];
       calcDriverAddToTotals(summen, *segment);
       summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
     }

@@ -7,6 +7,7 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int kPipeSizingMaxChain = 1 << 20;
 // The bisection halves at most this often, whatever its tolerance.
 constexpr int kPipeSizingMaxHalvings = 200;
+// The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
+constexpr int kPipeSizingFetchStages = 5;
 
 void pipeSizingWait(const std::string* variant, int percent) {
   const std::string text =
@@ -258,6 +261,14 @@ class PipeSizingChoice {
   // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
   // none is.
   mvkNetFliessweg* next(double& gradient) { return plain_ ? nextPlain(gradient) : nextKept(gradient); }
+  // The path the choice would make after k more (0: the next), as the kept gradients stand; null when
+  // it cannot tell. Only a guess: sizing the paths before may change it.
+  const mvkNetFliessweg* upcoming(size_t k) const {
+    if (plain_) return nullptr;
+    auto it = order_.begin();
+    for (size_t i = 0; i < k && it != order_.end(); ++i) ++it;
+    return it == order_.end() ? nullptr : installation_.fliesswege[it->second];
+  }
   // Before the path is sized: the values the gradients depend on.
   void before(const mvkNetFliessweg* path) { snapshot(path, before_); }
   // After: every path through a segment whose values changed is worked out again.
@@ -364,10 +375,17 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   if (maxSubNetLevel < 0 || !supply.head) return;
   mvkNetFliessweg* collector = supply.head->path.get();
   for (int level = maxSubNetLevel; level >= 0; --level) {
-    if (collector)
-      for (mvkNetTeilstrecke* segment : collector->teilstrecken)
-        if (segment->subNetLevel == level) pipeSizingByVelocity(*segment);
+    if (collector) {
+      const SegmentPrefetch prefetch(collector->teilstrecken);
+      for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
+        prefetch.ahead(i);
+        if (collector->teilstrecken[i]->subNetLevel == level)
+          pipeSizingByVelocity(*collector->teilstrecken[i]);
+      }
+    }
+    FliesswegPrefetch paths(supply.head->next);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+      paths.ahead();
       mvkNetFliessweg* path = node->path.get();
       if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
       mvkNetTeilstrecke* first = path->teilstrecken.front();
@@ -416,6 +434,12 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     mvkNetFliessweg* path = choice.next(gradient);
     if (!path) break;
     if (chosen) chosen->push_back(path);
+    // The paths whose turn comes next are fetched a stage further each round (the path after next
+    // stage 0, the next the last stage), so that their searches find them at hand.
+    for (int stage = 0; stage < kPipeSizingFetchStages; ++stage)
+      if (const mvkNetFliessweg* soon =
+              choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
+        netPrefetchPathStage(*soon, stage);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
       pipeSizingSearch(path, gradient);

@@ -10,6 +10,7 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "SizingSteps.h"
 #include "Teilstrecke.h"
 #include "Verbraucher.h"
@@ -229,12 +230,23 @@ void mvkNetContainer::addSubNetworkHint() {
 void mvkNetContainer::checkPipeMaterials() {
   if (!currentAnlage || !supply.head || !supply.head->path) return;
   mvkReportUtil& list = *currentAnlage->getReportList();
-  for (mvkNetTeilstrecke* segment : supply.head->path->teilstrecken) {
+  const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
+  const SegmentPrefetch prefetch(segments);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    prefetch.ahead(i);
+    mvkNetTeilstrecke* segment = segments[i];
     const mvkNetBauteil* first = segment->findBauteil(kTwRohr);
     if (!first) continue;
-    const std::string name = first->getDisplayName();
+    // The first pipe's name only where another pipe with a pipe system is compared with it.
+    std::string name;
+    bool named = false;
     for (mvkNetBauteil* pipe : segment->bauteile) {
-      if (pipe->typeCode != kTwRohr || !pipe->pipeSystem || pipe->getDisplayName() == name) continue;
+      if (pipe->typeCode != kTwRohr || !pipe->pipeSystem || pipe == first) continue;
+      if (!named) {
+        name = first->getDisplayName();
+        named = true;
+      }
+      if (pipe->getDisplayName() == name) continue;
       sizingChecksHint(
           list, 20, "Hinweis Material",
           formatLangText(moduleResourceText(kSizingChecksMaterialText).c_str(), segment->number + 1), 0,
@@ -395,7 +407,9 @@ void mvkNetContainer::checkWaterVolumes() {
   if (!currentAnlage || !supply.head) return;
   if (config.method != C1988Config::kDin1988_3 && config.method != C1988Config::kDin1988_300) return;
   mvkReportUtil& list = *currentAnlage->getReportList();
+  FliesswegPrefetch paths(supply.head);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
+    paths.ahead();
     mvkNetFliessweg& path = *node->path;
     mvkNetBauteil* end = path.endBauteil;
     if (!end || path.teilstrecken.empty()) continue;

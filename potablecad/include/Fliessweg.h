@@ -15,6 +15,10 @@ class ZirkFliesswegDaten;
 class mvkNetBauteil;
 class mvkNetTeilstrecke;
 
+// After the segment's calculate in a pass of calculateAll: its path sums from its parent's of the same
+// pass (none when the parent has none). False when it already had sums of the pass.
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass);
+
 // Deleters of the records built by the ejection and pipe-in-pipe calculations, defined with them.
 struct PipeSimulationDeleter {
   void operator()(CPipeSimulation* simulation) const;
@@ -60,6 +64,10 @@ class mvkNetFliessweg {
   bool isCollector() const;
   float getZirkLength() const;
   void calculate(bool recalculateSegments);
+  // calculate(false) from the path sums of its last segment when they are of the pass and the path is
+  // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
+  // calculation does more (no open end, a mixed-water end, circulation values on the way).
+  bool calculateFromPathSums(uint64_t pass);
 
   const std::vector<mvkNetTeilstrecke*>& getTeilstrecken() const { return teilstrecken; }
   ZirkFliesswegDaten* getZirkRecord() const { return zirkRecord.get(); }

@@ -189,6 +189,19 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int32_t localBuildingType = 0;   // 0 or less: the configured one
   float buildingPercentage = 100;  // for building type 7 (special building)
 
+  // A flow path's sums from the network start through this segment, as one pass of calculateAll left
+  // them (Fliessweg.cpp): a path that is a chain of parents takes its sums from its last segment.
+  struct PathSums {
+    uint64_t pass = 0;          // the pass that wrote them (0: none)
+    uint16_t medium = 0;        // the path's medium through this segment
+    uint16_t mediumBefore = 0;  // through its parent (a first segment: its own)
+    bool zirk = false;          // a segment on the way has circulation values
+    float constantLoss = 0, additionalLoss = 0, singleLoss = 0, frictionLoss = 0, pressureGain = 0;
+    float length = 0;
+  } pathSums;
+  // How often distributeBauteilValue ran (it may change any segment's length).
+  static uint64_t lengthEditCount();
+
  private:
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;

@@ -182,6 +182,54 @@ void mvkNetFliessweg::calculate(bool recalculateSegments) {
     calcRecord.mediumFlags = endBauteil->medium;
 }
 
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass) {
+  mvkNetTeilstrecke::PathSums& sums = segment.pathSums;
+  // Met twice in one pass: the sums its children took may no longer hold.
+  if (sums.pass == pass) return false;
+  const mvkNetTeilstrecke* parent = segment.parent;
+  if (parent == &segment || (parent && parent->pathSums.pass != pass)) {
+    sums.pass = 0;
+    return true;
+  }
+  const BerechnungsWerte& own = segment.calcRecord;
+  // The same additions in the same order as calculate makes them, from its reset record.
+  const mvkNetTeilstrecke::PathSums start;
+  const mvkNetTeilstrecke::PathSums& before = parent ? parent->pathSums : start;
+  sums.medium = !parent || fliesswegMediumKnown(own.mediumFlags) ? own.mediumFlags : before.medium;
+  sums.mediumBefore = parent ? before.medium : own.mediumFlags;
+  sums.zirk = before.zirk || segment.zirkRecord != nullptr;
+  sums.constantLoss = before.constantLoss + own.constantLoss;
+  sums.additionalLoss = before.additionalLoss + own.additionalLoss;
+  sums.singleLoss = before.singleLoss + own.singleLoss;
+  sums.frictionLoss = before.frictionLoss + own.frictionLoss;
+  sums.pressureGain = before.pressureGain + own.pressureGain;
+  sums.length = before.length + segment.getLength();
+  sums.pass = pass;
+  return true;
+}
+
+bool mvkNetFliessweg::calculateFromPathSums(uint64_t pass) {
+  if (teilstrecken.empty() || !hasOpenEnd() || endBauteil->medium == kTwMisch) return false;
+  const mvkNetTeilstrecke::PathSums& sums = teilstrecken.back()->pathSums;
+  if (sums.pass != pass || sums.zirk || teilstrecken.front()->parent) return false;
+  for (size_t i = teilstrecken.size(); i-- > 1;)
+    if (teilstrecken[i]->parent != teilstrecken[i - 1]) return false;
+  calcRecord.Reset();
+  length = sums.length;
+  if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
+  calcRecord.height = endBauteil->calcRecord->height;
+  calcRecord.minFlowPressure = endBauteil->calcRecord->minFlowPressure;
+  calcRecord.mediumFlags = teilstrecken.size() == 1 ? sums.medium : sums.mediumBefore;
+  calcRecord.constantLoss = sums.constantLoss;
+  calcRecord.additionalLoss = sums.additionalLoss;
+  calcRecord.singleLoss = sums.singleLoss;
+  calcRecord.frictionLoss = sums.frictionLoss;
+  calcRecord.pressureGain = sums.pressureGain;
+  if (endBauteil->getConnectionCount() < 2 && fliesswegMediumKnown(endBauteil->medium))
+    calcRecord.mediumFlags = endBauteil->medium;
+  return true;
+}
+
 void mvkNetFliessweg::setUpstream(std::unique_ptr<mvkNetFliessweg> path) {
   upstream = std::move(path);
 }

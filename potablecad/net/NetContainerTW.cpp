@@ -7,6 +7,7 @@
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 
@@ -220,10 +221,32 @@ void mvkNetContainer::deleteZirkAnlagen() {
 
 int mvkNetContainer::calculateAll() {
   if (!supply.head) return 0;
-  if (mvkNetFliessweg* collector = supply.head->path.get())
-    for (mvkNetTeilstrecke* segment : collector->teilstrecken) segment->calculate();
-  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
-    node->path->calculate(false);
+  // The flow paths take their sums from the sums each segment adds to its parent's right after its
+  // calculation, while its values are at hand, instead of walking their segments again. Those sums
+  // hold as long as no segment's length changed after it was summed and no segment came twice.
+  static uint64_t passes = 0;
+  const uint64_t pass = ++passes;
+  const uint64_t lengthEdits = mvkNetTeilstrecke::lengthEditCount();
+  bool sumsHold = true;
+  if (mvkNetFliessweg* collector = supply.head->path.get()) {
+    const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
+    const SegmentPrefetch prefetch(segments);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      prefetch.ahead(i);
+      segments[i]->calculate();
+      sumsHold = addPathSums(*segments[i], pass) && sumsHold;
+    }
+  }
+  sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
+  FliesswegPrefetch paths(supply.head->next);
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+    paths.ahead();
+    mvkNetFliessweg& path = *node->path;
+    if (sumsHold && path.calculateFromPathSums(pass)) continue;
+    // A mixed-water end recalculates its segment.
+    if (path.endBauteil && path.endBauteil->medium == kTwMisch) sumsHold = false;
+    path.calculate(false);
+  }
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken) segment->calculate();
   return 1;

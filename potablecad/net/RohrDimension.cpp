@@ -2,6 +2,7 @@
 
 #include "Config1988.h"
 
+#include <cstring>
 #include <numbers>
 
 RohrDimension::~RohrDimension() = default;
@@ -10,16 +11,29 @@ RohrDimension::RohrDimension(const RohrDimension& other) {
   *this = other;
 }
 
+namespace {
+template <typename T>
+bool rohrDimensionSameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 RohrDimension& RohrDimension::operator=(const RohrDimension& other) {
   if (this == &other) return *this;
-  fixed = other.fixed;
-  dn = other.dn;
-  innerDiameter = other.innerDiameter;
-  outerDiameter = other.outerDiameter;
-  roughness = other.roughness;
+  // The calculation hands a segment's size to its components again and again: values already there
+  // are not written, so their cache lines stay clean.
+  if (fixed != other.fixed || dn != other.dn || !rohrDimensionSameBits(innerDiameter, other.innerDiameter) ||
+      !rohrDimensionSameBits(outerDiameter, other.outerDiameter) ||
+      !rohrDimensionSameBits(roughness, other.roughness)) {
+    fixed = other.fixed;
+    dn = other.dn;
+    innerDiameter = other.innerDiameter;
+    outerDiameter = other.outerDiameter;
+    roughness = other.roughness;
+  }
   if (other.inner_)
     setInner(*other.inner_);
-  else
+  else if (inner_)
     freeInner();
   return *this;
 }

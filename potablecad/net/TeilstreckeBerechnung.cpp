@@ -136,7 +136,16 @@ int mvkNetTeilstrecke::calculate() {
   return 1;
 }
 
+namespace {
+uint64_t teilstreckeLengthEdits = 0;
+}  // namespace
+
+uint64_t mvkNetTeilstrecke::lengthEditCount() {
+  return teilstreckeLengthEdits;
+}
+
 void mvkNetTeilstrecke::distributeBauteilValue(float total) {
+  ++teilstreckeLengthEdits;
   if (!(total > 0)) {
     for (mvkNetBauteil* component : bauteile) component->setEnteredLength(0);
     return;

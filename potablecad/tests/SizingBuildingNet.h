@@ -27,6 +27,36 @@ inline mvkNetContainer* installSizingTestNetwork() {
   return network;
 }
 
+// A new segment of the components at the end of the network's segment list, numbered by its place
+// there and owning them, a child of parent (null: none).
+inline mvkNetTeilstrecke* appendSizingTestSegment(mvkNetContainer& network,
+                                                  const std::vector<mvkNetBauteil*>& components,
+                                                  mvkNetTeilstrecke* parent) {
+  auto* s = new mvkNetTeilstrecke();
+  std::vector<mvkNetTeilstrecke*>& all = network.getSupplyList().head->path->teilstrecken;
+  s->number = static_cast<int32_t>(all.size());
+  all.push_back(s);
+  for (mvkNetBauteil* c : components) {
+    s->bauteile.push_back(c);
+    c->owningSegment = s;
+  }
+  if (parent) parent->addChildSegment(s);
+  return s;
+}
+
+// A new flow path of the segments from the start to the last segment's last component, numbered next
+// in the current installation.
+inline void appendSizingTestPath(mvkNetContainer& network, const std::vector<mvkNetTeilstrecke*>& segments,
+                                 mvkNetBauteil* start) {
+  auto* p = new mvkNetFliessweg();
+  p->teilstrecken = segments;
+  p->startBauteil = start;
+  p->endBauteil = segments.back()->bauteile.back();
+  p->number = static_cast<int32_t>(network.currentAnlage->fliesswege.size()) + 1;
+  network.addFliessweg(p);
+  network.currentAnlage->fliesswege.push_back(p);
+}
+
 class SizingBuildingNet {
  public:
   // A new captured network of the risers and floors, made the module's.
@@ -125,26 +155,12 @@ class SizingBuildingNet {
     return keep(std::move(made));
   }
   mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, mvkNetTeilstrecke* parent) {
-    auto* s = new mvkNetTeilstrecke();
-    std::vector<mvkNetTeilstrecke*>& all = network->getSupplyList().head->path->teilstrecken;
-    s->number = static_cast<int32_t>(all.size());
-    all.push_back(s);
-    for (mvkNetBauteil* c : components) {
-      s->bauteile.push_back(c);
-      c->owningSegment = s;
-    }
-    if (parent) parent->addChildSegment(s);
+    mvkNetTeilstrecke* s = appendSizingTestSegment(*network, components, parent);
     s->calcRecord.mediumFlags = kTwKalt;
     return s;
   }
   void path(const std::vector<mvkNetTeilstrecke*>& segments, mvkNetBauteil* start) {
-    auto* p = new mvkNetFliessweg();
-    p->teilstrecken = segments;
-    p->startBauteil = start;
-    p->endBauteil = segments.back()->bauteile.back();
-    p->number = static_cast<int32_t>(network->currentAnlage->fliesswege.size()) + 1;
-    network->addFliessweg(p);
-    network->currentAnlage->fliesswege.push_back(p);
+    appendSizingTestPath(*network, segments, start);
   }
 
   std::unique_ptr<pt::CPipeSeries> table_;

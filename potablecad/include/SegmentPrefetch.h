@@ -1,0 +1,147 @@
+#pragma once
+// A pass over many segments or flow paths in list order waits on memory: each segment, its component
+// list, its components and their records lie apart on the heap, and each is found through the one
+// before, so the processor cannot fetch them ahead by itself. A pass calls ahead(i) before it works on
+// item i: the records of the items a few places further on are asked for then (first the segment,
+// later its component list, then its components, then their records), so that they have arrived when
+// the pass gets there. Only hints: nothing is written, and only what was already fetched is followed.
+
+#include "Fliessweg.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "Rohr.h"
+#include "Teilstrecke.h"
+
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
+
+// Asks for the cache line of the address (the compiler may drop __builtin_prefetch where nothing reads
+// the line after it in the same function).
+inline void netPrefetchLine(const void* address) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address);
+#endif
+}
+
+// Every line of an object.
+template <typename T>
+void netPrefetchObject(const T* object) {
+  const char* bytes = reinterpret_cast<const char*>(object);
+  for (size_t offset = 0; offset < sizeof(T); offset += 64) netPrefetchLine(bytes + offset);
+}
+
+// The lines of a component that the calculation reads first.
+inline void netPrefetchComponent(const mvkNetBauteil* component) {
+  netPrefetchLine(component);
+  netPrefetchLine(&component->typeCode);
+  netPrefetchLine(&component->calcRecord);
+}
+
+// What a component's pointers lead to: its record, a pipe's lengths. The component's lines must have
+// been asked for before.
+inline void netPrefetchComponentRecords(const mvkNetBauteil* component) {
+  netPrefetchLine(component->calcRecord.get());
+  if (typeid(*component) == typeid(Rohr)) {
+    const auto* pipe = static_cast<const Rohr*>(component);
+    netPrefetchLine(&pipe->enteredLength);
+    netPrefetchLine(&pipe->storedLength);
+  }
+}
+
+class SegmentPrefetch {
+ public:
+  explicit SegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + kSegment)) netPrefetchObject(segment);
+    if (const mvkNetTeilstrecke* segment = at(i + kList)) netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+    if (const mvkNetTeilstrecke* segment = at(i + kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
+  }
+
+ private:
+  // How many segments ahead each stage asks.
+  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
+// One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
+// what the one before fetched: the path, its segment list, its segments, their component lists, their
+// components. Segments before `from` (those the paths before shared) get their parent link only; with
+// `ends`, the start's and end's component and record come too.
+inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t from = 0, bool ends = false) {
+  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  switch (stage) {
+    case 0:
+      netPrefetchObject(&path);
+      break;
+    case 1:
+      netPrefetchLine(segments.data());
+      if (ends && path.startBauteil) netPrefetchComponent(path.startBauteil);
+      if (ends && path.endBauteil) netPrefetchComponent(path.endBauteil);
+      break;
+    case 2:
+      for (size_t i = 0; i < segments.size(); ++i) {
+        if (i >= from)
+          netPrefetchObject(segments[i]);
+        else
+          netPrefetchLine(&segments[i]->parent);
+      }
+      if (ends && path.startBauteil) netPrefetchLine(path.startBauteil->calcRecord.get());
+      if (ends && path.endBauteil) netPrefetchLine(path.endBauteil->calcRecord.get());
+      break;
+    case 3:
+      for (size_t i = from; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
+      break;
+    default:
+      for (size_t i = from; i < segments.size(); ++i)
+        for (const mvkNetBauteil* component : segments[i]->bauteile) netPrefetchComponent(component);
+      break;
+  }
+}
+
+// The same for the flow paths of a path list, node by node: the path, then its segment list, start
+// and end, then the parents of its segments, its last segments (those the paths before did not
+// share) and the start's and end's records, then the last segments' component lists.
+class FliesswegPrefetch {
+ public:
+  using Node = mvkNetContainer::FliesswegList::Node;
+
+  explicit FliesswegPrefetch(const Node* first) {
+    for (int stage = 0; stage < kStages; ++stage) {
+      stages_[stage] = first;
+      for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
+    }
+  }
+
+  // Before the pass works on the next node.
+  void ahead() {
+    for (int stage = 0; stage < kStages; ++stage) {
+      const Node*& node = stages_[stage];
+      if (!node) continue;
+      if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
+      node = node->next;
+      if (stage == 0 && node) netPrefetchLine(node);
+    }
+  }
+
+ private:
+  static constexpr int kStages = 4;
+  static constexpr int kDistance[kStages] = {16, 12, 8, 4};
+  static constexpr size_t kOwnSegments = 2;
+
+  static void fetch(int stage, const mvkNetFliessweg& path) {
+    const size_t count = path.teilstrecken.size();
+    netPrefetchPathStage(path, stage, count < kOwnSegments ? 0 : count - kOwnSegments, true);
+  }
+
+  const Node* stages_[kStages] = {};
+};
