@@ -53,7 +53,10 @@ class ZirkSimNetz {
 
   // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
   // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
-  // compute those segments' own losses from the arrays, without visiting their components.
+  // compute those segments' own losses from the arrays, without visiting their components. Where every
+  // component's heat loss is the plain one, such a segment's flow and temperatures (and its
+  // components') live in the copy too; its records get them when the run leaves the copy
+  // (calculateSegments, a failed temperature pass, writeBackLosses).
   // writeBackLosses() gives the components their losses once at the end and stops the copy.
   void copyLosses();
   void writeBackLosses();
@@ -64,6 +67,12 @@ class ZirkSimNetz {
   void segmentLosses(size_t s);
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
+  void recordHeat(size_t s);
+  void copiedHeat(size_t s);
+  void writeBackHeat();
+  void stopHeat();
+  void distribute(bool onCopy);
+  bool temperatures(bool withLosses, bool onCopy);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
   double pumpHead(int segment, bool rebuild = false) const;
