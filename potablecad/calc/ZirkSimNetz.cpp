@@ -93,8 +93,8 @@ struct ZirkSimNetz::LossCopy {
     double flow = 0, mean = 0;
     // The friction's inputs and gradient (length above 0).
     double velocity = 0, viscosity = 0, density = 0, gradient = 0;
-    // Friction, single resistances, fittings and valves.
-    double pipe = 0, single = 0, other = 0;
+    // Friction, single resistances, fittings and valves; the valves alone.
+    double pipe = 0, single = 0, other = 0, valves = 0;
   };
   std::vector<Slope> slope;
   std::vector<double> total;  // the segment's total loss: the residuals
@@ -114,6 +114,7 @@ struct ZirkSimNetz::LossCopy {
   bool heatAllowed = true;                     // every segment joining at a junction is the trees'
   bool heat = false;                           // the warm segments' values live here
   bool stale = false;                          // and their records do not hold them yet
+  bool lossesStale = false;  // the copied segments' records do not hold their last losses yet
   struct Node {
     double flow = 0, tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
   };
@@ -193,9 +194,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
     });
   }
   inPass_.assign(all_.size(), 0);
+  allTree_.assign(all_.size(), -1);
   for (size_t k = 0; k < all_.size(); ++k)
-    if (const auto found = index_.find(all_[k]); found != index_.end())
+    if (const auto found = index_.find(all_[k]); found != index_.end()) {
+      allTree_[k] = found->second;
       inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
+    }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -472,6 +476,8 @@ void ZirkSimNetz::calculateSegments() {
   if (losses_) {
     writeBackHeat();
     losses_->current = false;
+    // Every record's losses are computed anew below.
+    losses_->lossesStale = false;
   }
   for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
 }
@@ -479,6 +485,7 @@ void ZirkSimNetz::calculateSegments() {
 bool ZirkSimNetz::evaluate() {
   const bool onCopy = losses_ && losses_->heat;
   if (onCopy) losses_->stale = true;
+  if (losses_ && !losses_->recording) losses_->lossesStale = true;
   distribute(onCopy);
   // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
   const bool withLosses = !isInlinerZirkulation();
@@ -497,8 +504,7 @@ bool ZirkSimNetz::evaluate() {
       copy.heat = true;
       copy.allWarm.assign(all_.size(), 0);
       for (size_t k = 0; k < all_.size(); ++k)
-        if (const auto found = index_.find(all_[k]); found != index_.end())
-          copy.allWarm[k] = copy.warm[static_cast<size_t>(found->second)];
+        if (allTree_[k] >= 0) copy.allWarm[k] = copy.warm[static_cast<size_t>(allTree_[k])];
     }
     copy.current = !copy.recording;
     copy.recording = false;
@@ -567,6 +573,7 @@ void ZirkSimNetz::copyLosses() {
 void ZirkSimNetz::writeBackLosses() {
   if (!losses_) return;
   writeBackHeat();
+  writeBackSegmentLosses();
   const std::unique_ptr<LossCopy> copy = std::move(losses_);
   for (size_t s = 0; s < copy->copied.size(); ++s) {
     if (!copy->copied[s]) continue;
@@ -635,6 +642,20 @@ void ZirkSimNetz::recordLosses(size_t s) {
   copy.diameter[s] = segment.dimension.getHydraulicDiameter();
   copy.roughness[s] = segment.dimension.roughness;
   copy.localZeta[s] = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+  // The losses just computed, for a write-back before copiedLosses has visited the segment.
+  const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
+  LossCopy::Slope& slope = copy.slope[s];
+  slope.pipe = values.dpRohr;
+  slope.single = values.dpEinzelwiderstaende;
+  slope.valves = values.dpVentil;
+  slope.other = values.dpArmaturen + values.dpVentil;
+  copy.total[s] = values.dpGesamt;
+  if (segment.zirkFriction.valid) {
+    slope.velocity = segment.zirkFriction.velocity;
+    slope.viscosity = segment.zirkFriction.viscosity;
+    slope.density = segment.zirkFriction.density;
+    slope.gradient = segment.zirkFriction.gradient;
+  }
   recordHeat(s);
 }
 
@@ -785,30 +806,30 @@ void ZirkSimNetz::stopHeat() {
 // the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
 void ZirkSimNetz::copiedLosses(size_t s) {
   LossCopy& copy = *losses_;
-  mvkNetTeilstrecke& segment = *segments_[s];
-  ZirkDaten& record = *segment.zirkRecord;
-  ZirkWerte& values = record.*(copy.werte);
-  record.oeffnungsdruck = 0;
   const double length = copy.length[s];
   // A warm segment's flow and temperatures are the copy's, and so are its components'.
   const bool warm = copy.heat && copy.warm[s];
-  const LossCopy::Node& node = copy.node[s];
-  const double mean = warm ? (node.tIn + node.tOut) / 2 : (values.tEin + values.tAus) / 2;
+  double mean = 0, flow = 0;
+  if (warm) {
+    const LossCopy::Node& node = copy.node[s];
+    mean = (node.tIn + node.tOut) / 2;
+    flow = node.flow;
+  } else {
+    const ZirkWerte& values = (*segments_[s]->zirkRecord).*(copy.werte);
+    mean = (values.tEin + values.tAus) / 2;
+    flow = values.massenstrom;
+  }
   const double density = waterDensity(mean);
   const double viscosity = waterViscosity(mean);
   const double area = copy.area[s];
-  const double flow = warm ? node.flow : values.massenstrom;
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
-  segment.zirkFriction.valid = false;
   LossCopy::Slope& slope = copy.slope[s];
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
     const double gradient =
         pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
-    segment.zirkFriction = {velocity,          viscosity, density, copy.diameter[s],
-                            copy.roughness[s], gradient,  true};
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
@@ -836,16 +857,38 @@ void ZirkSimNetz::copiedLosses(size_t s) {
     single = copy.surcharge / 100.0 * pipe;
   else if (copy.localZeta[s] != 0)
     single += pressureLossFromZetaArea(copy.localZeta[s], density, flow, area);
-  values.dpRohr = pipe;
-  values.dpEinzelwiderstaende = single;
-  values.dpArmaturen = fittings;
-  values.dpVentil = valves;
-  values.kv = 0;
-  values.dpGesamt = pipe + single + fittings + valves;
+  // The segment's record and friction get them at writeBackSegmentLosses (fittings stay 0).
   slope.pipe = pipe;
   slope.single = single;
+  slope.valves = valves;
   slope.other = fittings + valves;
-  copy.total[s] = values.dpGesamt;
+  copy.total[s] = pipe + single + fittings + valves;
+}
+
+// What copiedLosses left in the copy into the copied segments' records and friction, as the segments'
+// own loss calculation writes them.
+void ZirkSimNetz::writeBackSegmentLosses() {
+  if (!losses_ || !losses_->lossesStale) return;
+  LossCopy& copy = *losses_;
+  copy.lossesStale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!copy.copied[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    ZirkWerte& values = record.*(copy.werte);
+    const LossCopy::Slope& slope = copy.slope[s];
+    record.oeffnungsdruck = 0;
+    segment.zirkFriction.valid = false;
+    if (copy.length[s] > 0)
+      segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
+                              copy.roughness[s], slope.gradient,  true};
+    values.dpRohr = slope.pipe;
+    values.dpEinzelwiderstaende = slope.single;
+    values.dpArmaturen = 0.0;
+    values.dpVentil = slope.valves;
+    values.kv = 0;
+    values.dpGesamt = copy.total[s];
+  }
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {

@@ -53,10 +53,11 @@ class ZirkSimNetz {
 
   // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
   // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
-  // compute those segments' own losses from the arrays, without visiting their components. Where every
-  // component's heat loss is the plain one, such a segment's flow and temperatures (and its
-  // components') live in the copy too; its records get them when the run leaves the copy
-  // (calculateSegments, a failed temperature pass, writeBackLosses).
+  // compute those segments' losses from the arrays, without visiting their components or records.
+  // Where every component's heat loss is the plain one, such a segment's flow and temperatures (and its
+  // components') live in the copy too. The records get what the copy holds when the run leaves it
+  // (calculateSegments, a failed temperature pass, writeBackLosses), the flows and temperatures also
+  // before a pass from outside (distributeFlows, computeTemperatures).
   // writeBackLosses() gives the components their losses once at the end and stops the copy.
   void copyLosses();
   void writeBackLosses();
@@ -70,6 +71,7 @@ class ZirkSimNetz {
   void recordHeat(size_t s);
   void copiedHeat(size_t s);
   void writeBackHeat();
+  void writeBackSegmentLosses();
   void stopHeat();
   void distribute(bool onCopy);
   bool temperatures(bool withLosses, bool onCopy);
@@ -92,6 +94,7 @@ class ZirkSimNetz {
   std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
   std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
   std::unordered_map<const mvkNetTeilstrecke*, int> index_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
