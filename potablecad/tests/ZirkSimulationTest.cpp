@@ -28,6 +28,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,6 +158,27 @@ class ZirkSimulationTest : public ::testing::Test {
     for (double r : branches) flows.push_back(first * std::sqrt(branches[0] / r));
     return flows;
   }
+  // A component the test keeps, in the circulation.
+  mvkNetBauteil* keep(std::unique_ptr<mvkNetBauteil> made) {
+    made->medium = kTwZirkulation;
+    kept_.push_back(std::move(made));
+    return kept_.back().get();
+  }
+  // The i-th riser's bend (zeta 0.7) and regulating valve (kv 0.4 + 0.3 i), linked to the tee's i-th
+  // connection through the riser's first component.
+  std::pair<Formstueck*, Strangventil*> riserFittings(int i, NetTestBauteil* tee, mvkNetBauteil* first) {
+    auto* valve = static_cast<Strangventil*>(
+        keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
+    valve->data.kind = 0;
+    valve->data.userKv = 0.4 + 0.3 * i;
+    auto* bend =
+        static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
+    bend->fittingKind = "W90";
+    bend->zeta.setUser(0.7);
+    while (tee->getNeighbourCount() <= i) tee->addConnection();
+    NetTestParts::link(tee, i, first, 0);
+    return {bend, valve};
+  }
   std::string reports() {
     std::string all;
     for (size_t i = 0; i < system_.getReportList()->getCount(); ++i)
@@ -188,6 +210,7 @@ class ZirkSimulationTest : public ::testing::Test {
   std::vector<std::unique_ptr<mvkNetFliessweg>> paths_;
   mvkNetTeilstrecke* hotWater_ = nullptr;
   std::filesystem::path folder_;
+  std::vector<std::unique_ptr<mvkNetBauteil>> kept_;
 
  private:
   C1988Config saved_;
@@ -464,13 +487,7 @@ TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
 // the run's copy and their components get theirs at its end. Every record must then hold what the
 // segments' own loss calculation gives at the converged state.
 TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
-  std::vector<std::unique_ptr<mvkNetBauteil>> plain;
-  auto keep = [&plain](std::unique_ptr<mvkNetBauteil> made) {
-    made->medium = kTwZirkulation;
-    plain.push_back(std::move(made));
-    return plain.back().get();
-  };
-  auto plainPart = [&keep](uint16_t type, float length) {
+  auto plainPart = [this](uint16_t type, float length) {
     auto made = std::make_unique<NetTestBauteil>(type);
     made->length = length;
     return static_cast<NetTestBauteil*>(keep(std::move(made)));
@@ -484,17 +501,8 @@ TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
     mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
     for (int i = 0; i < 2; ++i) {
       NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
-      auto* valve = static_cast<Strangventil*>(
-          keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
-      valve->data.kind = 0;
-      valve->data.userKv = 0.4 + 0.3 * i;
-      auto* bend =
-          static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
-      bend->fittingKind = "W90";
-      bend->zeta.setUser(0.7);
-      while (tee->getNeighbourCount() <= i) tee->addConnection();
       while (first->getNeighbourCount() < 1) first->addConnection();
-      NetTestParts::link(tee, i, first, 0);
+      const auto [bend, valve] = riserFittings(i, tee, first);
       mvkNetTeilstrecke* riser = segment({first, bend, valve});
       riser->additionalZeta = 1.5f;
       mvkNetTeilstrecke* top = segment({plainPart(kTwRohr, 8)});
@@ -584,13 +592,7 @@ std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
 // temperatures live in the run's copy, and their records get them when the run leaves it. The same
 // steps taken on the records alone must leave every record, flag and step the same to the bit.
 TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
-  std::vector<std::unique_ptr<mvkNetBauteil>> plain;
-  auto keep = [&plain](std::unique_ptr<mvkNetBauteil> made) {
-    made->medium = kTwZirkulation;
-    plain.push_back(std::move(made));
-    return plain.back().get();
-  };
-  auto pipe = [&keep](float length, double inner, float ambient) {
+  auto pipe = [this](float length, double inner, float ambient) {
     std::string key;
     auto* made = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
     made->initType();
@@ -611,16 +613,7 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
     mvkNetTeilstrecke* trunk = segment({pump(30000), pipe(12, 0.026, 20), tee});
     for (int i = 0; i < 3; ++i) {
       Rohr* first = pipe(static_cast<float>(6 + 4 * i), 0.02, static_cast<float>(15 + 5 * i));
-      auto* valve = static_cast<Strangventil*>(
-          keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
-      valve->data.kind = 0;
-      valve->data.userKv = 0.4 + 0.3 * i;
-      auto* bend =
-          static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
-      bend->fittingKind = "W90";
-      bend->zeta.setUser(0.7);
-      while (tee->getNeighbourCount() <= i) tee->addConnection();
-      NetTestParts::link(tee, i, first, 0);
+      const auto [bend, valve] = riserFittings(i, tee, first);
       mvkNetTeilstrecke* riser = segment({first, bend, valve});
       riser->additionalZeta = 1.5f;
       mvkNetTeilstrecke* top = segment({pipe(8, 0.016, 25), pipe(3, 0.016, 5)});
