@@ -177,7 +177,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
   quadratic_.assign(segments_.size(), 0);
+  // What the path sums read of a segment besides its record, taken while its components are at hand.
+  flagged_.assign(segments_.size(), 0);
+  valve_.assign(segments_.size(), nullptr);
   for (size_t s = 0; s < segments_.size(); ++s) {
+    flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
+    valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
     if (pump_[s]) continue;
     const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
     quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
@@ -931,7 +936,7 @@ void ZirkSimNetz::sumPathValues() {
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
-    const bool flagged = segments_[u]->hasFlag(kTwZirkulation);
+    const bool flagged = flagged_[u] != 0;
     opening[u] = (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->oeffnungsdruck;
     const int above = up < 0 ? -1 : circulating[static_cast<size_t>(up)];
     circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
@@ -955,7 +960,7 @@ void ZirkSimNetz::sumPathValues() {
       sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
       sum.dpRohr += values.dpRohr;
       sum.dpVentil += values.dpVentil;
-      const mvkNetBauteil* valve = segments_[u]->findBauteil(kTwStrangventil);
+      const mvkNetBauteil* valve = valve_[u];
       if (valve && valve->zirkRecord) sum.kv = zirkKvInSerie(sum.kv, ((*valve->zirkRecord).*(set->werte)).kv);
     }
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class Pumpe;
+class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
@@ -90,6 +91,8 @@ class ZirkSimNetz {
   std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
   std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
   std::vector<char> quadratic_;          // losses friction and flow squared only: analytic slope
+  std::vector<char> flagged_;            // the segment carries the circulation flag
+  std::vector<mvkNetBauteil*> valve_;    // the segment's first riser valve
   std::vector<int> order_;               // every parent before its children
   std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
