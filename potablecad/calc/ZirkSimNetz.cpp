@@ -8,12 +8,15 @@
 #include "InlinerSystem.h"
 #include "NetBauteil.h"
 #include "NetCursor.h"
+#include "PipeHeatTransfer.h"
 #include "Pumpe.h"
+#include "Rohr.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
 #include "ZirkSimSaetze.h"
 #include "ZirkSimulation.h"
 
@@ -34,6 +37,21 @@ constexpr double kZirkSimNetzDelta = 1.0 / 36000;
 
 bool zirkSimNetzSameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
+// operations in the same order; transfer is the pipe's length times its heat transfer per metre.
+void zirkSimNetzPipeHeat(double transfer, double ambient, double mass, double inlet, double& outlet,
+                         double& heat) {
+  const double cp = waterHeatCapacity((inlet + outlet) / 2);
+  heat = transfer * (inlet - ambient);
+  if (!(mass > 0) || !(cp > 0)) return;
+  outlet = inlet - heat / (mass * cp);
+  // The water never cools past the surroundings (nor warms past them).
+  if ((heat >= 0 && outlet < ambient) || (heat < 0 && outlet > ambient)) {
+    heat = mass * cp * (inlet - ambient);
+    outlet = inlet - heat / (mass * cp);
+  }
 }
 
 }  // namespace
@@ -75,8 +93,8 @@ struct ZirkSimNetz::LossCopy {
     double flow = 0, mean = 0;
     // The friction's inputs and gradient (length above 0).
     double velocity = 0, viscosity = 0, density = 0, gradient = 0;
-    // Friction, single resistances, fittings and valves.
-    double pipe = 0, single = 0, other = 0;
+    // Friction, single resistances, fittings and valves; the valves alone.
+    double pipe = 0, single = 0, other = 0, valves = 0;
   };
   std::vector<Slope> slope;
   std::vector<double> total;  // the segment's total loss: the residuals
@@ -86,6 +104,36 @@ struct ZirkSimNetz::LossCopy {
   std::vector<float> termZeta;
   std::vector<double> termArea, termKv;
   std::vector<const ZirkWerte*> termState;  // the component's values: its temperatures
+
+  // The temperature pass on the copy. A copied segment whose components all lose heat the plain way
+  // ("warm") keeps its flow, temperatures and enthalpy flows here, and so do its components, in flow
+  // order; its records get them at writeBackHeat. The other segments of the trees go through their
+  // records; their outlet and leaving enthalpy are noted here for the segments that read them.
+  const ZirkSimSatz* set = nullptr;            // the run's operating case
+  ZirkWerte ZirkDaten::*otherWerte = nullptr;  // the other one, which a pipe's heat loss computes too
+  bool heatAllowed = true;                     // every segment joining at a junction is the trees'
+  bool heat = false;                           // the warm segments' values live here
+  bool stale = false;                          // and their records do not hold them yet
+  bool lossesStale = false;  // the copied segments' records do not hold their last losses yet
+  struct Node {
+    double flow = 0, tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
+  };
+  std::vector<Node> node;
+  std::vector<char> warm, done;  // done: computed in this pass (the records' workFlag)
+  std::vector<char> allWarm;     // per segment of all_
+  struct Part {
+    double tIn = 0, tOut = 0, heat = 0, hIn = 0;
+    double transfer = 0, ambient = 0;  // a pipe's
+    int calls = 0;                     // heat losses computed here since the pipe's record was written
+    bool pipe = false;
+  };
+  std::vector<Part> part;
+  std::vector<mvkNetBauteil*> partComponent;
+  std::vector<int> partFirst, partCount;
+  std::vector<int> termPart;  // the part of a term of a warm segment
+  // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
+  // sumJoiningEnthalpy adds them.
+  std::vector<int> joinFirst, joinCount, joining;
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::make_unique<Solver>()) {
@@ -129,7 +177,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
   quadratic_.assign(segments_.size(), 0);
+  // What the path sums read of a segment besides its record, taken while its components are at hand.
+  flagged_.assign(segments_.size(), 0);
+  valve_.assign(segments_.size(), nullptr);
   for (size_t s = 0; s < segments_.size(); ++s) {
+    flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
+    valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
     if (pump_[s]) continue;
     const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
     quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
@@ -146,9 +199,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
     });
   }
   inPass_.assign(all_.size(), 0);
+  allTree_.assign(all_.size(), -1);
   for (size_t k = 0; k < all_.size(); ++k)
-    if (const auto found = index_.find(all_[k]); found != index_.end())
+    if (const auto found = index_.find(all_[k]); found != index_.end()) {
+      allTree_[k] = found->second;
       inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
+    }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -256,6 +312,11 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
 }
 
 void ZirkSimNetz::distributeFlows() {
+  stopHeat();
+  distribute(false);
+}
+
+void ZirkSimNetz::distribute(bool onCopy) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   // Without simulation the path's own flow is that of its far-end segment.
   if (ZirkModus == ZirkModusBeide)
@@ -276,6 +337,10 @@ void ZirkSimNetz::distributeFlows() {
       if (parent_[static_cast<size_t>(*s)] >= 0)
         sum_[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum_[static_cast<size_t>(*s)];
     for (size_t s = 0; s < segments_.size(); ++s) {
+      if (onCopy) {
+        losses_->node[s].flow = sum_[s];
+        if (losses_->warm[s]) continue;
+      }
       ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum_[s];
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
         if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum_[s];
@@ -284,38 +349,76 @@ void ZirkSimNetz::distributeFlows() {
 }
 
 bool ZirkSimNetz::computeTemperatures(bool withLosses) {
+  stopHeat();
+  return temperatures(withLosses, false);
+}
+
+bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  for (mvkNetTeilstrecke* segment : all_) {
+  // On the copy (one operating case): a warm segment's values are the copy's, the others' outlets are
+  // noted there once their records have them.
+  LossCopy* copy = onCopy ? losses_.get() : nullptr;
+  auto noted = [this, copy](size_t s) {
+    const ZirkDaten& record = *segments_[s]->zirkRecord;
+    copy->node[s].tOut = (record.*(copy->set->werte)).tAus;
+    copy->node[s].hOut = record.*(copy->set->enthalpieAus);
+    copy->done[s] = 1;
+  };
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (copy && copy->allWarm[k]) continue;
+    mvkNetTeilstrecke* segment = all_[k];
     for (const ZirkSimSatz* set : sets) {
       (*segment->zirkRecord).*(set->enthalpieEin) = 0;
       (*segment->zirkRecord).*(set->enthalpieAus) = 0;
     }
     segment->workFlag = 0;
   }
+  if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   for (mvkNetFliessweg* path : paths)
     if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
   // Hot-water side: from the heater outwards, each segment from the one before it.
   for (int s : order_) {
-    if (own_[static_cast<size_t>(s)]) continue;
-    mvkNetTeilstrecke& segment = *segments_[static_cast<size_t>(s)];
-    const int up = parent_[static_cast<size_t>(s)];
+    const auto u = static_cast<size_t>(s);
+    if (own_[u]) continue;
+    const int up = parent_[u];
+    if (copy && copy->warm[u]) {
+      copy->node[u].tIn =
+          up < 0 ? zirkSimStorageTemperature(*copy->set) : copy->node[static_cast<size_t>(up)].tOut;
+      copiedHeat(u);
+      if (withLosses && quadratic_[u]) segmentLosses(u);
+      continue;
+    }
+    mvkNetTeilstrecke& segment = *segments_[u];
     for (const ZirkSimSatz* set : sets)
       ((*segment.zirkRecord).*(set->werte)).tEin =
           up < 0 ? zirkSimStorageTemperature(*set)
+          : copy ? copy->node[static_cast<size_t>(up)].tOut
                  : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
-    if (withLosses && quadratic_[static_cast<size_t>(s)]) segmentLosses(static_cast<size_t>(s));
+    if (copy) noted(u);
+    if (withLosses && quadratic_[u]) segmentLosses(u);
   }
   // Each path's far end takes the water its feeding path brings.
   for (size_t i = 0; i < paths.size(); ++i) {
-    ZirkDaten& far = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-    for (const ZirkSimSatz* set : sets) {
+    const auto far = static_cast<size_t>(ownLeaf_[i]);
+    const auto feeding = static_cast<size_t>(feedLeaf_[i]);
+    if (copy) {
       const double temperature =
-          feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*set)
-                           : ((*segments_[static_cast<size_t>(feedLeaf_[i])]->zirkRecord).*(set->werte)).tAus;
-      if (std::isfinite(temperature)) (far.*(set->werte)).tEin = temperature;
+          feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*copy->set) : copy->node[feeding].tOut;
+      if (!std::isfinite(temperature)) continue;
+      if (copy->warm[far])
+        copy->node[far].tIn = temperature;
+      else
+        ((*segments_[far]->zirkRecord).*(copy->set->werte)).tEin = temperature;
+      continue;
+    }
+    ZirkDaten& record = *segments_[far]->zirkRecord;
+    for (const ZirkSimSatz* set : sets) {
+      const double temperature = feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*set)
+                                                  : ((*segments_[feeding]->zirkRecord).*(set->werte)).tAus;
+      if (std::isfinite(temperature)) (record.*(set->werte)).tEin = temperature;
     }
   }
   recomputeInlinerSections(system_);
@@ -324,8 +427,37 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
     const auto s = static_cast<size_t>(*at);
     if (!own_[s]) continue;
     mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
     const bool junction = junction_[s] != 0;
+    if (copy) {
+      // sumJoiningEnthalpy and the pass below on the copy's values.
+      LossCopy::Node& node = copy->node[s];
+      const bool warm = copy->warm[s] != 0;
+      double& inlet = warm ? node.tIn : ((*segment.zirkRecord).*(copy->set->werte)).tEin;
+      double temperature = inlet;
+      if (junction) {
+        double enthalpy = 0;
+        const auto end = static_cast<size_t>(copy->joinFirst[s] + copy->joinCount[s]);
+        for (auto j = static_cast<size_t>(copy->joinFirst[s]); j < end; ++j) {
+          const auto other = static_cast<size_t>(copy->joining[j]);
+          if (!copy->done[other]) return false;
+          enthalpy += copy->node[other].hOut;
+        }
+        mixingTemperature(enthalpy, node.flow, temperature);
+      } else if (child_[s] >= 0) {
+        temperature = copy->node[static_cast<size_t>(child_[s])].tOut;
+      }
+      if (std::isfinite(temperature)) inlet = temperature;
+      if (warm) {
+        copiedHeat(s);
+      } else {
+        segment.workFlag = 1;
+        segment.calcZirkEnthalpy();
+        noted(s);
+      }
+      if (withLosses && quadratic_[s]) segmentLosses(s);
+      continue;
+    }
+    ZirkDaten& record = *segment.zirkRecord;
     for (const ZirkSimSatz* set : sets) {
       ZirkWerte& values = record.*(set->werte);
       double temperature = values.tEin;
@@ -346,15 +478,23 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
 }
 
 void ZirkSimNetz::calculateSegments() {
-  if (losses_) losses_->current = false;
+  if (losses_) {
+    writeBackHeat();
+    losses_->current = false;
+    // Every record's losses are computed anew below.
+    losses_->lossesStale = false;
+  }
   for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
 }
 
 bool ZirkSimNetz::evaluate() {
-  distributeFlows();
+  const bool onCopy = losses_ && losses_->heat;
+  if (onCopy) losses_->stale = true;
+  if (losses_ && !losses_->recording) losses_->lossesStale = true;
+  distribute(onCopy);
   // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
   const bool withLosses = !isInlinerZirkulation();
-  if (!computeTemperatures(withLosses)) {
+  if (!temperatures(withLosses, onCopy)) {
     // The caller's passes go path by path: the copy would not see the order its values hold for.
     if (losses_) writeBackLosses();
     return false;
@@ -362,8 +502,17 @@ bool ZirkSimNetz::evaluate() {
   for (size_t k = 0; k < all_.size(); ++k)
     if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
   if (losses_) {
-    losses_->current = !losses_->recording;
-    losses_->recording = false;
+    LossCopy& copy = *losses_;
+    // The copying pass noted the warm segments: from the next pass on their values live in the copy.
+    if (copy.recording && copy.heatAllowed &&
+        std::find(copy.warm.begin(), copy.warm.end(), 1) != copy.warm.end()) {
+      copy.heat = true;
+      copy.allWarm.assign(all_.size(), 0);
+      for (size_t k = 0; k < all_.size(); ++k)
+        if (allTree_[k] >= 0) copy.allWarm[k] = copy.warm[static_cast<size_t>(allTree_[k])];
+    }
+    copy.current = !copy.recording;
+    copy.recording = false;
   }
   return true;
 }
@@ -386,6 +535,41 @@ void ZirkSimNetz::copyLosses() {
   copy.slope.assign(count, {});
   copy.first.assign(count, 0);
   copy.terms.assign(count, 0);
+  const bool regular = ZirkModus == ZirkModusBetrieb;
+  copy.set = &kZirkSimSaetze[regular ? 0 : 1];
+  copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
+  copy.node.assign(count, {});
+  copy.warm.assign(count, 0);
+  copy.done.assign(count, 0);
+  copy.partFirst.assign(count, 0);
+  copy.partCount.assign(count, 0);
+  // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
+  copy.joinFirst.assign(count, 0);
+  copy.joinCount.assign(count, 0);
+  for (size_t s = 0; s < count; ++s) {
+    if (!junction_[s]) continue;
+    const mvkNetTeilstrecke* segment = segments_[s];
+    const mvkNetBauteil* junction = segment->getBauteile().back();
+    auto segmentAt = [junction](int i) {
+      const mvkNetBauteil* neighbour = junction->getNeighbour(i);
+      return neighbour ? neighbour->owningSegment : nullptr;
+    };
+    copy.joinFirst[s] = static_cast<int>(copy.joining.size());
+    for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+      const mvkNetTeilstrecke* other = segmentAt(i);
+      if (!other || other == segment || !other->zirkRecord) continue;
+      bool counted = false;
+      for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
+      if (counted) continue;
+      // A joining segment outside the trees: its records decide, the temperatures stay with them.
+      const auto found = index_.find(other);
+      if (found == index_.end())
+        copy.heatAllowed = false;
+      else
+        copy.joining.push_back(found->second);
+    }
+    copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
+  }
 }
 
 // The segments' own records hold their losses; their fittings and valves compute theirs once more at
@@ -393,6 +577,8 @@ void ZirkSimNetz::copyLosses() {
 // loss calculation writes stayed as the copying pass left it (zetas, sizes, lengths do not change).
 void ZirkSimNetz::writeBackLosses() {
   if (!losses_) return;
+  writeBackHeat();
+  writeBackSegmentLosses();
   const std::unique_ptr<LossCopy> copy = std::move(losses_);
   for (size_t s = 0; s < copy->copied.size(); ++s) {
     if (!copy->copied[s]) continue;
@@ -461,33 +647,194 @@ void ZirkSimNetz::recordLosses(size_t s) {
   copy.diameter[s] = segment.dimension.getHydraulicDiameter();
   copy.roughness[s] = segment.dimension.roughness;
   copy.localZeta[s] = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+  // The losses just computed, for a write-back before copiedLosses has visited the segment.
+  const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
+  LossCopy::Slope& slope = copy.slope[s];
+  slope.pipe = values.dpRohr;
+  slope.single = values.dpEinzelwiderstaende;
+  slope.valves = values.dpVentil;
+  slope.other = values.dpArmaturen + values.dpVentil;
+  copy.total[s] = values.dpGesamt;
+  if (segment.zirkFriction.valid) {
+    slope.velocity = segment.zirkFriction.velocity;
+    slope.viscosity = segment.zirkFriction.viscosity;
+    slope.density = segment.zirkFriction.density;
+    slope.gradient = segment.zirkFriction.gradient;
+  }
+  recordHeat(s);
+}
+
+// A copied segment becomes warm when each component's heat loss is the plain one: the base's, or the
+// pipe's outside pipe-in-pipe sections in the simulation's phase 0. Its values and its components'
+// are taken from the records the pass has just written, the components in flow order.
+void ZirkSimNetz::recordHeat(size_t s) {
+  LossCopy& copy = *losses_;
+  const mvkNetTeilstrecke& segment = *segments_[s];
+  const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+  for (const mvkNetBauteil* component : components) {
+    if (!component->zirkHeatLossPlain()) return;
+    if (typeid(*component) != typeid(Rohr)) continue;
+    const auto& pipe = static_cast<const Rohr&>(*component);
+    if (pipe.zirkRecord->inliner != 0 || pipe.dimension.isInliner() ||
+        getZirkRechenzustand().simulationPhase != 0)
+      return;
+  }
+  const ZirkSimSatz& set = *copy.set;
+  const ZirkDaten& record = *segment.zirkRecord;
+  const ZirkWerte& values = record.*(set.werte);
+  copy.node[s] = {values.massenstrom,         values.tEin,       values.tAus, record.*(set.enthalpieEin),
+                  record.*(set.enthalpieAus), values.waermestrom};
+  const bool reversed = segment.hasFlag(kTwZirkulation);
+  const size_t count = components.size();
+  const auto first = static_cast<int>(copy.part.size());
+  copy.partFirst[s] = first;
+  copy.partCount[s] = static_cast<int>(count);
+  for (size_t k = 0; k < count; ++k) {
+    mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
+    const ZirkDaten& own = *component->zirkRecord;
+    const ZirkWerte& state = own.*(set.werte);
+    LossCopy::Part part;
+    part.tIn = state.tEin;
+    part.tOut = state.tAus;
+    part.heat = state.waermestrom;
+    part.hIn = own.*(set.enthalpieEin);
+    if (typeid(*component) == typeid(Rohr)) {
+      const auto& pipe = static_cast<const Rohr&>(*component);
+      const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
+      const double length = pipe.storedLength;
+      part.transfer =
+          length * pipeHeatTransfer(pipe.dimension.innerDiameter, pipe.dimension.outerDiameter, insulated,
+                                    pipe.additionalHeatTransfer, pipe.insulationLambda);
+      part.ambient = pipe.getTemperatureK();
+      part.pipe = true;
+    }
+    copy.part.push_back(part);
+    copy.partComponent.push_back(component);
+  }
+  // The terms (fittings and valves, in list order) read their temperatures from the parts.
+  copy.termPart.resize(copy.termZeta.size(), -1);
+  int term = copy.first[s];
+  for (size_t k = 0; k < count; ++k)
+    if (!components[k]->zirkLossesFromSegment())
+      copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
+  copy.warm[s] = 1;
+}
+
+// mvkNetTeilstrecke::calcZirkEnthalpy of a warm segment on the copy, with its components' plain heat
+// losses: the same operations in the same order.
+void ZirkSimNetz::copiedHeat(size_t s) {
+  LossCopy& copy = *losses_;
+  LossCopy::Node& node = copy.node[s];
+  copy.done[s] = 1;
+  double temperature = node.tIn;
+  const double massFlow = node.flow;
+  double heatCapacityAt = temperature;
+  double heatCapacity = waterHeatCapacity(temperature);
+  auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
+    if (!zirkSimNetzSameBits(at, heatCapacityAt)) {
+      heatCapacityAt = at;
+      heatCapacity = waterHeatCapacity(at);
+    }
+    return heatCapacity;
+  };
+  node.hIn = heatCapacity * massFlow * temperature;
+  LossCopy::Part* part = copy.part.data() + copy.partFirst[s];
+  for (LossCopy::Part* end = part + copy.partCount[s]; part != end; ++part) {
+    part->tIn = temperature;
+    part->hIn = capacity(temperature) * massFlow * temperature;
+    if (part->pipe) {
+      zirkSimNetzPipeHeat(part->transfer, part->ambient, massFlow, part->tIn, part->tOut, part->heat);
+      ++part->calls;
+    } else {
+      part->tOut = part->tIn;
+      part->heat = 0;
+    }
+    temperature = part->tOut;
+  }
+  node.tOut = temperature;
+  node.hOut = temperature * massFlow * capacity(temperature);
+  node.heat = node.hIn - node.hOut;
+}
+
+// The warm segments' records and their components' get what the copy holds, as the records' own
+// passes would have left them; a pipe's other operating case is computed as often as its heat loss
+// was computed on the copy (until it no longer changes).
+void ZirkSimNetz::writeBackHeat() {
+  if (!losses_ || !losses_->stale) return;
+  LossCopy& copy = *losses_;
+  copy.stale = false;
+  const ZirkSimSatz& set = *copy.set;
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!copy.warm[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    ZirkWerte& values = record.*(set.werte);
+    const LossCopy::Node& node = copy.node[s];
+    const bool done = copy.done[s] != 0;
+    values.massenstrom = node.flow;
+    values.tEin = node.tIn;
+    values.tAus = node.tOut;
+    values.waermestrom = node.heat;
+    record.*(set.enthalpieEin) = done ? node.hIn : 0;
+    record.*(set.enthalpieAus) = done ? node.hOut : 0;
+    segment.workFlag = done ? 1 : 0;
+    const auto first = static_cast<size_t>(copy.partFirst[s]);
+    for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
+      LossCopy::Part& part = copy.part[p];
+      ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
+      ZirkWerte& state = own.*(set.werte);
+      state.massenstrom = node.flow;
+      state.tEin = part.tIn;
+      state.tAus = part.tOut;
+      state.waermestrom = part.heat;
+      own.*(set.enthalpieEin) = part.hIn;
+      ZirkWerte& other = own.*(copy.otherWerte);
+      for (int call = 0; call < part.calls; ++call) {
+        const double outlet = other.tAus, heat = other.waermestrom;
+        zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
+                            other.waermestrom);
+        if (zirkSimNetzSameBits(outlet, other.tAus) && zirkSimNetzSameBits(heat, other.waermestrom)) break;
+      }
+      part.calls = 0;
+    }
+  }
+}
+
+// The records take over the warm segments' values for good: a pass outside evaluate() writes them.
+void ZirkSimNetz::stopHeat() {
+  if (!losses_ || !losses_->heat) return;
+  writeBackHeat();
+  losses_->heat = false;
 }
 
 // mvkNetTeilstrecke::calcZirkPressureLoss for one operating case on the copy, the same operations in
 // the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
 void ZirkSimNetz::copiedLosses(size_t s) {
   LossCopy& copy = *losses_;
-  mvkNetTeilstrecke& segment = *segments_[s];
-  ZirkDaten& record = *segment.zirkRecord;
-  ZirkWerte& values = record.*(copy.werte);
-  record.oeffnungsdruck = 0;
   const double length = copy.length[s];
-  const double mean = (values.tEin + values.tAus) / 2;
+  // A warm segment's flow and temperatures are the copy's, and so are its components'.
+  const bool warm = copy.heat && copy.warm[s];
+  double mean = 0, flow = 0;
+  if (warm) {
+    const LossCopy::Node& node = copy.node[s];
+    mean = (node.tIn + node.tOut) / 2;
+    flow = node.flow;
+  } else {
+    const ZirkWerte& values = (*segments_[s]->zirkRecord).*(copy.werte);
+    mean = (values.tEin + values.tAus) / 2;
+    flow = values.massenstrom;
+  }
   const double density = waterDensity(mean);
   const double viscosity = waterViscosity(mean);
   const double area = copy.area[s];
-  const double flow = values.massenstrom;
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
-  segment.zirkFriction.valid = false;
   LossCopy::Slope& slope = copy.slope[s];
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
     const double gradient =
         pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
-    segment.zirkFriction = {velocity,          viscosity, density, copy.diameter[s],
-                            copy.roughness[s], gradient,  true};
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
@@ -498,8 +845,14 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   double single = 0, fittings = 0, valves = 0;
   const auto end = static_cast<size_t>(copy.first[s] + copy.terms[s]);
   for (auto t = static_cast<size_t>(copy.first[s]); t < end; ++t) {
-    const ZirkWerte& state = *copy.termState[t];
-    const double termDensity = waterDensity((state.tEin + state.tAus) / 2);
+    double termDensity = 0;
+    if (warm) {
+      const LossCopy::Part& part = copy.part[static_cast<size_t>(copy.termPart[t])];
+      termDensity = waterDensity((part.tIn + part.tOut) / 2);
+    } else {
+      const ZirkWerte& state = *copy.termState[t];
+      termDensity = waterDensity((state.tEin + state.tAus) / 2);
+    }
     if (copy.termValve[t])
       valves += pressureLossFromKv(copy.termKv[t], termDensity, flow);
     else
@@ -509,16 +862,38 @@ void ZirkSimNetz::copiedLosses(size_t s) {
     single = copy.surcharge / 100.0 * pipe;
   else if (copy.localZeta[s] != 0)
     single += pressureLossFromZetaArea(copy.localZeta[s], density, flow, area);
-  values.dpRohr = pipe;
-  values.dpEinzelwiderstaende = single;
-  values.dpArmaturen = fittings;
-  values.dpVentil = valves;
-  values.kv = 0;
-  values.dpGesamt = pipe + single + fittings + valves;
+  // The segment's record and friction get them at writeBackSegmentLosses (fittings stay 0).
   slope.pipe = pipe;
   slope.single = single;
+  slope.valves = valves;
   slope.other = fittings + valves;
-  copy.total[s] = values.dpGesamt;
+  copy.total[s] = pipe + single + fittings + valves;
+}
+
+// What copiedLosses left in the copy into the copied segments' records and friction, as the segments'
+// own loss calculation writes them.
+void ZirkSimNetz::writeBackSegmentLosses() {
+  if (!losses_ || !losses_->lossesStale) return;
+  LossCopy& copy = *losses_;
+  copy.lossesStale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!copy.copied[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    ZirkWerte& values = record.*(copy.werte);
+    const LossCopy::Slope& slope = copy.slope[s];
+    record.oeffnungsdruck = 0;
+    segment.zirkFriction.valid = false;
+    if (copy.length[s] > 0)
+      segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
+                              copy.roughness[s], slope.gradient,  true};
+    values.dpRohr = slope.pipe;
+    values.dpEinzelwiderstaende = slope.single;
+    values.dpArmaturen = 0.0;
+    values.dpVentil = slope.valves;
+    values.kv = 0;
+    values.dpGesamt = copy.total[s];
+  }
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -561,7 +936,7 @@ void ZirkSimNetz::sumPathValues() {
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
-    const bool flagged = segments_[u]->hasFlag(kTwZirkulation);
+    const bool flagged = flagged_[u] != 0;
     opening[u] = (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->oeffnungsdruck;
     const int above = up < 0 ? -1 : circulating[static_cast<size_t>(up)];
     circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
@@ -585,7 +960,7 @@ void ZirkSimNetz::sumPathValues() {
       sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
       sum.dpRohr += values.dpRohr;
       sum.dpVentil += values.dpVentil;
-      const mvkNetBauteil* valve = segments_[u]->findBauteil(kTwStrangventil);
+      const mvkNetBauteil* valve = valve_[u];
       if (valve && valve->zirkRecord) sum.kv = zirkKvInSerie(sum.kv, ((*valve->zirkRecord).*(set->werte)).kv);
     }
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -520,10 +520,11 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
 
   double relaxation = 1;
   double maxNorm = 0;
+  // The first evaluation copies what the plain segments' losses and temperatures read; from the next
+  // one on they come from arrays (see ZirkSimNetz).
+  net.copyLosses();
   zirkSimEvaluate(system, net);
   zirkSimImbalance(system, net, maxNorm);
-  // From the next evaluation on the plain segments' losses come from arrays (see ZirkSimNetz).
-  net.copyLosses();
   // The progress may stop the run before its first and before each step.
   auto goOn = [progress](double percent) { return !progress || progress->progress(percent); };
 

@@ -6,6 +6,8 @@
 #include "ComponentPattern.h"
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 class StLList;
 
 // The pipe-in-pipe system that starts or ends at the fitting.
@@ -32,6 +34,7 @@ class Formstueck : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Formstueck); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Formstueck"; }
   int readData(mvkDbXDataFiler& filer) override;

@@ -169,6 +169,10 @@ class mvkNetBauteil : public mvkNetComponent {
   // determinePressureLoss. A class that overrides determinePressureLoss answers for itself.
   virtual bool zirkLossesFromSegment() const { return false; }
   virtual void calcZirkHeatLoss();
+  // True where this very class's calcZirkHeatLoss is the plain one: the base's (the outlet at the inlet
+  // temperature, no heat flow) or, for the pipe class itself, the pipe's. The simulation then computes
+  // it from copied inputs. A class that overrides calcZirkHeatLoss answers false (the default).
+  virtual bool zirkHeatLossPlain() const { return false; }
   // Bill of materials (BomPositions.cpp): the own position into the first list, the article positions
   // into the second; true when the own position was added.
   virtual bool addBillOfMaterials(StLList& components, StLList& articles, double factor);

@@ -55,6 +55,7 @@ class Rohr : public mvkNetBauteil {
   bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(Rohr); }
   // Circulation heat loss and outlet temperatures of the states.
   void calcZirkHeatLoss() override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Rohr); }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   // The pipe's positions (pipe, set members, couplings, pre-text) for its stored length; false without

@@ -7,6 +7,7 @@
 #include "RohrDimension.h"
 
 #include <string>
+#include <typeinfo>
 
 class mvkArmatur;
 class mvkArmaturenContainer;
@@ -56,6 +57,7 @@ class Strangventil : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Strangventil); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;

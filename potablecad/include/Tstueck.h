@@ -34,6 +34,7 @@ class Tstueck : public mvkNetBauteil {
   int checkDesign() override;
   // Its coefficients go into the segments: no circulation losses of its own.
   bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(Tstueck); }
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Tstueck); }
   AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) override;
   int16_t setStartDimension() override { return kTwOk; }
   int16_t increaseDimension() override { return kTwOk; }

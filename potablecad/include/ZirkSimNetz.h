@@ -11,6 +11,7 @@
 #include <vector>
 
 class Pumpe;
+class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
@@ -53,7 +54,11 @@ class ZirkSimNetz {
 
   // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
   // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
-  // compute those segments' own losses from the arrays, without visiting their components.
+  // compute those segments' losses from the arrays, without visiting their components or records.
+  // Where every component's heat loss is the plain one, such a segment's flow and temperatures (and its
+  // components') live in the copy too. The records get what the copy holds when the run leaves it
+  // (calculateSegments, a failed temperature pass, writeBackLosses), the flows and temperatures also
+  // before a pass from outside (distributeFlows, computeTemperatures).
   // writeBackLosses() gives the components their losses once at the end and stops the copy.
   void copyLosses();
   void writeBackLosses();
@@ -64,6 +69,13 @@ class ZirkSimNetz {
   void segmentLosses(size_t s);
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
+  void recordHeat(size_t s);
+  void copiedHeat(size_t s);
+  void writeBackHeat();
+  void writeBackSegmentLosses();
+  void stopHeat();
+  void distribute(bool onCopy);
+  bool temperatures(bool withLosses, bool onCopy);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
   double pumpHead(int segment, bool rebuild = false) const;
@@ -79,10 +91,13 @@ class ZirkSimNetz {
   std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
   std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
   std::vector<char> quadratic_;          // losses friction and flow squared only: analytic slope
+  std::vector<char> flagged_;            // the segment carries the circulation flag
+  std::vector<mvkNetBauteil*> valve_;    // the segment's first riser valve
   std::vector<int> order_;               // every parent before its children
   std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
   std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
   std::unordered_map<const mvkNetTeilstrecke*, int> index_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;

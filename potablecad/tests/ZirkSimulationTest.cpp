@@ -8,6 +8,8 @@
 #include "NetTestSupport.h"
 #include "Pumpe.h"
 #include "ReportUtil.h"
+#include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -19,12 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,6 +158,27 @@ class ZirkSimulationTest : public ::testing::Test {
     for (double r : branches) flows.push_back(first * std::sqrt(branches[0] / r));
     return flows;
   }
+  // A component the test keeps, in the circulation.
+  mvkNetBauteil* keep(std::unique_ptr<mvkNetBauteil> made) {
+    made->medium = kTwZirkulation;
+    kept_.push_back(std::move(made));
+    return kept_.back().get();
+  }
+  // The i-th riser's bend (zeta 0.7) and regulating valve (kv 0.4 + 0.3 i), linked to the tee's i-th
+  // connection through the riser's first component.
+  std::pair<Formstueck*, Strangventil*> riserFittings(int i, NetTestBauteil* tee, mvkNetBauteil* first) {
+    auto* valve = static_cast<Strangventil*>(
+        keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
+    valve->data.kind = 0;
+    valve->data.userKv = 0.4 + 0.3 * i;
+    auto* bend =
+        static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
+    bend->fittingKind = "W90";
+    bend->zeta.setUser(0.7);
+    while (tee->getNeighbourCount() <= i) tee->addConnection();
+    NetTestParts::link(tee, i, first, 0);
+    return {bend, valve};
+  }
   std::string reports() {
     std::string all;
     for (size_t i = 0; i < system_.getReportList()->getCount(); ++i)
@@ -185,6 +210,7 @@ class ZirkSimulationTest : public ::testing::Test {
   std::vector<std::unique_ptr<mvkNetFliessweg>> paths_;
   mvkNetTeilstrecke* hotWater_ = nullptr;
   std::filesystem::path folder_;
+  std::vector<std::unique_ptr<mvkNetBauteil>> kept_;
 
  private:
   C1988Config saved_;
@@ -461,13 +487,7 @@ TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
 // the run's copy and their components get theirs at its end. Every record must then hold what the
 // segments' own loss calculation gives at the converged state.
 TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
-  std::vector<std::unique_ptr<mvkNetBauteil>> plain;
-  auto keep = [&plain](std::unique_ptr<mvkNetBauteil> made) {
-    made->medium = kTwZirkulation;
-    plain.push_back(std::move(made));
-    return plain.back().get();
-  };
-  auto plainPart = [&keep](uint16_t type, float length) {
+  auto plainPart = [this](uint16_t type, float length) {
     auto made = std::make_unique<NetTestBauteil>(type);
     made->length = length;
     return static_cast<NetTestBauteil*>(keep(std::move(made)));
@@ -481,17 +501,8 @@ TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
     mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
     for (int i = 0; i < 2; ++i) {
       NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
-      auto* valve = static_cast<Strangventil*>(
-          keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
-      valve->data.kind = 0;
-      valve->data.userKv = 0.4 + 0.3 * i;
-      auto* bend =
-          static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
-      bend->fittingKind = "W90";
-      bend->zeta.setUser(0.7);
-      while (tee->getNeighbourCount() <= i) tee->addConnection();
       while (first->getNeighbourCount() < 1) first->addConnection();
-      NetTestParts::link(tee, i, first, 0);
+      const auto [bend, valve] = riserFittings(i, tee, first);
       mvkNetTeilstrecke* riser = segment({first, bend, valve});
       riser->additionalZeta = 1.5f;
       mvkNetTeilstrecke* top = segment({plainPart(kTwRohr, 8)});
@@ -555,6 +566,126 @@ TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
       EXPECT_GT(segments_[k]->zirkRecord->GetDpVentil(), 0);
       EXPECT_GT(segments_[k]->zirkRecord->GetDpEinzelwiderstaende(), 0);
     }
+  }
+}
+
+namespace {
+
+// Every value of a record, both operating cases.
+std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
+  std::vector<double> values{record.oeffnungsdruck,
+                             static_cast<double>(record.inliner),
+                             record.enthalpiestromEinBetrieb,
+                             record.enthalpiestromAusBetrieb,
+                             record.enthalpiestromEinDesinfektion,
+                             record.enthalpiestromAusDesinfektion};
+  for (const ZirkWerte* set : {&record.betrieb, &record.desinfektion})
+    values.insert(values.end(),
+                  {set->dpArmaturen, set->dpEinzelwiderstaende, set->dpRohr, set->dpVentil, set->dpGesamt,
+                   set->kv, set->massenstrom, set->waermestrom, set->waermestromSumme, set->tEin, set->tAus});
+  return values;
+}
+
+}  // namespace
+
+// Pipes that lose heat, tees, a fitting and a regulating valve: during a run their segments' flows and
+// temperatures live in the run's copy, and their records get them when the run leaves it. The same
+// steps taken on the records alone must leave every record, flag and step the same to the bit.
+TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
+  auto pipe = [this](float length, double inner, float ambient) {
+    std::string key;
+    auto* made = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
+    made->initType();
+    made->medium = kTwZirkulation;
+    made->insulationKind = "Unbekannt";
+    made->setLength(length);
+    made->dimension.innerDiameter = inner;
+    made->dimension.outerDiameter = inner + 0.002;
+    made->ambientTemperature = ambient;
+    return made;
+  };
+  for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
+    SCOPED_TRACE(mode);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    ZirkModus = mode;
+    auto* tee = static_cast<NetTestBauteil*>(keep(std::make_unique<NetTestBauteil>(kTwTstueck)));
+    mvkNetTeilstrecke* trunk = segment({pump(30000), pipe(12, 0.026, 20), tee});
+    for (int i = 0; i < 3; ++i) {
+      Rohr* first = pipe(static_cast<float>(6 + 4 * i), 0.02, static_cast<float>(15 + 5 * i));
+      const auto [bend, valve] = riserFittings(i, tee, first);
+      mvkNetTeilstrecke* riser = segment({first, bend, valve});
+      riser->additionalZeta = 1.5f;
+      mvkNetTeilstrecke* top = segment({pipe(8, 0.016, 25), pipe(3, 0.016, 5)});
+      top->dimension.innerDiameter = 0.016;
+      top->dimension.roughness = 1.5e-6;
+      path({trunk, riser, top});
+    }
+    // Every record as the run left it, and what the run's steps were.
+    struct Outcome {
+      std::vector<std::vector<double>> records;
+      std::vector<int> flags;
+      std::vector<double> steps;
+    };
+    std::vector<ZirkDaten*> records;
+    std::vector<mvkNetTeilstrecke*> segments;
+    for (const auto& made : segments_) {
+      segments.push_back(made.get());
+      records.push_back(made->zirkRecord.get());
+      for (const mvkNetBauteil* component : made->getBauteile())
+        records.push_back(component->zirkRecord.get());
+    }
+    // The other operating case carries water as well: a pipe's heat loss computes it too.
+    std::vector<ZirkDaten> start;
+    for (ZirkDaten* record : records) {
+      ZirkWerte& other = mode == ZirkModusBetrieb ? record->desinfektion : record->betrieb;
+      other.massenstrom = 0.03;
+      other.tEin = 340;
+      other.tAus = 339;
+      start.push_back(*record);
+    }
+    auto run = [&](bool copied) {
+      for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
+      for (mvkNetTeilstrecke* made : segments) made->workFlag = 0;
+      Outcome outcome;
+      ZirkSimNetz net(system_);
+      EXPECT_TRUE(net.valid());
+      for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i)
+        system_.zirkFliesswege[i]->getCalcRecord()->SetMassenstrom(0.02 + 0.01 * static_cast<double>(i));
+      EXPECT_TRUE(net.evaluate());
+      if (copied) net.copyLosses();
+      EXPECT_TRUE(net.evaluate());
+      for (int step = 0; step < 5; ++step) {
+        std::vector<double> residuals, change;
+        net.residuals(residuals);
+        EXPECT_TRUE(net.newtonChange(residuals, change));
+        outcome.steps.insert(outcome.steps.end(), residuals.begin(), residuals.end());
+        outcome.steps.insert(outcome.steps.end(), change.begin(), change.end());
+        // Once the records' own loss calculation in between: the run goes on on the copy.
+        if (step == 2) net.calculateSegments();
+        for (size_t i = 0; i < change.size(); ++i) {
+          ZirkFliesswegDaten& path = *system_.zirkFliesswege[i]->getCalcRecord();
+          path.SetMassenstrom(std::max(path.GetMassenstrom() + 0.5 * change[i], 1e-4));
+        }
+        EXPECT_TRUE(net.evaluate());
+      }
+      net.writeBackLosses();
+      for (const ZirkDaten* record : records) outcome.records.push_back(zirkSimRecordValues(*record));
+      for (const mvkNetTeilstrecke* made : segments) outcome.flags.push_back(made->workFlag);
+      return outcome;
+    };
+    const Outcome onRecords = run(false);
+    const Outcome onCopy = run(true);
+    ASSERT_EQ(onCopy.records.size(), onRecords.records.size());
+    for (size_t k = 0; k < onCopy.records.size(); ++k)
+      EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
+    EXPECT_EQ(onCopy.flags, onRecords.flags);
+    EXPECT_EQ(onCopy.steps, onRecords.steps);
+    // The pipes lost heat.
+    const ZirkWerte& top = mode == ZirkModusBetrieb ? segments_.back()->zirkRecord->betrieb
+                                                    : segments_.back()->zirkRecord->desinfektion;
+    EXPECT_LT(top.tAus, top.tEin);
+    EXPECT_GT(top.waermestrom, 0);
   }
 }
 
