@@ -939,8 +939,8 @@ void ZirkSimNetz::sumPathValues() {
   std::vector<int> circulating(count, -1);
   // The sums of every active operating case in the same visit of each segment's record.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size(),
-                                                           std::vector<ZirkFliesswegWerte>(count));
+  std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size());
+  for (std::vector<ZirkFliesswegWerte>& cumulative : cumulatives) cumulative.resize(count);
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
