@@ -115,8 +115,10 @@ struct ZirkSimNetz::LossCopy {
   bool heat = false;                           // the warm segments' values live here
   bool stale = false;                          // and their records do not hold them yet
   bool lossesStale = false;  // the copied segments' records do not hold their last losses yet
+  // Every tree segment's flow, summed here by the distribution (the records get the other segments').
+  std::vector<double> flow;
   struct Node {
-    double flow = 0, tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
+    double tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
   };
   std::vector<Node> node;
   std::vector<char> warm, done;  // done: computed in this pass (the records' workFlag)
@@ -163,24 +165,24 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
   junction_.assign(segments_.size(), 0);
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!own_[s]) continue;
-    junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
-    for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
-      if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
-      if (auto* pump = dynamic_cast<Pumpe*>(component)) {
-        pump_[s] = pump;
-        break;
-      }
-    }
-  }
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
   quadratic_.assign(segments_.size(), 0);
   // What the path sums read of a segment besides its record, taken while its components are at hand.
   flagged_.assign(segments_.size(), 0);
   valve_.assign(segments_.size(), nullptr);
+  // Each segment and its components visited once.
   for (size_t s = 0; s < segments_.size(); ++s) {
+    if (own_[s]) {
+      junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
+      for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
+        if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
+        if (auto* pump = dynamic_cast<Pumpe*>(component)) {
+          pump_[s] = pump;
+          break;
+        }
+      }
+    }
     flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
     valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
     if (pump_[s]) continue;
@@ -326,24 +328,23 @@ void ZirkSimNetz::distribute(bool onCopy) {
       record.betrieb.massenstrom = own.betrieb.massenstrom;
       record.desinfektion.massenstrom = own.desinfektion.massenstrom;
     }
+  // On the copy the flows are summed in its own array.
+  std::vector<double>& sum = onCopy ? losses_->flow : sum_;
   for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
-    sum_.assign(segments_.size(), 0);
+    sum.assign(segments_.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
       const double flow = ((*paths[i]->getCalcRecord()).*(set->pfad)).massenstrom;
-      sum_[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) sum_[static_cast<size_t>(feedLeaf_[i])] += flow;
+      sum[static_cast<size_t>(ownLeaf_[i])] += flow;
+      if (feedLeaf_[i] >= 0) sum[static_cast<size_t>(feedLeaf_[i])] += flow;
     }
     for (auto s = order_.rbegin(); s != order_.rend(); ++s)
       if (parent_[static_cast<size_t>(*s)] >= 0)
-        sum_[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum_[static_cast<size_t>(*s)];
+        sum[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum[static_cast<size_t>(*s)];
     for (size_t s = 0; s < segments_.size(); ++s) {
-      if (onCopy) {
-        losses_->node[s].flow = sum_[s];
-        if (losses_->warm[s]) continue;
-      }
-      ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum_[s];
+      if (onCopy && losses_->warm[s]) continue;
+      ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum[s];
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
-        if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum_[s];
+        if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum[s];
     }
   }
 }
@@ -442,7 +443,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
           if (!copy->done[other]) return false;
           enthalpy += copy->node[other].hOut;
         }
-        mixingTemperature(enthalpy, node.flow, temperature);
+        mixingTemperature(enthalpy, copy->flow[s], temperature);
       } else if (child_[s] >= 0) {
         temperature = copy->node[static_cast<size_t>(child_[s])].tOut;
       }
@@ -538,6 +539,7 @@ void ZirkSimNetz::copyLosses() {
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
+  copy.flow.assign(count, 0);
   copy.node.assign(count, {});
   copy.warm.assign(count, 0);
   copy.done.assign(count, 0);
@@ -682,8 +684,9 @@ void ZirkSimNetz::recordHeat(size_t s) {
   const ZirkSimSatz& set = *copy.set;
   const ZirkDaten& record = *segment.zirkRecord;
   const ZirkWerte& values = record.*(set.werte);
-  copy.node[s] = {values.massenstrom,         values.tEin,       values.tAus, record.*(set.enthalpieEin),
-                  record.*(set.enthalpieAus), values.waermestrom};
+  copy.flow[s] = values.massenstrom;
+  copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
+                  values.waermestrom};
   const bool reversed = segment.hasFlag(kTwZirkulation);
   const size_t count = components.size();
   const auto first = static_cast<int>(copy.part.size());
@@ -727,7 +730,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
   LossCopy::Node& node = copy.node[s];
   copy.done[s] = 1;
   double temperature = node.tIn;
-  const double massFlow = node.flow;
+  const double massFlow = copy.flow[s];
   double heatCapacityAt = temperature;
   double heatCapacity = waterHeatCapacity(temperature);
   auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
@@ -771,7 +774,8 @@ void ZirkSimNetz::writeBackHeat() {
     ZirkWerte& values = record.*(set.werte);
     const LossCopy::Node& node = copy.node[s];
     const bool done = copy.done[s] != 0;
-    values.massenstrom = node.flow;
+    const double flow = copy.flow[s];
+    values.massenstrom = flow;
     values.tEin = node.tIn;
     values.tAus = node.tOut;
     values.waermestrom = node.heat;
@@ -783,7 +787,7 @@ void ZirkSimNetz::writeBackHeat() {
       LossCopy::Part& part = copy.part[p];
       ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
       ZirkWerte& state = own.*(set.werte);
-      state.massenstrom = node.flow;
+      state.massenstrom = flow;
       state.tEin = part.tIn;
       state.tAus = part.tOut;
       state.waermestrom = part.heat;
@@ -818,7 +822,7 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   if (warm) {
     const LossCopy::Node& node = copy.node[s];
     mean = (node.tIn + node.tOut) / 2;
-    flow = node.flow;
+    flow = copy.flow[s];
   } else {
     const ZirkWerte& values = (*segments_[s]->zirkRecord).*(copy.werte);
     mean = (values.tEin + values.tAus) / 2;
@@ -933,13 +937,31 @@ void ZirkSimNetz::sumPathValues() {
   // the one nearest the far end.
   std::vector<double> opening(count, 0);
   std::vector<int> circulating(count, -1);
+  // The sums of every active operating case in the same visit of each segment's record.
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size());
+  for (std::vector<ZirkFliesswegWerte>& cumulative : cumulatives) cumulative.resize(count);
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
     const bool flagged = flagged_[u] != 0;
-    opening[u] = (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->oeffnungsdruck;
+    const ZirkDaten& record = *segments_[u]->zirkRecord;
+    opening[u] = (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + record.oeffnungsdruck;
     const int above = up < 0 ? -1 : circulating[static_cast<size_t>(up)];
     circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
+    const mvkNetBauteil* valve = valve_[u];
+    for (size_t k = 0; k < sets.size(); ++k) {
+      std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
+      ZirkFliesswegWerte& sum = cumulative[u];
+      if (up >= 0) sum = cumulative[static_cast<size_t>(up)];
+      const ZirkWerte& values = record.*(sets[k]->werte);
+      sum.dpArmaturen += values.dpArmaturen;
+      sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
+      sum.dpRohr += values.dpRohr;
+      sum.dpVentil += values.dpVentil;
+      if (valve && valve->zirkRecord)
+        sum.kv = zirkKvInSerie(sum.kv, ((*valve->zirkRecord).*(sets[k]->werte)).kv);
+    }
   }
   for (size_t i = 0; i < paths.size(); ++i) {
     ZirkFliesswegDaten& sums = *paths[i]->getCalcRecord();
@@ -948,21 +970,9 @@ void ZirkSimNetz::sumPathValues() {
     const int feeding = feedLeaf_[i];
     sums.oeffnungsdruck = opening[far] + (feeding < 0 ? 0 : opening[static_cast<size_t>(feeding)]);
   }
-  for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
-    std::vector<ZirkFliesswegWerte> cumulative(count);
-    for (int s : order_) {
-      const auto u = static_cast<size_t>(s);
-      const int up = parent_[u];
-      ZirkFliesswegWerte& sum = cumulative[u];
-      if (up >= 0) sum = cumulative[static_cast<size_t>(up)];
-      const ZirkWerte& values = (*segments_[u]->zirkRecord).*(set->werte);
-      sum.dpArmaturen += values.dpArmaturen;
-      sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
-      sum.dpRohr += values.dpRohr;
-      sum.dpVentil += values.dpVentil;
-      const mvkNetBauteil* valve = valve_[u];
-      if (valve && valve->zirkRecord) sum.kv = zirkKvInSerie(sum.kv, ((*valve->zirkRecord).*(set->werte)).kv);
-    }
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const ZirkSimSatz* set = sets[k];
+    const std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
     for (size_t i = 0; i < paths.size(); ++i) {
       ZirkFliesswegWerte& sum = (*paths[i]->getCalcRecord()).*(set->pfad);
       sum = cumulative[static_cast<size_t>(ownLeaf_[i])];
