@@ -261,15 +261,18 @@ TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
   // A change reaches the screen.
   SetWindowText(edit, "17,25");
   SendMessage(GetDlgItem(dialog, 3), BM_SETCHECK, 1);
-  host_->Refresh();
-  XSync(view_, False);
   POINT origin{0, 0};
   ClientToScreen(dialog, origin);
   RECT r;
   GetWindowRect(dialog, r);
-  EXPECT_EQ(
-      DifferingPixels(view_, host_->XWindowOf(dialog), dialog, POINT{origin.x - r.left, origin.y - r.top}),
-      0);
+  auto differing = [&] {
+    XSync(view_, False);
+    return DifferingPixels(view_, host_->XWindowOf(dialog), dialog,
+                           POINT{origin.x - r.left, origin.y - r.top});
+  };
+  // The host paints on its own connection: wait until the server has drawn it.
+  Until(*host_, [&] { return differing() == 0; });
+  EXPECT_EQ(differing(), 0);
 
   // Hidden and destroyed windows leave the screen.
   ShowWindow(list, SW_HIDE);
@@ -310,13 +313,17 @@ TEST_F(X11HostTest, AWindowsShapeAndLayerAlphaReachTheScreen) {
     if (data) XFree(data);
     return value;
   };
-  EXPECT_EQ(shape(), (std::vector<RECT>{{0, 10, 40, 30}}));
+  // The host's requests travel on its own connection: wait until the server has them.
+  const std::vector<RECT> cut{{0, 10, 40, 30}};
+  Until(*host_, [&] { return shape() == cut && opacity() == 128LL * 0x01010101LL; });
+  EXPECT_EQ(shape(), cut);
   EXPECT_EQ(opacity(), 128LL * 0x01010101LL);
   // Without shape and at full alpha the window is whole again and says nothing of opacity.
   SetWindowRgn(tip, nullptr, TRUE);
   SetLayeredWindowAttributes(tip, 0, 255, LWA_ALPHA);
-  host_->Refresh();
-  EXPECT_EQ(shape(), (std::vector<RECT>{{0, 0, 40, 30}}));
+  const std::vector<RECT> whole{{0, 0, 40, 30}};
+  Until(*host_, [&] { return shape() == whole && opacity() == -1; });
+  EXPECT_EQ(shape(), whole);
   EXPECT_EQ(opacity(), -1);
   DestroyWindow(tip);
   host_->Refresh();
