@@ -255,6 +255,7 @@ TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
     EXPECT_EQ(y, c.overrideRedirect ? r.top : origin.y);
     EXPECT_EQ(a.width, c.overrideRedirect ? r.Width() : client.right);
     POINT offset = c.overrideRedirect ? POINT{0, 0} : POINT{origin.x - r.left, origin.y - r.top};
+    Until(*host_, [&] { return DifferingPixels(view_, xid, c.hwnd, offset) == 0; });
     EXPECT_EQ(DifferingPixels(view_, xid, c.hwnd, offset), 0);
   }
 
