@@ -11,6 +11,7 @@
 #include "PipeHeatTransfer.h"
 #include "Pumpe.h"
 #include "Rohr.h"
+#include "SameBits.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -25,19 +26,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <typeinfo>
 
 namespace {
 
 // The flow step (kg/s, 0.1 kg/h) of a segment's derivative.
 constexpr double kZirkSimNetzDelta = 1.0 / 36000;
-
-bool zirkSimNetzSameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -734,7 +729,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
   double heatCapacityAt = temperature;
   double heatCapacity = waterHeatCapacity(temperature);
   auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
-    if (!zirkSimNetzSameBits(at, heatCapacityAt)) {
+    if (!sameBits(at, heatCapacityAt)) {
       heatCapacityAt = at;
       heatCapacity = waterHeatCapacity(at);
     }
@@ -797,7 +792,7 @@ void ZirkSimNetz::writeBackHeat() {
         const double outlet = other.tAus, heat = other.waermestrom;
         zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
                             other.waermestrom);
-        if (zirkSimNetzSameBits(outlet, other.tAus) && zirkSimNetzSameBits(heat, other.waermestrom)) break;
+        if (sameBits(outlet, other.tAus) && sameBits(heat, other.waermestrom)) break;
       }
       part.calls = 0;
     }
@@ -1028,8 +1023,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       // A copied segment kept the inputs and the gradient its losses took: at the same flow and
       // temperature they are this slope's, without the segment's records.
       const LossCopy* kept = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
-      if (kept && kept->length[s] > 0 && zirkSimNetzSameBits(kept->slope[s].flow, flow) &&
-          zirkSimNetzSameBits(kept->slope[s].mean, mean)) {
+      if (kept && kept->length[s] > 0 && sameBits(kept->slope[s].flow, flow) &&
+          sameBits(kept->slope[s].mean, mean)) {
         const LossCopy::Slope& last = kept->slope[s];
         const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
                                                          last.density, kept->diameter[s], kept->roughness[s]);
@@ -1046,11 +1041,10 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double viscosity = waterViscosity(mean);
       // The gradient the losses took, when they were computed at these inputs: no second solve.
       const mvkNetTeilstrecke::ZirkFriction& friction = segment.zirkFriction;
-      const bool known = friction.valid && zirkSimNetzSameBits(friction.velocity, velocity) &&
-                         zirkSimNetzSameBits(friction.viscosity, viscosity) &&
-                         zirkSimNetzSameBits(friction.density, density) &&
-                         zirkSimNetzSameBits(friction.diameter, segment.dimension.getHydraulicDiameter()) &&
-                         zirkSimNetzSameBits(friction.roughness, segment.dimension.roughness);
+      const bool known = friction.valid && sameBits(friction.velocity, velocity) &&
+                         sameBits(friction.viscosity, viscosity) && sameBits(friction.density, density) &&
+                         sameBits(friction.diameter, segment.dimension.getHydraulicDiameter()) &&
+                         sameBits(friction.roughness, segment.dimension.roughness);
       const double exponent =
           known ? pressureGradientExponent(friction.gradient, velocity, viscosity, density, segment.dimension)
                 : pressureGradientExponent(velocity, viscosity, density, segment.dimension);

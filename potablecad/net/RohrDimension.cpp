@@ -1,8 +1,8 @@
 #include "RohrDimension.h"
 
 #include "Config1988.h"
+#include "SameBits.h"
 
-#include <cstring>
 #include <numbers>
 
 RohrDimension::~RohrDimension() = default;
@@ -11,20 +11,12 @@ RohrDimension::RohrDimension(const RohrDimension& other) {
   *this = other;
 }
 
-namespace {
-template <typename T>
-bool rohrDimensionSameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 RohrDimension& RohrDimension::operator=(const RohrDimension& other) {
   if (this == &other) return *this;
   // The calculation hands a segment's size to its components again and again: values already there
   // are not written, so their cache lines stay clean.
-  if (fixed != other.fixed || dn != other.dn || !rohrDimensionSameBits(innerDiameter, other.innerDiameter) ||
-      !rohrDimensionSameBits(outerDiameter, other.outerDiameter) ||
-      !rohrDimensionSameBits(roughness, other.roughness)) {
+  if (fixed != other.fixed || dn != other.dn || !sameBits(innerDiameter, other.innerDiameter) ||
+      !sameBits(outerDiameter, other.outerDiameter) || !sameBits(roughness, other.roughness)) {
     fixed = other.fixed;
     dn = other.dn;
     innerDiameter = other.innerDiameter;

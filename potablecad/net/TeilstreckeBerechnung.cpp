@@ -4,12 +4,12 @@
 #include "NetContainer.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
+#include "SameBits.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZetaReferenz.h"
 
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -22,11 +22,6 @@ float teilstreckeTemperature(uint16_t mediumFlags) {
 // The friction gradient of the segment's last calculation (Pa/m), 0 without length.
 double teilstreckeGradient(const mvkNetTeilstrecke& segment, float length) {
   return length > 0 ? segment.calcRecord.frictionLoss / length : 0.0;
-}
-
-template <typename T>
-bool teilstreckeSameBits(T a, T b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The messages of the network and of its current installation: a calculation that adds one must run
@@ -204,8 +199,7 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
   getMaxVelocity(maxVelocity);
 
   if (targetGradient > 0) {
-    if (memo && !(teilstreckeSameBits(memo->length, length) &&
-                  teilstreckeSameBits(memo->peakFlow, calcRecord.peakFlow))) {
+    if (memo && !(sameBits(memo->length, length) && sameBits(memo->peakFlow, calcRecord.peakFlow))) {
       memo->length = length;
       memo->peakFlow = calcRecord.peakFlow;
       memo->gradients.clear();
