@@ -227,6 +227,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // the loop reads none of them when both sets run on the paths' trees without pipe-in-pipe systems:
   // the flows come from the far-end segments. The segment pass after the loop sums them.
   const bool sumsUnread = ZirkModus == ZirkModusBeide && net.valid() && !isInlinerZirkulation();
+  const bool flowsKept = net.valid() && !isInlinerZirkulation();
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -278,7 +279,12 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     zirkBerechnungFlowsAndTemperatures(anlage, net);
     for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) zirkBerechnungSizeSegment(*segment);
     zirkBerechnungCheckSizes();
-    zirkBerechnungFlowsAndTemperatures(anlage, net);
+    // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each
+    // segment's and component's flow from the distribution above still stand.
+    if (flowsKept)
+      computeCirculationTemperatures(anlage, net);
+    else
+      zirkBerechnungFlowsAndTemperatures(anlage, net);
     zirkBerechnungStoreDrops(anlage);
 
     const double drop = anlage.temperatureDrop1;
