@@ -7,6 +7,7 @@
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
+#include "ZirkPrefetch.h"
 #include "os/MessageBox.h"
 
 #include <algorithm>
@@ -344,11 +345,15 @@ void mvkZirkAnlage::calculateSegments() {
 
 void mvkZirkAnlage::calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach,
                                       bool sumPaths) {
-  for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken})
-    for (mvkNetTeilstrecke* segment : *list) {
+  for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken}) {
+    const ZirkSegmentPrefetch prefetch(*list);
+    for (size_t i = 0; i < list->size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = (*list)[i];
       segment->calculate();
       calculateZirkSegment(*segment);
       if (afterEach) afterEach(*segment);
     }
+  }
   if (sumPaths) sumZirkPathValues(*this);
 }
