@@ -19,6 +19,7 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 #include "ZirkPruefung.h"
 #include "ZirkRechenzustand.h"
 #include "ZirkSimNetz.h"
@@ -277,7 +278,11 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
       calculateInlinerSystems(installation, true);
     }
     zirkBerechnungFlowsAndTemperatures(anlage, net);
-    for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) zirkBerechnungSizeSegment(*segment);
+    const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
+    for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
+      sizingAhead.ahead(i);
+      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i]);
+    }
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each
     // segment's and component's flow from the distribution above still stand.

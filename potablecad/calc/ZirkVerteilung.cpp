@@ -5,6 +5,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,10 @@ void sumPathHeatLoss(mvkNetFliessweg* path) {
 
 void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFlow1,
                                const double& massFlow2) {
-  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+  const auto prefetch = zirkPathPrefetch(installation.zirkFliesswege);
+  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
+    prefetch.ahead(i);
+    mvkNetFliessweg* path = installation.zirkFliesswege[i];
     sumPathHeatLoss(path);
     sumPathHeatLoss(path->getUpstream());
   }

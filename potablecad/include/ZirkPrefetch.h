@@ -83,3 +83,55 @@ template <typename At>
 ZirkSegmentRecordPrefetchOf<At> zirkSegmentRecordPrefetch(At at) {
   return ZirkSegmentRecordPrefetchOf<At>(std::move(at));
 }
+
+// A pass over flow paths that reads the circulation records of each path's own segments and of its
+// feeding path's: before the pass works on path i, the paths a few places further on are asked for
+// stage by stage (the path, its segment lists, the segments' record pointers, the records).
+template <typename At>
+class ZirkPathPrefetchOf {
+ public:
+  explicit ZirkPathPrefetchOf(At at) : at_(std::move(at)) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetFliessweg* path = at_(i + kPath)) netPrefetchObject(path);
+    if (const mvkNetFliessweg* path = at_(i + kLists)) {
+      lists(*path);
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) netPrefetchObject(feeding);
+    }
+    if (const mvkNetFliessweg* path = at_(i + kSegments)) {
+      segments(*path);
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) lists(*feeding);
+    }
+    if (const mvkNetFliessweg* path = at_(i + kRecords)) {
+      records(*path);
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) segments(*feeding);
+    }
+    if (const mvkNetFliessweg* path = at_(i + kFeedingRecords))
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) records(*feeding);
+  }
+
+ private:
+  static constexpr size_t kPath = 5, kLists = 4, kSegments = 3, kRecords = 2, kFeedingRecords = 1;
+
+  static void lists(const mvkNetFliessweg& path) {
+    const std::vector<mvkNetTeilstrecke*>& list = path.teilstrecken;
+    const char* bytes = reinterpret_cast<const char*>(list.data());
+    for (size_t offset = 0; offset < list.size() * sizeof(list[0]); offset += 64)
+      netPrefetchLine(bytes + offset);
+  }
+  static void segments(const mvkNetFliessweg& path) {
+    for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+      if (segment) netPrefetchLine(&segment->zirkRecord);
+  }
+  static void records(const mvkNetFliessweg& path) {
+    for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+      if (segment) zirkPrefetchRecord(segment->zirkRecord.get());
+  }
+
+  At at_;
+};
+
+inline auto zirkPathPrefetch(const std::vector<mvkNetFliessweg*>& paths) {
+  auto at = [&paths](size_t i) -> const mvkNetFliessweg* { return i < paths.size() ? paths[i] : nullptr; };
+  return ZirkPathPrefetchOf<decltype(at)>(at);
+}
