@@ -248,11 +248,14 @@ mvkArmatur* strangventilLookup(const Strangventil& component, bool quiet, bool t
   auto error = [&](const std::string& text) {
     if (messages) messages->addError(2, langText("Fehler Ventilauslegung"), text, 0, 0, object);
   };
+  // A quiet lookup (the balancing asks for kv values many times) formats no message text.
   auto sizeError = [&] {
+    if (!messages) return;
     error(formatLangText("Es wurde kein Ventil (Bauteil Nr.%d) in der geforderten Nennweite DN %d gefunden!",
                          number, size.dn));
   };
   auto kvError = [&] {
+    if (!messages) return;
     if (thermostatic)
       error(formatLangText(
           "Es wurde kein passendes Ventil (Bauteil Nr.%d) für den geforderten kv-Wert %.4f (%.1f "
@@ -270,10 +273,11 @@ mvkArmatur* strangventilLookup(const Strangventil& component, bool quiet, bool t
     const mvkArmaturenAusf* version =
         preselection.findArmatur(values.manufacturer, values.series, values.valve);
     if (!version) {
-      error(
-          formatLangText("Das Ventil (Bauteil Nr.%d): \n%s\n%s\n%s\n wurde nicht gefunden, es wurde "
-                         "möglicherweise\naus der Regulierventilliste entfernt. Ventil bitte neu auswählen!",
-                         number, values.manufacturer.c_str(), values.series.c_str(), values.valve.c_str()));
+      if (messages)
+        error(formatLangText(
+            "Das Ventil (Bauteil Nr.%d): \n%s\n%s\n%s\n wurde nicht gefunden, es wurde "
+            "möglicherweise\naus der Regulierventilliste entfernt. Ventil bitte neu auswählen!",
+            number, values.manufacturer.c_str(), values.series.c_str(), values.valve.c_str()));
     } else {
       userValve = true;
       found = version->findAusfuehrung(size.dn, size.fixed);
