@@ -62,19 +62,27 @@ inline auto zirkSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments)
   });
 }
 
-// A pass that reads a segment's circulation record only: the segment, later its record.
+// A pass that resets a segment's enthalpy flows and work mark only: the segment's record pointer and
+// mark, later the record's enthalpy flows. Little work per segment: further ahead.
 template <typename At>
 class ZirkSegmentRecordPrefetchOf {
  public:
   explicit ZirkSegmentRecordPrefetchOf(At at) : at_(std::move(at)) {}
 
   void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) netPrefetchObject(segment);
-    if (const mvkNetTeilstrecke* segment = at_(i + kRecord)) zirkPrefetchRecord(segment->zirkRecord.get());
+    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) {
+      netPrefetchLine(&segment->zirkRecord);
+      netPrefetchLine(&segment->workFlag);
+    }
+    if (const mvkNetTeilstrecke* segment = at_(i + kRecord))
+      if (const ZirkDaten* record = segment->zirkRecord.get()) {
+        netPrefetchLine(&record->enthalpiestromEinBetrieb);
+        netPrefetchLine(&record->enthalpiestromAusDesinfektion);
+      }
   }
 
  private:
-  static constexpr size_t kSegment = 16, kRecord = 8;
+  static constexpr size_t kSegment = 32, kRecord = 16;
 
   At at_;
 };
