@@ -4,6 +4,7 @@
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 
 #include <algorithm>
 #include <limits>
@@ -123,10 +124,22 @@ struct ZirkPfadSummenListen {
   // Sums path i of the installation from its list.
   void sum(mvkNetFliessweg& path, size_t i) const {
     fliesswegZirkSum(path, [this, i](auto&& add) {
-      for (size_t k = starts[i]; k < starts[i + 1]; ++k)
+      for (size_t k = starts[i]; k < starts[i + 1]; ++k) {
+        ahead(k + kAhead);
         add(*entries[k].record, *entries[k].segment, entries[k].valveRecord);
+      }
     });
   }
+  // The records of an entry a few places on (the paths are summed in list order: across the path's
+  // end too).
+  void ahead(size_t k) const {
+    if (k >= entries.size()) return;
+    const Entry& entry = entries[k];
+    zirkPrefetchRecord(entry.record);
+    netPrefetchLine(&entry.segment->calcRecord.mediumFlags);
+    if (entry.valveRecord) zirkPrefetchRecord(entry.valveRecord);
+  }
+  static constexpr size_t kAhead = 8;
 
   std::vector<Entry> entries;
   std::vector<size_t> starts;
