@@ -423,8 +423,22 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     if (copy) noted(u);
     if (withLosses && quadratic_[u]) segmentLosses(u);
   }
-  // Each path's far end takes the water its feeding path brings.
+  // Each path's far end takes the water its feeding path brings (the two segments' records of the
+  // paths a few places on asked for first, not on the copy).
+  auto endsAhead = [this, copy](size_t i, bool records) {
+    if (copy || i >= ownLeaf_.size()) return;
+    for (const int s : {ownLeaf_[i], feedLeaf_[i]})
+      if (s >= 0) {
+        const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
+        if (records)
+          zirkPrefetchRecord(segment->zirkRecord.get());
+        else
+          netPrefetchLine(&segment->zirkRecord);
+      }
+  };
   for (size_t i = 0; i < paths.size(); ++i) {
+    endsAhead(i + 8, false);
+    endsAhead(i + 4, true);
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     const auto feeding = static_cast<size_t>(feedLeaf_[i]);
     if (copy) {

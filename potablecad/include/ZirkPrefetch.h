@@ -17,15 +17,30 @@ inline void zirkPrefetchRecord(const ZirkDaten* record) {
   if (record) netPrefetchObject(record);
 }
 
-// `at(i)` gives the pass's i-th segment, or null past the end or where the pass skips it.
+// The lines of a segment that the circulation walks read (not the segment calculation).
+inline void zirkPrefetchSegment(const mvkNetTeilstrecke* segment) {
+  netPrefetchLine(&segment->bauteile);
+  netPrefetchLine(&segment->calcRecord.mediumFlags);
+  netPrefetchLine(&segment->zirkRecord);
+  netPrefetchLine(&segment->workFlag);
+}
+
+// `at(i)` gives the pass's i-th segment, or null past the end or where the pass skips it. With
+// `whole`, every line of the segment (a pass that calculates it), else only what the circulation
+// walks read.
 template <typename At>
 class ZirkSegmentPrefetchOf {
  public:
-  explicit ZirkSegmentPrefetchOf(At at) : at_(std::move(at)) {}
+  ZirkSegmentPrefetchOf(At at, bool whole) : at_(std::move(at)), whole_(whole) {}
 
   // Before the pass works on its i-th segment.
   void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) netPrefetchObject(segment);
+    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) {
+      if (whole_)
+        netPrefetchObject(segment);
+      else
+        zirkPrefetchSegment(segment);
+    }
     if (const mvkNetTeilstrecke* segment = at_(i + kList)) {
       netPrefetchLine(segment->bauteile.data());
       zirkPrefetchRecord(segment->zirkRecord.get());
@@ -48,18 +63,21 @@ class ZirkSegmentPrefetchOf {
   static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
 
   At at_;
+  bool whole_;
 };
 
 template <typename At>
-ZirkSegmentPrefetchOf<At> zirkSegmentPrefetch(At at) {
-  return ZirkSegmentPrefetchOf<At>(std::move(at));
+ZirkSegmentPrefetchOf<At> zirkSegmentPrefetch(At at, bool whole = false) {
+  return ZirkSegmentPrefetchOf<At>(std::move(at), whole);
 }
 
 // A pass over a segment list in its order.
-inline auto zirkSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) {
-  return zirkSegmentPrefetch([&segments](size_t i) -> const mvkNetTeilstrecke* {
-    return i < segments.size() ? segments[i] : nullptr;
-  });
+inline auto zirkSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool whole = false) {
+  return zirkSegmentPrefetch(
+      [&segments](size_t i) -> const mvkNetTeilstrecke* {
+        return i < segments.size() ? segments[i] : nullptr;
+      },
+      whole);
 }
 
 // A pass that resets a segment's enthalpy flows and work mark only: the segment's record pointer and
