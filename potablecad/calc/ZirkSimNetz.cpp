@@ -342,7 +342,10 @@ void ZirkSimNetz::distribute(bool onCopy) {
       if (parent_[static_cast<size_t>(*s)] >= 0)
         into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
   }
-  const auto prefetch = zirkSegmentPrefetch(segments_);
+  // The records of the segments a few places on (not those whose flows live in the copy).
+  const auto prefetch = zirkSegmentPrefetch([this, onCopy](size_t s) -> const mvkNetTeilstrecke* {
+    return s < segments_.size() && !(onCopy && losses_->warm[s]) ? segments_[s] : nullptr;
+  });
   for (size_t s = 0; s < segments_.size(); ++s) {
     prefetch.ahead(s);
     if (onCopy && losses_->warm[s]) continue;
