@@ -154,6 +154,31 @@ TEST_F(StrangventilSizing, FixedSizeWithoutThatSize) {
   EXPECT_EQ(valve_->data.valve, "T1");
 }
 
+// The balancing's kv lookups are quiet: the faults that selectValves reports add no message there.
+TEST_F(StrangventilSizing, QuietLookupsAddNoMessage) {
+  addStrangventilValve(getTstrvVorwahl(), 1, "T1", 15);
+  struct Case {
+    const char* what;
+    bool chosen;  // a preselected valve that is no longer in the preselection
+    bool fixed;   // a fixed size that no valve has
+  };
+  for (const Case& c : {Case{"removed valve", true, false}, Case{"size missing", false, true}}) {
+    SCOPED_TRACE(c.what);
+    messages_->clear();
+    valve_->data.valveChosen = c.chosen;
+    valve_->data.manufacturer = c.chosen ? "Alt" : "";
+    valve_->data.series = c.chosen ? "Weg" : "";
+    valve_->data.valve = c.chosen ? "Entfernt" : "";
+    valve_->valveSize.dn = 20;
+    valve_->valveSize.fixed = c.fixed;
+    valve_->getKvValue();
+    valve_->getPressureLoss();
+    EXPECT_EQ(messages_->getCount(), 0u);
+    valve_->selectValves();
+    EXPECT_GT(messages_->getCount(), 0u);
+  }
+}
+
 TEST_F(StrangventilSizing, SkippedSizingAndEmptyPreselections) {
   addStrangventilValve(getTstrvVorwahl(), 1, "T1", 20);
   getC1988Config().zirkSimulation = 1;
