@@ -190,7 +190,20 @@ void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
     zirkVerteilungSetFlows(*branches[i], flow1, flow2);
   }
   zirkVerteilungSetFlows(*branches.back(), rest1, rest2);
-  for (mvkNetTeilstrecke* branch : branches) branch->distributeByBranchMethod(installation);
+  // Each branch's run lies in the feeding path of the first path that holds the branch: those lists
+  // asked for a few branches ahead (many risers at one main).
+  std::vector<const std::vector<mvkNetTeilstrecke*>*> runs(n, nullptr);
+  if (ZirkVerteilungIndex::activeFor(installation))
+    for (size_t i = 0; i < n; ++i) {
+      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
+      if (found == ZirkVerteilungIndex::active->firstHolder.end()) continue;
+      if (const mvkNetFliessweg* feeding = found->second->getUpstream()) runs[i] = &feeding->teilstrecken;
+    }
+  const auto prefetch = zirkRunPrefetch([&runs](size_t i) { return i < runs.size() ? runs[i] : nullptr; });
+  for (size_t i = 0; i < n; ++i) {
+    prefetch.ahead(i);
+    branches[i]->distributeByBranchMethod(installation);
+  }
 }
 
 void distributeMassFlows(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2) {

@@ -161,3 +161,44 @@ inline auto zirkPathPrefetch(const std::vector<mvkNetFliessweg*>& paths) {
   auto at = [&paths](size_t i) -> const mvkNetFliessweg* { return i < paths.size() ? paths[i] : nullptr; };
   return ZirkPathPrefetchOf<decltype(at)>(at);
 }
+
+// A distribution down the runs of single branches (risers) that start at a junction's branches: before
+// the run of branch i, the segment lists `at(i)` that hold the runs a few branches on are asked for
+// stage by stage (the list, each segment's record pointer and children, the record and child list).
+template <typename At>
+class ZirkRunPrefetchOf {
+ public:
+  explicit ZirkRunPrefetchOf(At at) : at_(std::move(at)) {}
+
+  void ahead(size_t i) const {
+    if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kList)) {
+      const char* bytes = reinterpret_cast<const char*>(list->data());
+      for (size_t offset = 0; offset < list->size() * sizeof(mvkNetTeilstrecke*); offset += 64)
+        netPrefetchLine(bytes + offset);
+    }
+    if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kSegments))
+      for (const mvkNetTeilstrecke* segment : *list) {
+        netPrefetchLine(&segment->zirkRecord);
+        netPrefetchLine(&segment->children);
+        netPrefetchLine(&segment->ringPartner);
+      }
+    if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kRecords))
+      for (const mvkNetTeilstrecke* segment : *list) {
+        netPrefetchLine(segment->children.data());
+        if (const ZirkDaten* record = segment->zirkRecord.get()) {
+          netPrefetchLine(&record->betrieb.massenstrom);
+          netPrefetchLine(&record->desinfektion.massenstrom);
+        }
+      }
+  }
+
+ private:
+  static constexpr size_t kList = 3, kSegments = 2, kRecords = 1;
+
+  At at_;
+};
+
+template <typename At>
+ZirkRunPrefetchOf<At> zirkRunPrefetch(At at) {
+  return ZirkRunPrefetchOf<At>(std::move(at));
+}
