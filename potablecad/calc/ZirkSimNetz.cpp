@@ -17,7 +17,6 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
-#include "ZirkPrefetch.h"
 #include "ZirkRechenzustand.h"
 #include "ZirkSimSaetze.h"
 #include "ZirkSimulation.h"
@@ -324,36 +323,23 @@ void ZirkSimNetz::distribute(bool onCopy) {
       record.betrieb.massenstrom = own.betrieb.massenstrom;
       record.desinfektion.massenstrom = own.desinfektion.massenstrom;
     }
-  // On the copy the flows are summed in its own array; with two sets the first set's apart, and the
-  // records get both in one walk.
-  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  // On the copy the flows are summed in its own array.
   std::vector<double>& sum = onCopy ? losses_->flow : sum_;
-  std::vector<double> firstSum;
-  auto sumOf = [&](size_t k) -> std::vector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
-  for (size_t k = 0; k < sets.size(); ++k) {
-    std::vector<double>& into = sumOf(k);
-    into.assign(segments_.size(), 0);
+  for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
+    sum.assign(segments_.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = ((*paths[i]->getCalcRecord()).*(sets[k]->pfad)).massenstrom;
-      into[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
+      const double flow = ((*paths[i]->getCalcRecord()).*(set->pfad)).massenstrom;
+      sum[static_cast<size_t>(ownLeaf_[i])] += flow;
+      if (feedLeaf_[i] >= 0) sum[static_cast<size_t>(feedLeaf_[i])] += flow;
     }
     for (auto s = order_.rbegin(); s != order_.rend(); ++s)
       if (parent_[static_cast<size_t>(*s)] >= 0)
-        into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
-  }
-  // The records of the segments a few places on (not those whose flows live in the copy).
-  const auto prefetch = zirkSegmentPrefetch([this, onCopy](size_t s) -> const mvkNetTeilstrecke* {
-    return s < segments_.size() && !(onCopy && losses_->warm[s]) ? segments_[s] : nullptr;
-  });
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    prefetch.ahead(s);
-    if (onCopy && losses_->warm[s]) continue;
-    for (size_t k = 0; k < sets.size(); ++k) {
-      const double flow = sumOf(k)[s];
-      ((*segments_[s]->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
+        sum[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum[static_cast<size_t>(*s)];
+    for (size_t s = 0; s < segments_.size(); ++s) {
+      if (onCopy && losses_->warm[s]) continue;
+      ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum[s];
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
-        if (component->zirkRecord) ((*component->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
+        if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum[s];
     }
   }
 }
@@ -374,21 +360,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     copy->node[s].hOut = record.*(copy->set->enthalpieAus);
     copy->done[s] = 1;
   };
-  // The records a few segments ahead asked for in each walk below (not those the copy holds).
-  const auto resetAhead = zirkSegmentRecordPrefetch([this, copy](size_t k) -> const mvkNetTeilstrecke* {
-    return k < all_.size() && !(copy && copy->allWarm[k]) ? all_[k] : nullptr;
-  });
-  auto inTree = [this, copy](size_t s, bool own) -> const mvkNetTeilstrecke* {
-    return own_[s] == (own ? 1 : 0) && !(copy && copy->warm[s]) ? segments_[s] : nullptr;
-  };
-  const auto hotAhead = zirkSegmentPrefetch([this, &inTree](size_t k) {
-    return k < order_.size() ? inTree(static_cast<size_t>(order_[k]), false) : nullptr;
-  });
-  const auto ownAhead = zirkSegmentPrefetch([this, &inTree](size_t k) {
-    return k < order_.size() ? inTree(static_cast<size_t>(order_[order_.size() - 1 - k]), true) : nullptr;
-  });
   for (size_t k = 0; k < all_.size(); ++k) {
-    resetAhead.ahead(k);
     if (copy && copy->allWarm[k]) continue;
     mvkNetTeilstrecke* segment = all_[k];
     for (const ZirkSimSatz* set : sets) {
@@ -402,9 +374,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   for (mvkNetFliessweg* path : paths)
     if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
   // Hot-water side: from the heater outwards, each segment from the one before it.
-  for (size_t k = 0; k < order_.size(); ++k) {
-    hotAhead.ahead(k);
-    const int s = order_[k];
+  for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     if (own_[u]) continue;
     const int up = parent_[u];
@@ -426,22 +396,8 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     if (copy) noted(u);
     if (withLosses && quadratic_[u]) segmentLosses(u);
   }
-  // Each path's far end takes the water its feeding path brings (the two segments' records of the
-  // paths a few places on asked for first, not on the copy).
-  auto endsAhead = [this, copy](size_t i, bool records) {
-    if (copy || i >= ownLeaf_.size()) return;
-    for (const int s : {ownLeaf_[i], feedLeaf_[i]})
-      if (s >= 0) {
-        const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
-        if (records)
-          zirkPrefetchRecord(segment->zirkRecord.get());
-        else
-          netPrefetchLine(&segment->zirkRecord);
-      }
-  };
+  // Each path's far end takes the water its feeding path brings.
   for (size_t i = 0; i < paths.size(); ++i) {
-    endsAhead(i + 8, false);
-    endsAhead(i + 4, true);
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     const auto feeding = static_cast<size_t>(feedLeaf_[i]);
     if (copy) {
@@ -463,9 +419,8 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   }
   recomputeInlinerSections(system_);
   // Circulation side: from the far ends towards the heater, mixing where segments join.
-  for (size_t k = 0; k < order_.size(); ++k) {
-    ownAhead.ahead(k);
-    const auto s = static_cast<size_t>(order_[order_.size() - 1 - k]);
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
+    const auto s = static_cast<size_t>(*at);
     if (!own_[s]) continue;
     mvkNetTeilstrecke& segment = *segments_[s];
     const bool junction = junction_[s] != 0;
