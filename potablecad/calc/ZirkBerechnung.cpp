@@ -278,7 +278,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
       calculateInlinerSystems(installation, true);
     }
     zirkBerechnungFlowsAndTemperatures(anlage, net);
-    const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken, true);
+    const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);
       zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i]);

@@ -1,8 +1,8 @@
 #pragma once
-// The circulation passes over segment lists (the segments' circulation calculation, the sizing, the
-// distribution, the temperatures along the paths' trees) read each segment's circulation record and
-// its components' besides what the segment calculation reads. As SegmentPrefetch, stage by stage a few
-// segments ahead: the segment, then its component list and record, then its components, then their
+// The circulation passes over segment and path lists (the segments' circulation calculation, the
+// sizing, the distribution, the paths' sums) read each segment's circulation record and its
+// components' besides what the segment calculation reads. As SegmentPrefetch, stage by stage a few
+// items ahead: the segment, then its component list and record, then its components, then their
 // records.
 
 #include "SegmentPrefetch.h"
@@ -17,30 +17,15 @@ inline void zirkPrefetchRecord(const ZirkDaten* record) {
   if (record) netPrefetchObject(record);
 }
 
-// The lines of a segment that the circulation walks read (not the segment calculation).
-inline void zirkPrefetchSegment(const mvkNetTeilstrecke* segment) {
-  netPrefetchLine(&segment->bauteile);
-  netPrefetchLine(&segment->calcRecord.mediumFlags);
-  netPrefetchLine(&segment->zirkRecord);
-  netPrefetchLine(&segment->workFlag);
-}
-
-// `at(i)` gives the pass's i-th segment, or null past the end or where the pass skips it. With
-// `whole`, every line of the segment (a pass that calculates it), else only what the circulation
-// walks read.
+// `at(i)` gives the pass's i-th segment, or null past the end or where the pass skips it.
 template <typename At>
 class ZirkSegmentPrefetchOf {
  public:
-  ZirkSegmentPrefetchOf(At at, bool whole) : at_(std::move(at)), whole_(whole) {}
+  explicit ZirkSegmentPrefetchOf(At at) : at_(std::move(at)) {}
 
   // Before the pass works on its i-th segment.
   void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) {
-      if (whole_)
-        netPrefetchObject(segment);
-      else
-        zirkPrefetchSegment(segment);
-    }
+    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) netPrefetchObject(segment);
     if (const mvkNetTeilstrecke* segment = at_(i + kList)) {
       netPrefetchLine(segment->bauteile.data());
       zirkPrefetchRecord(segment->zirkRecord.get());
@@ -63,51 +48,18 @@ class ZirkSegmentPrefetchOf {
   static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
 
   At at_;
-  bool whole_;
 };
 
 template <typename At>
-ZirkSegmentPrefetchOf<At> zirkSegmentPrefetch(At at, bool whole = false) {
-  return ZirkSegmentPrefetchOf<At>(std::move(at), whole);
+ZirkSegmentPrefetchOf<At> zirkSegmentPrefetch(At at) {
+  return ZirkSegmentPrefetchOf<At>(std::move(at));
 }
 
 // A pass over a segment list in its order.
-inline auto zirkSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool whole = false) {
-  return zirkSegmentPrefetch(
-      [&segments](size_t i) -> const mvkNetTeilstrecke* {
-        return i < segments.size() ? segments[i] : nullptr;
-      },
-      whole);
-}
-
-// A pass that resets a segment's enthalpy flows and work mark only: the segment's record pointer and
-// mark, later the record's enthalpy flows. Little work per segment: further ahead.
-template <typename At>
-class ZirkSegmentRecordPrefetchOf {
- public:
-  explicit ZirkSegmentRecordPrefetchOf(At at) : at_(std::move(at)) {}
-
-  void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) {
-      netPrefetchLine(&segment->zirkRecord);
-      netPrefetchLine(&segment->workFlag);
-    }
-    if (const mvkNetTeilstrecke* segment = at_(i + kRecord))
-      if (const ZirkDaten* record = segment->zirkRecord.get()) {
-        netPrefetchLine(&record->enthalpiestromEinBetrieb);
-        netPrefetchLine(&record->enthalpiestromAusDesinfektion);
-      }
-  }
-
- private:
-  static constexpr size_t kSegment = 32, kRecord = 16;
-
-  At at_;
-};
-
-template <typename At>
-ZirkSegmentRecordPrefetchOf<At> zirkSegmentRecordPrefetch(At at) {
-  return ZirkSegmentRecordPrefetchOf<At>(std::move(at));
+inline auto zirkSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) {
+  return zirkSegmentPrefetch([&segments](size_t i) -> const mvkNetTeilstrecke* {
+    return i < segments.size() ? segments[i] : nullptr;
+  });
 }
 
 // A pass over flow paths that reads the circulation records of each path's own segments and of its

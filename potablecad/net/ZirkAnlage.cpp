@@ -346,7 +346,7 @@ void mvkZirkAnlage::calculateSegments() {
 void mvkZirkAnlage::calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach,
                                       bool sumPaths) {
   for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken}) {
-    const auto prefetch = zirkSegmentPrefetch(*list, true);
+    const auto prefetch = zirkSegmentPrefetch(*list);
     for (size_t i = 0; i < list->size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke* segment = (*list)[i];
