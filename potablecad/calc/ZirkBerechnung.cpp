@@ -89,6 +89,14 @@ void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
   }
 }
 
+// A Venturi nozzle among the components the loop's passes calculate.
+bool zirkBerechnungHasNozzle(const mvkZirkAnlage& installation) {
+  for (const auto* list : {&installation.zirkBauteile, &installation.supplyBauteile})
+    for (const mvkNetBauteil* component : *list)
+      if (component && component->typeCode == kTwVenturiDuese) return true;
+  return false;
+}
+
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
   installation.temperatureDrop1 = getCirculationTemperatureDrop(installation, false);
   installation.temperatureDrop2 = getCirculationTemperatureDrop(installation, true);
@@ -228,7 +236,9 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // the loop reads none of them when both sets run on the paths' trees without pipe-in-pipe systems:
   // the flows come from the far-end segments. The segment pass after the loop sums them.
   const bool sumsUnread = ZirkModus == ZirkModusBeide && net.valid() && !isInlinerZirkulation();
-  const bool flowsKept = net.valid() && !isInlinerZirkulation();
+  // After the sizing the flows of the distribution before it still stand: the sizing writes no flow but
+  // a Venturi nozzle's heat loss (its ring's) and the pipe-in-pipe sections'.
+  const bool flowsKept = net.valid() && !isInlinerZirkulation() && !zirkBerechnungHasNozzle(anlage);
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
