@@ -12,6 +12,7 @@
 #include "Pumpe.h"
 #include "Rohr.h"
 #include "SameBits.h"
+#include "SegmentPrefetch.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -33,6 +34,8 @@ namespace {
 
 // The flow step (kg/s, 0.1 kg/h) of a segment's derivative.
 constexpr double kZirkSimNetzDelta = 1.0 / 36000;
+// How many entries ahead a list pass asks for the next segment's line.
+constexpr size_t kZirkSimNetzAhead = 16;
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -48,6 +51,32 @@ void zirkSimNetzPipeHeat(double transfer, double ambient, double mass, double in
     outlet = inlet - heat / (mass * cp);
   }
 }
+
+// Staged hints for a pass over segments in a known order (the trees' order_, all_, ...): at(i) is the
+// i-th segment of the pass, count their number. Asked for before the pass works on item i: the segment
+// a few places on, then its record and component list, then its components, then their records.
+struct ZirkSimNetzPrefetch {
+  bool record = true, components = true, componentRecords = true;
+
+  template <typename At>
+  void ahead(size_t i, size_t count, At at) const {
+    if (i + 16 < count) netPrefetchObject(at(i + 16));
+    if (i + 12 < count) {
+      const mvkNetTeilstrecke* segment = at(i + 12);
+      if (components) netPrefetchLine(segment->bauteile.data());
+      if (record && segment->zirkRecord) netPrefetchObject(segment->zirkRecord.get());
+    }
+    if (components && i + 8 < count)
+      for (const mvkNetBauteil* component : at(i + 8)->bauteile) {
+        netPrefetchLine(component);
+        netPrefetchLine(&component->typeCode);
+        netPrefetchLine(&component->zirkRecord);
+      }
+    if (componentRecords && i + 4 < count)
+      for (const mvkNetBauteil* component : at(i + 4)->bauteile)
+        if (component->zirkRecord) netPrefetchObject(component->zirkRecord.get());
+  }
+};
 
 }  // namespace
 
@@ -68,6 +97,54 @@ struct ZirkSimNetz::Solver {
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
+};
+
+// The installation's segments by their address, without visiting them: open addressing over one array.
+// Each entry's value is its place in the trees (-1 none yet).
+struct ZirkSimNetz::SegmentIndex {
+  struct Slot {
+    const mvkNetTeilstrecke* key = nullptr;
+    int tree = -1;
+  };
+  std::vector<Slot> slots;
+  size_t used = 0;
+  int shift = 64;
+
+  void reserve(size_t count) {
+    size_t size = 16;
+    int bits = 4;
+    while (size < 2 * count) size <<= 1, ++bits;
+    slots.assign(size, {});
+    shift = 64 - bits;
+    used = 0;
+  }
+  size_t home(const mvkNetTeilstrecke* key) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  Slot* find(const mvkNetTeilstrecke* key) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = home(key);; at = (at + 1) & mask) {
+      if (slots[at].key == key) return &slots[at];
+      if (!slots[at].key) return nullptr;
+    }
+  }
+  Slot& insert(const mvkNetTeilstrecke* key) {
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<Slot> old = std::move(slots);
+      reserve(2 * (used + 1));
+      for (const Slot& slot : old)
+        if (slot.key) place(slot);
+    }
+    return place({key, -1});
+  }
+  Slot& place(const Slot& entry) {
+    const size_t mask = slots.size() - 1;
+    size_t at = home(entry.key);
+    while (slots[at].key && slots[at].key != entry.key) at = (at + 1) & mask;
+    if (!slots[at].key) ++used;
+    slots[at] = entry;
+    return slots[at];
+  }
 };
 
 // What a plain segment's losses read during a simulation run, per segment of the trees, in arrays: the
@@ -133,12 +210,19 @@ struct ZirkSimNetz::LossCopy {
   std::vector<int> joinFirst, joinCount, joining;
 };
 
-ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::make_unique<Solver>()) {
+ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
+    : system_(system), index_(std::make_unique<SegmentIndex>()), solver_(std::make_unique<Solver>()) {
   mvkNetZTeilstreckeIterator cursor(&system);
-  for (mvkNetTeilstrecke* segment : cursor.getItems())
-    if (segment->zirkRecord) all_.push_back(segment);
+  const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
+    if (items[k]->zirkRecord) all_.push_back(items[k]);
+  }
+  // The segments with a record are known by their address: the walks below need not visit them.
+  SegmentIndex& index = *index_;
+  index.reserve(all_.size());
+  for (mvkNetTeilstrecke* segment : all_) index.insert(segment);
   // The trees hold at most the installation's segments: no growing on the way.
-  index_.reserve(all_.size());
   for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
   segments_.reserve(all_.size());
   position_.reserve(all_.size());
@@ -149,6 +233,19 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   feedLeaf_.assign(paths.size(), -1);
   ownLeaf_.assign(paths.size(), -1);
   for (size_t i = 0; i < paths.size() && valid_; ++i) {
+    // The paths a few places on: first the path, then its feeding path and lists, then the lists' ends.
+    if (i + 8 < paths.size()) netPrefetchLine(&paths[i + 8]->upstream);
+    if (i + 4 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 4];
+      netPrefetchLine(&next.teilstrecken);
+      if (const mvkNetFliessweg* feeding = next.getUpstream()) netPrefetchLine(&feeding->teilstrecken);
+    }
+    if (i + 2 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 2];
+      if (!next.teilstrecken.empty()) netPrefetchLine(&next.teilstrecken.back());
+      if (const mvkNetFliessweg* feeding = next.getUpstream(); feeding && !feeding->teilstrecken.empty())
+        netPrefetchLine(&feeding->teilstrecken.back());
+    }
     if (mvkNetFliessweg* feeding = paths[i]->getUpstream())
       if (!walk(feeding->getTeilstrecken(), false, feedLeaf_[i])) valid_ = false;
     const size_t before = segments_.size();
@@ -167,7 +264,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   flagged_.assign(segments_.size(), 0);
   valve_.assign(segments_.size(), nullptr);
   // Each segment and its components visited once.
+  const ZirkSimNetzPrefetch prefetch{false, true, false};
+  auto tree = [this](size_t s) { return segments_[s]; };
   for (size_t s = 0; s < segments_.size(); ++s) {
+    prefetch.ahead(s, segments_.size(), tree);
     if (own_[s]) {
       junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
       for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
@@ -198,9 +298,9 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   inPass_.assign(all_.size(), 0);
   allTree_.assign(all_.size(), -1);
   for (size_t k = 0; k < all_.size(); ++k)
-    if (const auto found = index_.find(all_[k]); found != index_.end()) {
-      allTree_[k] = found->second;
-      inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
+    if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
+      allTree_[k] = tree;
+      inPass_[k] = quadratic_[static_cast<size_t>(tree)];
     }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
@@ -255,7 +355,6 @@ ZirkSimNetz::~ZirkSimNetz() = default;
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
   const int made = static_cast<int>(segments_.size());
-  index_.emplace(segment, made);
   segments_.push_back(segment);
   parent_.push_back(-1);
   child_.push_back(-1);
@@ -273,18 +372,22 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
   int below = -1;
   for (size_t k = list.size(); k-- > 0;) {
     mvkNetTeilstrecke* segment = list[k];
-    if (!segment->zirkRecord) {
-      if (own) return false;
-      continue;
+    SegmentIndex::Slot* slot = index_->find(segment);
+    if (!slot) {
+      // A segment the installation's list does not hold.
+      if (!segment->zirkRecord) {
+        if (own) return false;
+        continue;
+      }
+      slot = &index_->insert(segment);
     }
-    const auto found = index_.find(segment);
-    int at = -1;
-    if (found != index_.end()) {
-      at = found->second;
+    const bool found = slot->tree >= 0;
+    int at = slot->tree;
+    if (found) {
       const auto u = static_cast<size_t>(at);
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
-      at = add(segment, own, k);
+      at = slot->tree = add(segment, own, k);
       chain.push_back(at);
     }
     if (leaf < 0) leaf = at;
@@ -293,7 +396,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
       ++children_[static_cast<size_t>(at)];
       child_[static_cast<size_t>(at)] = below;
     }
-    if (found != index_.end()) break;
+    if (found) break;
     below = at;
   }
   order_.insert(order_.end(), chain.rbegin(), chain.rend());
@@ -559,11 +662,11 @@ void ZirkSimNetz::copyLosses() {
       for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
       if (counted) continue;
       // A joining segment outside the trees: its records decide, the temperatures stay with them.
-      const auto found = index_.find(other);
-      if (found == index_.end())
+      const SegmentIndex::Slot* found = index_->find(other);
+      if (!found || found->tree < 0)
         copy.heatAllowed = false;
       else
-        copy.joining.push_back(found->second);
+        copy.joining.push_back(found->tree);
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }

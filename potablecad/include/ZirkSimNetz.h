@@ -7,7 +7,6 @@
 // Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class Pumpe;
@@ -98,7 +97,8 @@ class ZirkSimNetz {
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
   std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
   std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
-  std::unordered_map<const mvkNetTeilstrecke*, int> index_;
+  struct SegmentIndex;
+  std::unique_ptr<SegmentIndex> index_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
