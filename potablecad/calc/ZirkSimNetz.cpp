@@ -675,22 +675,47 @@ void ZirkSimNetz::copyLosses() {
 // The segments' own records hold their losses; their fittings and valves compute theirs once more at
 // the last flows, their pipes take their share of the segment's friction. Everything else a segment's
 // loss calculation writes stayed as the copying pass left it (zetas, sizes, lengths do not change).
+// What a segment's components write reads only their own records and the segment's: each segment is
+// left on its own, in one visit.
 void ZirkSimNetz::writeBackLosses() {
   if (!losses_) return;
-  writeBackHeat();
-  writeBackSegmentLosses();
-  const std::unique_ptr<LossCopy> copy = std::move(losses_);
-  for (size_t s = 0; s < copy->copied.size(); ++s) {
-    if (!copy->copied[s]) continue;
-    const mvkNetTeilstrecke& segment = *segments_[s];
-    const double friction = ((*segment.zirkRecord).*(copy->werte)).dpRohr;
-    const double length = copy->length[s];
-    for (mvkNetBauteil* component : segment.getBauteile()) {
-      if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
-      if (component->isRohr())
-        ((*component->zirkRecord).*(copy->werte)).dpRohr =
-            length > 0 ? friction * component->getPipeLength() / length : 0.0;
-    }
+  const bool heat = losses_->stale, losses = losses_->lossesStale;
+  losses_->stale = losses_->lossesStale = false;
+  const ZirkSimNetzPrefetch prefetch;
+  auto tree = [this](size_t s) { return segments_[s]; };
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    prefetch.ahead(s, segments_.size(), tree);
+    leave(s, heat, losses);
+  }
+  losses_.reset();
+}
+
+// writeBackLosses and then sumPathValues, each segment visited once.
+void ZirkSimNetz::finishRun() {
+  if (!losses_) {
+    sumPathValues();
+    return;
+  }
+  const bool heat = losses_->stale, losses = losses_->lossesStale;
+  losses_->stale = losses_->lossesStale = false;
+  sumPaths(heat, losses);
+  losses_.reset();
+}
+
+// One segment's part of writeBackLosses.
+void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
+  if (heat) heatBack(s);
+  if (losses) lossesBack(s);
+  const LossCopy& copy = *losses_;
+  if (!copy.copied[s]) return;
+  const mvkNetTeilstrecke& segment = *segments_[s];
+  const double friction = ((*segment.zirkRecord).*(copy.werte)).dpRohr;
+  const double length = copy.length[s];
+  for (mvkNetBauteil* component : segment.getBauteile()) {
+    if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
+    if (component->isRohr())
+      ((*component->zirkRecord).*(copy.werte)).dpRohr =
+          length > 0 ? friction * component->getPipeLength() / length : 0.0;
   }
 }
 
@@ -862,43 +887,45 @@ void ZirkSimNetz::copiedHeat(size_t s) {
 // was computed on the copy (until it no longer changes).
 void ZirkSimNetz::writeBackHeat() {
   if (!losses_ || !losses_->stale) return;
+  losses_->stale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) heatBack(s);
+}
+
+void ZirkSimNetz::heatBack(size_t s) {
   LossCopy& copy = *losses_;
-  copy.stale = false;
+  if (!copy.warm[s]) return;
   const ZirkSimSatz& set = *copy.set;
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!copy.warm[s]) continue;
-    mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
-    ZirkWerte& values = record.*(set.werte);
-    const LossCopy::Node& node = copy.node[s];
-    const bool done = copy.done[s] != 0;
-    const double flow = copy.flow[s];
-    values.massenstrom = flow;
-    values.tEin = node.tIn;
-    values.tAus = node.tOut;
-    values.waermestrom = node.heat;
-    record.*(set.enthalpieEin) = done ? node.hIn : 0;
-    record.*(set.enthalpieAus) = done ? node.hOut : 0;
-    segment.workFlag = done ? 1 : 0;
-    const auto first = static_cast<size_t>(copy.partFirst[s]);
-    for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
-      LossCopy::Part& part = copy.part[p];
-      ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
-      ZirkWerte& state = own.*(set.werte);
-      state.massenstrom = flow;
-      state.tEin = part.tIn;
-      state.tAus = part.tOut;
-      state.waermestrom = part.heat;
-      own.*(set.enthalpieEin) = part.hIn;
-      ZirkWerte& other = own.*(copy.otherWerte);
-      for (int call = 0; call < part.calls; ++call) {
-        const double outlet = other.tAus, heat = other.waermestrom;
-        zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
-                            other.waermestrom);
-        if (sameBits(outlet, other.tAus) && sameBits(heat, other.waermestrom)) break;
-      }
-      part.calls = 0;
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  ZirkWerte& values = record.*(set.werte);
+  const LossCopy::Node& node = copy.node[s];
+  const bool done = copy.done[s] != 0;
+  const double flow = copy.flow[s];
+  values.massenstrom = flow;
+  values.tEin = node.tIn;
+  values.tAus = node.tOut;
+  values.waermestrom = node.heat;
+  record.*(set.enthalpieEin) = done ? node.hIn : 0;
+  record.*(set.enthalpieAus) = done ? node.hOut : 0;
+  segment.workFlag = done ? 1 : 0;
+  const auto first = static_cast<size_t>(copy.partFirst[s]);
+  for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
+    LossCopy::Part& part = copy.part[p];
+    ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
+    ZirkWerte& state = own.*(set.werte);
+    state.massenstrom = flow;
+    state.tEin = part.tIn;
+    state.tAus = part.tOut;
+    state.waermestrom = part.heat;
+    own.*(set.enthalpieEin) = part.hIn;
+    ZirkWerte& other = own.*(copy.otherWerte);
+    for (int call = 0; call < part.calls; ++call) {
+      const double outlet = other.tAus, heat = other.waermestrom;
+      zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
+                          other.waermestrom);
+      if (sameBits(outlet, other.tAus) && sameBits(heat, other.waermestrom)) break;
     }
+    part.calls = 0;
   }
 }
 
@@ -976,26 +1003,28 @@ void ZirkSimNetz::copiedLosses(size_t s) {
 // own loss calculation writes them.
 void ZirkSimNetz::writeBackSegmentLosses() {
   if (!losses_ || !losses_->lossesStale) return;
-  LossCopy& copy = *losses_;
-  copy.lossesStale = false;
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!copy.copied[s]) continue;
-    mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
-    ZirkWerte& values = record.*(copy.werte);
-    const LossCopy::Slope& slope = copy.slope[s];
-    record.oeffnungsdruck = 0;
-    segment.zirkFriction.valid = false;
-    if (copy.length[s] > 0)
-      segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
-                              copy.roughness[s], slope.gradient,  true};
-    values.dpRohr = slope.pipe;
-    values.dpEinzelwiderstaende = slope.single;
-    values.dpArmaturen = 0.0;
-    values.dpVentil = slope.valves;
-    values.kv = 0;
-    values.dpGesamt = copy.total[s];
-  }
+  losses_->lossesStale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) lossesBack(s);
+}
+
+void ZirkSimNetz::lossesBack(size_t s) {
+  const LossCopy& copy = *losses_;
+  if (!copy.copied[s]) return;
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  ZirkWerte& values = record.*(copy.werte);
+  const LossCopy::Slope& slope = copy.slope[s];
+  record.oeffnungsdruck = 0;
+  segment.zirkFriction.valid = false;
+  if (copy.length[s] > 0)
+    segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
+                            copy.roughness[s], slope.gradient,  true};
+  values.dpRohr = slope.pipe;
+  values.dpEinzelwiderstaende = slope.single;
+  values.dpArmaturen = 0.0;
+  values.dpVentil = slope.valves;
+  values.kv = 0;
+  values.dpGesamt = copy.total[s];
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -1028,6 +1057,11 @@ void ZirkSimNetz::residuals(std::vector<double>& out) {
 }
 
 void ZirkSimNetz::sumPathValues() {
+  sumPaths(false, false);
+}
+
+// With a copy, each segment leaves it (leave()) just before its record is summed.
+void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   const size_t count = segments_.size();
   // The opening pressures from the heater to each segment, and the first segment that carries the
@@ -1039,8 +1073,14 @@ void ZirkSimNetz::sumPathValues() {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size());
   for (std::vector<ZirkFliesswegWerte>& cumulative : cumulatives) cumulative.resize(count);
-  for (int s : order_) {
+  const bool leaving = losses_ != nullptr;
+  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving};
+  auto tree = [this](size_t i) { return segments_[static_cast<size_t>(order_[i])]; };
+  for (size_t i = 0; i < order_.size(); ++i) {
+    prefetch.ahead(i, order_.size(), tree);
+    const int s = order_[i];
     const auto u = static_cast<size_t>(s);
+    if (leaving) leave(u, heat, losses);
     const int up = parent_[u];
     const bool flagged = flagged_[u] != 0;
     const ZirkDaten& record = *segments_[u]->zirkRecord;

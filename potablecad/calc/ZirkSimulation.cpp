@@ -542,12 +542,12 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   }
   // Held at the step limit, the run ends as not converged.
   if (status == 1) status = 0;
-  net.writeBackLosses();
-
-  if (net.valid())
-    net.sumPathValues();
-  else
+  if (net.valid()) {
+    net.finishRun();
+  } else {
+    net.writeBackLosses();
     for (mvkNetFliessweg* path : system.zirkFliesswege) path->sumZirkValues();
+  }
 
   if (status != 2 && maxNorm > 100) {
     const std::string text = formatLangText(

@@ -61,6 +61,8 @@ class ZirkSimNetz {
   // writeBackLosses() gives the components their losses once at the end and stops the copy.
   void copyLosses();
   void writeBackLosses();
+  // At the run's end: writeBackLosses(), then sumPathValues(), in one visit of each segment.
+  void finishRun();
 
  private:
   struct Solver;
@@ -71,7 +73,11 @@ class ZirkSimNetz {
   void recordHeat(size_t s);
   void copiedHeat(size_t s);
   void writeBackHeat();
+  void heatBack(size_t s);
   void writeBackSegmentLosses();
+  void lossesBack(size_t s);
+  void leave(size_t s, bool heat, bool losses);
+  void sumPaths(bool heat, bool losses);
   void stopHeat();
   void distribute(bool onCopy);
   bool temperatures(bool withLosses, bool onCopy);
