@@ -152,8 +152,9 @@ struct ZirkSimNetz::SegmentIndex {
 // their order: a fitting's zeta on its flow area, or a regulating valve's kv (zeta then unused).
 struct ZirkSimNetz::LossCopy {
   bool recording = true;
-  // The last evaluation computed every copied segment's losses from the copy, and nothing has written
-  // their records since: the residuals and the Newton step read the copy's sums instead of the records.
+  // The last evaluation computed every copied segment's losses from the copy (the copying one took them
+  // into it), and nothing has written their records since: the residuals and the Newton step read the
+  // copy's sums instead of the records.
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
@@ -610,7 +611,9 @@ bool ZirkSimNetz::evaluate() {
       for (size_t k = 0; k < all_.size(); ++k)
         if (allTree_[k] >= 0) copy.allWarm[k] = copy.warm[static_cast<size_t>(allTree_[k])];
     }
-    copy.current = !copy.recording;
+    // The copying pass filled the copy with what it wrote into the copied segments' records (their
+    // records are not written again in the pass): the copy is current from this pass on.
+    copy.current = true;
     copy.recording = false;
   }
   return true;
@@ -775,6 +778,9 @@ void ZirkSimNetz::recordLosses(size_t s) {
   // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
+  // The flow and temperature the losses took: the Newton step after this pass reads the copy too.
+  slope.flow = values.massenstrom;
+  slope.mean = (values.tEin + values.tAus) / 2;
   slope.pipe = values.dpRohr;
   slope.single = values.dpEinzelwiderstaende;
   slope.valves = values.dpVentil;
