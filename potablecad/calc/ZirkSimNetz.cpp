@@ -57,10 +57,20 @@ void zirkSimNetzPipeHeat(double transfer, double ambient, double mass, double in
 // a few places on, then its record and component list, then its components, then their records.
 struct ZirkSimNetzPrefetch {
   bool record = true, components = true, componentRecords = true;
+  // Else only the lines of the record pointer and the work flag.
+  bool wholeSegment = true;
 
   template <typename At>
   void ahead(size_t i, size_t count, At at) const {
-    if (i + 16 < count) netPrefetchObject(at(i + 16));
+    if (i + 16 < count) {
+      const mvkNetTeilstrecke* segment = at(i + 16);
+      if (wholeSegment) {
+        netPrefetchObject(segment);
+      } else {
+        netPrefetchLine(&segment->zirkRecord);
+        netPrefetchLine(&segment->workFlag);
+      }
+    }
     if (i + 12 < count) {
       const mvkNetTeilstrecke* segment = at(i + 12);
       if (components) netPrefetchLine(segment->bauteile.data());
@@ -257,6 +267,11 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
+  // The temperature passes' orders: the hot-water side from the heater, the circulation side towards it.
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
   junction_.assign(segments_.size(), 0);
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
@@ -439,7 +454,11 @@ void ZirkSimNetz::distribute(bool onCopy) {
     for (auto s = order_.rbegin(); s != order_.rend(); ++s)
       if (parent_[static_cast<size_t>(*s)] >= 0)
         sum[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum[static_cast<size_t>(*s)];
+    // On the records every segment is visited: fetched ahead.
+    const ZirkSimNetzPrefetch prefetch{true, true, true, false};
+    auto tree = [this](size_t s) { return segments_[s]; };
     for (size_t s = 0; s < segments_.size(); ++s) {
+      if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
       if (onCopy && losses_->warm[s]) continue;
       ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum[s];
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
@@ -464,7 +483,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     copy->node[s].hOut = record.*(copy->set->enthalpieAus);
     copy->done[s] = 1;
   };
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return all_[k]; };
   for (size_t k = 0; k < all_.size(); ++k) {
+    if (!copy) recordOnly.ahead(k, all_.size(), listed);
     if (copy && copy->allWarm[k]) continue;
     mvkNetTeilstrecke* segment = all_[k];
     for (const ZirkSimSatz* set : sets) {
@@ -477,10 +499,14 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   for (mvkNetFliessweg* path : paths)
     if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
+  // On the records each segment, its components and their records are fetched ahead.
+  const ZirkSimNetzPrefetch prefetch;
   // Hot-water side: from the heater outwards, each segment from the one before it.
-  for (int s : order_) {
+  auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
+  for (size_t i = 0; i < hotOrder_.size(); ++i) {
+    if (!copy) prefetch.ahead(i, hotOrder_.size(), hot);
+    const int s = hotOrder_[i];
     const auto u = static_cast<size_t>(s);
-    if (own_[u]) continue;
     const int up = parent_[u];
     if (copy && copy->warm[u]) {
       copy->node[u].tIn =
@@ -523,9 +549,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   }
   recomputeInlinerSections(system_);
   // Circulation side: from the far ends towards the heater, mixing where segments join.
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
-    const auto s = static_cast<size_t>(*at);
-    if (!own_[s]) continue;
+  auto returning = [this](size_t i) { return segments_[static_cast<size_t>(ownOrder_[i])]; };
+  for (size_t i = 0; i < ownOrder_.size(); ++i) {
+    if (!copy) prefetch.ahead(i, ownOrder_.size(), returning);
+    const auto s = static_cast<size_t>(ownOrder_[i]);
     mvkNetTeilstrecke& segment = *segments_[s];
     const bool junction = junction_[s] != 0;
     if (copy) {

@@ -91,18 +91,19 @@ class ZirkSimNetz {
   std::vector<int> parent_;                   // towards the heater, -1 at the heater
   std::vector<int> child_;                    // the last path's next segment (-1 none)
   std::vector<int> children_;
-  std::vector<size_t> position_;         // place in the path lists that reach it
-  std::vector<char> own_;                // circulation tree
-  std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
-  std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
-  std::vector<char> quadratic_;          // losses friction and flow squared only: analytic slope
-  std::vector<char> flagged_;            // the segment carries the circulation flag
-  std::vector<mvkNetBauteil*> valve_;    // the segment's first riser valve
-  std::vector<int> order_;               // every parent before its children
-  std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
-  std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
-  std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
-  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
+  std::vector<size_t> position_;          // place in the path lists that reach it
+  std::vector<char> own_;                 // circulation tree
+  std::vector<char> junction_;            // a circulation segment ending at a tee or manifold
+  std::vector<Pumpe*> pump_;              // the first circulation pump of a circulation segment
+  std::vector<char> quadratic_;           // losses friction and flow squared only: analytic slope
+  std::vector<char> flagged_;             // the segment carries the circulation flag
+  std::vector<mvkNetBauteil*> valve_;     // the segment's first riser valve
+  std::vector<int> order_;                // every parent before its children
+  std::vector<int> hotOrder_, ownOrder_;  // order_'s hot-water segments; its circulation ones reversed
+  std::vector<int> feedLeaf_, ownLeaf_;   // per path; -1 without feeding path
+  std::vector<mvkNetTeilstrecke*> all_;   // the installation's segments with a record
+  std::vector<char> inPass_;              // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;              // per segment of all_: its place in the trees (-1 none)
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
   std::vector<double> sum_, head_;
