@@ -36,6 +36,8 @@ namespace {
 constexpr double kZirkSimNetzDelta = 1.0 / 36000;
 // How many entries ahead a list pass asks for the next segment's line.
 constexpr size_t kZirkSimNetzAhead = 16;
+// How many segments ahead a walk along a path asks for a segment's place in the index.
+constexpr size_t kZirkSimNetzWalkAhead = 4;
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -67,6 +69,7 @@ struct ZirkSimNetzPrefetch {
       if (wholeSegment) {
         netPrefetchObject(segment);
       } else {
+        netPrefetchLine(&segment->bauteile);
         netPrefetchLine(&segment->zirkRecord);
         netPrefetchLine(&segment->workFlag);
       }
@@ -131,6 +134,8 @@ struct ZirkSimNetz::SegmentIndex {
   size_t home(const mvkNetTeilstrecke* key) const {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
   }
+  // The table is larger than the caches: a pass asks for the slot of a segment it looks up soon.
+  void ahead(const mvkNetTeilstrecke* key) const { netPrefetchLine(&slots[home(key)]); }
   Slot* find(const mvkNetTeilstrecke* key) {
     const size_t mask = slots.size() - 1;
     for (size_t at = home(key);; at = (at + 1) & mask) {
@@ -232,7 +237,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   // The segments with a record are known by their address: the walks below need not visit them.
   SegmentIndex& index = *index_;
   index.reserve(all_.size());
-  for (mvkNetTeilstrecke* segment : all_) index.insert(segment);
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (k + kZirkSimNetzAhead < all_.size()) index.ahead(all_[k + kZirkSimNetzAhead]);
+    index.insert(all_[k]);
+  }
   // The trees hold at most the installation's segments: no growing on the way.
   for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
   segments_.reserve(all_.size());
@@ -257,6 +265,15 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
       if (const mvkNetFliessweg* feeding = next.getUpstream(); feeding && !feeding->teilstrecken.empty())
         netPrefetchLine(&feeding->teilstrecken.back());
     }
+    if (i + 1 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 1];
+      for (const mvkNetFliessweg* list : {static_cast<const mvkNetFliessweg*>(next.getUpstream()), &next}) {
+        if (!list) continue;
+        const std::vector<mvkNetTeilstrecke*>& segments = list->teilstrecken;
+        for (size_t k = segments.size(); k-- > 0 && k + kZirkSimNetzWalkAhead >= segments.size();)
+          index.ahead(segments[k]);
+      }
+    }
     if (mvkNetFliessweg* feeding = paths[i]->getUpstream())
       if (!walk(feeding->getTeilstrecken(), false, feedLeaf_[i])) valid_ = false;
     const size_t before = segments_.size();
@@ -280,10 +297,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   flagged_.assign(segments_.size(), 0);
   valve_.assign(segments_.size(), nullptr);
   // Each segment and its components visited once.
-  const ZirkSimNetzPrefetch prefetch{false, true, false};
+  const ZirkSimNetzPrefetch prefetch{false, true, false, false};
   auto tree = [this](size_t s) { return segments_[s]; };
   for (size_t s = 0; s < segments_.size(); ++s) {
     prefetch.ahead(s, segments_.size(), tree);
+    if (s + kZirkSimNetzAhead < segments_.size())
+      netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
     if (own_[s]) {
       junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
       for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
@@ -313,11 +332,13 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   }
   inPass_.assign(all_.size(), 0);
   allTree_.assign(all_.size(), -1);
-  for (size_t k = 0; k < all_.size(); ++k)
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
     if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
       allTree_[k] = tree;
       inPass_[k] = quadratic_[static_cast<size_t>(tree)];
     }
+  }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -387,6 +408,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
   std::vector<int> chain;
   int below = -1;
   for (size_t k = list.size(); k-- > 0;) {
+    if (k >= kZirkSimNetzWalkAhead) index_->ahead(list[k - kZirkSimNetzWalkAhead]);
     mvkNetTeilstrecke* segment = list[k];
     SegmentIndex::Slot* slot = index_->find(segment);
     if (!slot) {
