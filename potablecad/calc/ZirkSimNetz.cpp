@@ -112,6 +112,18 @@ struct ZirkSimNetz::Solver {
   bool analyzed = false;
 };
 
+// The path sums' arrays per tree segment (sumPathValues, finishRun).
+struct ZirkSimNetz::PathScratch {
+  // No initialisers: the arrays are not cleared (Sum{} is all zero).
+  struct Sum {
+    double dpArmaturen, dpEinzelwiderstaende, dpRohr, dpVentil, kv;
+  };
+  std::unique_ptr<double[]> opening;
+  std::unique_ptr<int[]> circulating;
+  std::unique_ptr<Sum[]> sums;  // per operating case, per segment
+  size_t size = 0, sets = 0;
+};
+
 // The installation's segments by their address, without visiting them: open addressing over one array.
 // Each entry's value is its place in the trees (-1 none yet).
 struct ZirkSimNetz::SegmentIndex {
@@ -227,7 +239,10 @@ struct ZirkSimNetz::LossCopy {
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
-    : system_(system), index_(std::make_unique<SegmentIndex>()), solver_(std::make_unique<Solver>()) {
+    : system_(system),
+      index_(std::make_unique<SegmentIndex>()),
+      pathScratch_(std::make_unique<PathScratch>()),
+      solver_(std::make_unique<Solver>()) {
   mvkNetZTeilstreckeIterator cursor(&system);
   const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
   for (size_t k = 0; k < items.size(); ++k) {
@@ -1121,13 +1136,21 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   const size_t count = segments_.size();
   // The opening pressures from the heater to each segment, and the first segment that carries the
   // circulation's own flow: on the hot-water side the first from the heater, on the circulation side
-  // the one nearest the far end.
-  std::vector<double> opening(count, 0);
-  std::vector<int> circulating(count, -1);
-  // The sums of every active operating case in the same visit of each segment's record.
+  // the one nearest the far end. The sums of every active operating case in the same visit of each
+  // segment's record. Each entry is written in the pass, parents first: the arrays need no clearing, and
+  // the run's two sums share them.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size());
-  for (std::vector<ZirkFliesswegWerte>& cumulative : cumulatives) cumulative.resize(count);
+  PathScratch& scratch = *pathScratch_;
+  if (scratch.size < count || scratch.sets < sets.size()) {
+    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
+    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
+    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets.size());
+    scratch.size = count;
+    scratch.sets = sets.size();
+  }
+  double* opening = scratch.opening.get();
+  int* circulating = scratch.circulating.get();
+  auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };
   const bool leaving = losses_ != nullptr;
   const ZirkSimNetzPrefetch prefetch{true, leaving, leaving};
   auto tree = [this](size_t i) { return segments_[static_cast<size_t>(order_[i])]; };
@@ -1144,9 +1167,9 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
     circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
     const mvkNetBauteil* valve = valve_[u];
     for (size_t k = 0; k < sets.size(); ++k) {
-      std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
-      ZirkFliesswegWerte& sum = cumulative[u];
-      if (up >= 0) sum = cumulative[static_cast<size_t>(up)];
+      PathScratch::Sum* cumulative = cumulatives(k);
+      PathScratch::Sum& sum = cumulative[u];
+      sum = up >= 0 ? cumulative[static_cast<size_t>(up)] : PathScratch::Sum{};
       const ZirkWerte& values = record.*(sets[k]->werte);
       sum.dpArmaturen += values.dpArmaturen;
       sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
@@ -1165,12 +1188,18 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   }
   for (size_t k = 0; k < sets.size(); ++k) {
     const ZirkSimSatz* set = sets[k];
-    const std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
+    const PathScratch::Sum* cumulative = cumulatives(k);
     for (size_t i = 0; i < paths.size(); ++i) {
       ZirkFliesswegWerte& sum = (*paths[i]->getCalcRecord()).*(set->pfad);
-      sum = cumulative[static_cast<size_t>(ownLeaf_[i])];
+      const PathScratch::Sum& own = cumulative[static_cast<size_t>(ownLeaf_[i])];
+      sum = ZirkFliesswegWerte{};
+      sum.dpArmaturen = own.dpArmaturen;
+      sum.dpEinzelwiderstaende = own.dpEinzelwiderstaende;
+      sum.dpRohr = own.dpRohr;
+      sum.dpVentil = own.dpVentil;
+      sum.kv = own.kv;
       if (const int feeding = feedLeaf_[i]; feeding >= 0) {
-        const ZirkFliesswegWerte& hot = cumulative[static_cast<size_t>(feeding)];
+        const PathScratch::Sum& hot = cumulative[static_cast<size_t>(feeding)];
         sum.dpArmaturen += hot.dpArmaturen;
         sum.dpEinzelwiderstaende += hot.dpEinzelwiderstaende;
         sum.dpRohr += hot.dpRohr;

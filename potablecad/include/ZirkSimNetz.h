@@ -106,6 +106,8 @@ class ZirkSimNetz {
   std::vector<int> allTree_;              // per segment of all_: its place in the trees (-1 none)
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
+  struct PathScratch;
+  std::unique_ptr<PathScratch> pathScratch_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
