@@ -289,8 +289,11 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
           index.ahead(segments[k]);
       }
     }
-    if (mvkNetFliessweg* feeding = paths[i]->getUpstream())
+    if (mvkNetFliessweg* feeding = paths[i]->getUpstream()) {
       if (!walk(feeding->getTeilstrecken(), false, feedLeaf_[i])) valid_ = false;
+    } else {
+      unfed_.push_back(paths[i]);
+    }
     const size_t before = segments_.size();
     if (!walk(paths[i]->getTeilstrecken(), true, ownLeaf_[i])) valid_ = false;
     // The far-end segment is the path's own.
@@ -328,6 +331,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
         }
       }
     }
+    components_ += segments_[s]->getBauteile().size();
     flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
     valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
     if (pump_[s]) continue;
@@ -534,8 +538,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   }
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
-  for (mvkNetFliessweg* path : paths)
-    if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
+  for (mvkNetFliessweg* path : unfed_) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
   // On the records each segment, its components and their records are fetched ahead.
   const ZirkSimNetzPrefetch prefetch;
   // Hot-water side: from the heater outwards, each segment from the one before it.
@@ -710,6 +713,15 @@ void ZirkSimNetz::copyLosses() {
   copy.done.assign(count, 0);
   copy.partFirst.assign(count, 0);
   copy.partCount.assign(count, 0);
+  // At most every component of the trees: no growing in the copying pass.
+  copy.part.reserve(components_);
+  copy.partComponent.reserve(components_);
+  copy.termPart.reserve(components_);
+  copy.termValve.reserve(components_);
+  copy.termZeta.reserve(components_);
+  copy.termArea.reserve(components_);
+  copy.termKv.reserve(components_);
+  copy.termState.reserve(components_);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst.assign(count, 0);
   copy.joinCount.assign(count, 0);

@@ -101,6 +101,8 @@ class ZirkSimNetz {
   std::vector<int> order_;                // every parent before its children
   std::vector<int> hotOrder_, ownOrder_;  // order_'s hot-water segments; its circulation ones reversed
   std::vector<int> feedLeaf_, ownLeaf_;   // per path; -1 without feeding path
+  std::vector<mvkNetFliessweg*> unfed_;   // the paths without feeding path
+  size_t components_ = 0;                 // of the trees' segments
   std::vector<mvkNetTeilstrecke*> all_;   // the installation's segments with a record
   std::vector<char> inPass_;              // per segment of all_: its losses come with its temperatures
   std::vector<int> allTree_;              // per segment of all_: its place in the trees (-1 none)
