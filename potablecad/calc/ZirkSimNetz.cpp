@@ -479,7 +479,7 @@ void ZirkSimNetz::distribute(bool onCopy) {
   if (ZirkModus == ZirkModusBeide)
     for (size_t i = 0; i < paths.size(); ++i) {
       const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-      ZirkFliesswegDaten& record = *paths[i]->getCalcRecord();
+      ZirkFliesswegDaten& record = pathRecord(i);
       record.betrieb.massenstrom = own.betrieb.massenstrom;
       record.desinfektion.massenstrom = own.desinfektion.massenstrom;
     }
@@ -488,7 +488,7 @@ void ZirkSimNetz::distribute(bool onCopy) {
   for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
     sum.assign(segments_.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = ((*paths[i]->getCalcRecord()).*(set->pfad)).massenstrom;
+      const double flow = (pathRecord(i).*(set->pfad)).massenstrom;
       sum[static_cast<size_t>(ownLeaf_[i])] += flow;
       if (feedLeaf_[i] >= 0) sum[static_cast<size_t>(feedLeaf_[i])] += flow;
     }
@@ -506,6 +506,19 @@ void ZirkSimNetz::distribute(bool onCopy) {
         if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum[s];
     }
   }
+}
+
+ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
+  // Each path's record made (as getCalcRecord does) and found once: a path keeps its record.
+  if (pathRecords_.empty()) {
+    const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+    pathRecords_.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i + kZirkSimNetzAhead < paths.size()) netPrefetchLine(&paths[i + kZirkSimNetzAhead]->zirkRecord);
+      pathRecords_[i] = paths[i]->getCalcRecord();
+    }
+  }
+  return *pathRecords_[path];
 }
 
 bool ZirkSimNetz::computeTemperatures(bool withLosses) {
@@ -1164,7 +1177,8 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   int* circulating = scratch.circulating.get();
   auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };
   const bool leaving = losses_ != nullptr;
-  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving};
+  // Leaving the copy writes the segment, its components and their records.
+  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving, leaving};
   auto tree = [this](size_t i) { return segments_[static_cast<size_t>(order_[i])]; };
   for (size_t i = 0; i < order_.size(); ++i) {
     prefetch.ahead(i, order_.size(), tree);
@@ -1192,7 +1206,7 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
     }
   }
   for (size_t i = 0; i < paths.size(); ++i) {
-    ZirkFliesswegDaten& sums = *paths[i]->getCalcRecord();
+    ZirkFliesswegDaten& sums = pathRecord(i);
     sums.Reset();
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     const int feeding = feedLeaf_[i];
@@ -1202,7 +1216,7 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
     const ZirkSimSatz* set = sets[k];
     const PathScratch::Sum* cumulative = cumulatives(k);
     for (size_t i = 0; i < paths.size(); ++i) {
-      ZirkFliesswegWerte& sum = (*paths[i]->getCalcRecord()).*(set->pfad);
+      ZirkFliesswegWerte& sum = pathRecord(i).*(set->pfad);
       const PathScratch::Sum& own = cumulative[static_cast<size_t>(ownLeaf_[i])];
       sum = ZirkFliesswegWerte{};
       sum.dpArmaturen = own.dpArmaturen;

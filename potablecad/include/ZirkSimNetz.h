@@ -10,6 +10,7 @@
 #include <vector>
 
 class Pumpe;
+class ZirkFliesswegDaten;
 class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
@@ -44,6 +45,8 @@ class ZirkSimNetz {
   // The summed heads (Pa) of the pumps on every path's own segments (the active set), each pump's
   // curve rebuilt first when asked.
   void pathHeads(bool rebuild, std::vector<double>& out);
+  // The record of path i of the installation (its getCalcRecord()).
+  ZirkFliesswegDaten& pathRecord(size_t i);
   // Every path's circulation sums, as mvkNetFliessweg::sumZirkValues forms them.
   void sumPathValues();
   // The path-flow changes (kg/s) that drive the residuals to zero at the segments' present derivatives;
@@ -101,11 +104,12 @@ class ZirkSimNetz {
   std::vector<int> order_;                // every parent before its children
   std::vector<int> hotOrder_, ownOrder_;  // order_'s hot-water segments; its circulation ones reversed
   std::vector<int> feedLeaf_, ownLeaf_;   // per path; -1 without feeding path
-  std::vector<mvkNetFliessweg*> unfed_;   // the paths without feeding path
-  size_t components_ = 0;                 // of the trees' segments
-  std::vector<mvkNetTeilstrecke*> all_;   // the installation's segments with a record
-  std::vector<char> inPass_;              // per segment of all_: its losses come with its temperatures
-  std::vector<int> allTree_;              // per segment of all_: its place in the trees (-1 none)
+  std::vector<ZirkFliesswegDaten*> pathRecords_;
+  std::vector<mvkNetFliessweg*> unfed_;  // the paths without feeding path
+  size_t components_ = 0;                // of the trees' segments
+  std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
+  std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
   struct PathScratch;
