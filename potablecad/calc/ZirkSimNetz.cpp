@@ -185,8 +185,15 @@ struct ZirkSimNetz::LossCopy {
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
-  std::vector<char> copied, notPipe;
-  std::vector<double> length, area, diameter, roughness;
+  std::vector<char> copied;
+  // What the losses read of a copied segment that the run does not change, side by side.
+  struct Input {
+    double length = 0, area = 0, diameter = 0, roughness = 0;
+    float localZeta = 0;
+    int first = 0, terms = 0;  // its terms
+    bool notPipe = false;
+  };
+  std::vector<Input> input;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
@@ -198,8 +205,6 @@ struct ZirkSimNetz::LossCopy {
   };
   std::vector<Slope> slope;
   std::vector<double> total;  // the segment's total loss: the residuals
-  std::vector<float> localZeta;
-  std::vector<int> first, terms;
   std::vector<char> termValve;
   std::vector<float> termZeta;
   std::vector<double> termArea, termKv;
@@ -710,13 +715,9 @@ void ZirkSimNetz::copyLosses() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
-  copy.notPipe.assign(count, 0);
-  for (auto* list : {&copy.length, &copy.area, &copy.diameter, &copy.roughness, &copy.total})
-    list->assign(count, 0);
-  copy.localZeta.assign(count, 0);
+  copy.input.assign(count, {});
+  copy.total.assign(count, 0);
   copy.slope.assign(count, {});
-  copy.first.assign(count, 0);
-  copy.terms.assign(count, 0);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
@@ -802,7 +803,7 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
   if (!copy.copied[s]) return;
   const mvkNetTeilstrecke& segment = *segments_[s];
   const double friction = ((*segment.zirkRecord).*(copy.werte)).dpRohr;
-  const double length = copy.length[s];
+  const double length = copy.input[s].length;
   for (mvkNetBauteil* component : segment.getBauteile()) {
     if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
     if (component->isRohr())
@@ -856,14 +857,15 @@ void ZirkSimNetz::recordLosses(size_t s) {
   }
   // Terms of a segment left with its records stay unused.
   copy.copied[s] = 1;
-  copy.notPipe[s] = notPipe ? 1 : 0;
-  copy.first[s] = first;
-  copy.terms[s] = static_cast<int>(copy.termZeta.size()) - first;
-  copy.length[s] = segment.getLength();
-  copy.area[s] = segment.dimension.getFlowArea();
-  copy.diameter[s] = segment.dimension.getHydraulicDiameter();
-  copy.roughness[s] = segment.dimension.roughness;
-  copy.localZeta[s] = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+  LossCopy::Input& input = copy.input[s];
+  input.notPipe = notPipe;
+  input.first = first;
+  input.terms = static_cast<int>(copy.termZeta.size()) - first;
+  input.length = segment.getLength();
+  input.area = segment.dimension.getFlowArea();
+  input.diameter = segment.dimension.getHydraulicDiameter();
+  input.roughness = segment.dimension.roughness;
+  input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
   // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
@@ -934,7 +936,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   copy.termPart.resize(copy.termZeta.size(), -1);
-  int term = copy.first[s];
+  int term = copy.input[s].first;
   for (size_t k = 0; k < count; ++k)
     if (!components[k]->zirkLossesFromSegment())
       copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
@@ -1035,7 +1037,7 @@ void ZirkSimNetz::stopHeat() {
 // the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
 void ZirkSimNetz::copiedLosses(size_t s) {
   LossCopy& copy = *losses_;
-  const double length = copy.length[s];
+  const double length = copy.input[s].length;
   // A warm segment's flow and temperatures are the copy's, and so are its components'.
   const bool warm = copy.heat && copy.warm[s];
   double mean = 0, flow = 0;
@@ -1050,7 +1052,7 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   }
   const double density = waterDensity(mean);
   const double viscosity = waterViscosity(mean);
-  const double area = copy.area[s];
+  const double area = copy.input[s].area;
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
   LossCopy::Slope& slope = copy.slope[s];
@@ -1058,17 +1060,17 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   slope.mean = mean;
   if (length > 0) {
     const double gradient =
-        pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
+        pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
     slope.gradient = gradient;
     pipe = std::isfinite(gradient * length) ? gradient * length : 0.0;
   }
-  if (copy.notPipe[s]) pipe += 0.0;
+  if (copy.input[s].notPipe) pipe += 0.0;
   double single = 0, fittings = 0, valves = 0;
-  const auto end = static_cast<size_t>(copy.first[s] + copy.terms[s]);
-  for (auto t = static_cast<size_t>(copy.first[s]); t < end; ++t) {
+  const auto end = static_cast<size_t>(copy.input[s].first + copy.input[s].terms);
+  for (auto t = static_cast<size_t>(copy.input[s].first); t < end; ++t) {
     double termDensity = 0;
     if (warm) {
       const LossCopy::Part& part = copy.part[static_cast<size_t>(copy.termPart[t])];
@@ -1084,8 +1086,8 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   }
   if (copy.surcharge > 0)
     single = copy.surcharge / 100.0 * pipe;
-  else if (copy.localZeta[s] != 0)
-    single += pressureLossFromZetaArea(copy.localZeta[s], density, flow, area);
+  else if (copy.input[s].localZeta != 0)
+    single += pressureLossFromZetaArea(copy.input[s].localZeta, density, flow, area);
   // The segment's record and friction get them at writeBackSegmentLosses (fittings stay 0).
   slope.pipe = pipe;
   slope.single = single;
@@ -1111,9 +1113,9 @@ void ZirkSimNetz::lossesBack(size_t s) {
   const LossCopy::Slope& slope = copy.slope[s];
   record.oeffnungsdruck = 0;
   segment.zirkFriction.valid = false;
-  if (copy.length[s] > 0)
-    segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
-                            copy.roughness[s], slope.gradient,  true};
+  if (copy.input[s].length > 0)
+    segment.zirkFriction = {slope.velocity,          slope.viscosity, slope.density, copy.input[s].diameter,
+                            copy.input[s].roughness, slope.gradient,  true};
   values.dpRohr = slope.pipe;
   values.dpEinzelwiderstaende = slope.single;
   values.dpArmaturen = 0.0;
@@ -1256,10 +1258,11 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
-    if (copy && copy->copied[s] && copy->length[s] > 0 && copy->slope[s].flow > 0) {
+    if (copy && copy->copied[s] && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
       const LossCopy::Slope& last = copy->slope[s];
-      const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
-                                                       last.density, copy->diameter[s], copy->roughness[s]);
+      const double exponent =
+          pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                   copy->input[s].diameter, copy->input[s].roughness);
       const double local = surcharge > 0 ? exponent * last.single : 2 * last.single;
       conductance[s] = (exponent * last.pipe + local + 2 * last.other) / last.flow;
       largest = std::max(largest, std::fabs(conductance[s]));
@@ -1276,11 +1279,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       // A copied segment kept the inputs and the gradient its losses took: at the same flow and
       // temperature they are this slope's, without the segment's records.
       const LossCopy* kept = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
-      if (kept && kept->length[s] > 0 && sameBits(kept->slope[s].flow, flow) &&
+      if (kept && kept->input[s].length > 0 && sameBits(kept->slope[s].flow, flow) &&
           sameBits(kept->slope[s].mean, mean)) {
         const LossCopy::Slope& last = kept->slope[s];
-        const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
-                                                         last.density, kept->diameter[s], kept->roughness[s]);
+        const double exponent =
+            pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                     kept->input[s].diameter, kept->input[s].roughness);
         const double local =
             surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
         conductance[s] =
