@@ -12,6 +12,7 @@
 #include "Pumpe.h"
 #include "Rohr.h"
 #include "SameBits.h"
+#include "SegmentPrefetch.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -33,6 +34,10 @@ namespace {
 
 // The flow step (kg/s, 0.1 kg/h) of a segment's derivative.
 constexpr double kZirkSimNetzDelta = 1.0 / 36000;
+// How many entries ahead a list pass asks for the next segment's line.
+constexpr size_t kZirkSimNetzAhead = 16;
+// How many segments ahead a walk along a path asks for a segment's place in the index.
+constexpr size_t kZirkSimNetzWalkAhead = 4;
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -48,6 +53,43 @@ void zirkSimNetzPipeHeat(double transfer, double ambient, double mass, double in
     outlet = inlet - heat / (mass * cp);
   }
 }
+
+// Staged hints for a pass over segments in a known order (the trees' order_, all_, ...): at(i) is the
+// i-th segment of the pass, count their number. Asked for before the pass works on item i: the segment
+// a few places on, then its record and component list, then its components, then their records.
+struct ZirkSimNetzPrefetch {
+  bool record = true, components = true, componentRecords = true;
+  // Else only the lines of the record pointer and the work flag.
+  bool wholeSegment = true;
+
+  template <typename At>
+  void ahead(size_t i, size_t count, At at) const {
+    if (i + 16 < count) {
+      const mvkNetTeilstrecke* segment = at(i + 16);
+      if (wholeSegment) {
+        netPrefetchObject(segment);
+      } else {
+        netPrefetchLine(&segment->bauteile);
+        netPrefetchLine(&segment->zirkRecord);
+        netPrefetchLine(&segment->workFlag);
+      }
+    }
+    if (i + 12 < count) {
+      const mvkNetTeilstrecke* segment = at(i + 12);
+      if (components) netPrefetchLine(segment->bauteile.data());
+      if (record && segment->zirkRecord) netPrefetchObject(segment->zirkRecord.get());
+    }
+    if (components && i + 8 < count)
+      for (const mvkNetBauteil* component : at(i + 8)->bauteile) {
+        netPrefetchLine(component);
+        netPrefetchLine(&component->typeCode);
+        netPrefetchLine(&component->zirkRecord);
+      }
+    if (componentRecords && i + 4 < count)
+      for (const mvkNetBauteil* component : at(i + 4)->bauteile)
+        if (component->zirkRecord) netPrefetchObject(component->zirkRecord.get());
+  }
+};
 
 }  // namespace
 
@@ -70,18 +112,88 @@ struct ZirkSimNetz::Solver {
   bool analyzed = false;
 };
 
+// The path sums' arrays per tree segment (sumPathValues, finishRun).
+struct ZirkSimNetz::PathScratch {
+  // No initialisers: the arrays are not cleared (Sum{} is all zero).
+  struct Sum {
+    double dpArmaturen, dpEinzelwiderstaende, dpRohr, dpVentil, kv;
+  };
+  std::unique_ptr<double[]> opening;
+  std::unique_ptr<int[]> circulating;
+  std::unique_ptr<Sum[]> sums;  // per operating case, per segment
+  size_t size = 0, sets = 0;
+};
+
+// The installation's segments by their address, without visiting them: open addressing over one array.
+// Each entry's value is its place in the trees (-1 none yet).
+struct ZirkSimNetz::SegmentIndex {
+  struct Slot {
+    const mvkNetTeilstrecke* key = nullptr;
+    int tree = -1;
+  };
+  std::vector<Slot> slots;
+  size_t used = 0;
+  int shift = 64;
+
+  void reserve(size_t count) {
+    size_t size = 16;
+    int bits = 4;
+    while (size < 2 * count) size <<= 1, ++bits;
+    slots.assign(size, {});
+    shift = 64 - bits;
+    used = 0;
+  }
+  size_t home(const mvkNetTeilstrecke* key) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  // The table is larger than the caches: a pass asks for the slot of a segment it looks up soon.
+  void ahead(const mvkNetTeilstrecke* key) const { netPrefetchLine(&slots[home(key)]); }
+  Slot* find(const mvkNetTeilstrecke* key) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = home(key);; at = (at + 1) & mask) {
+      if (slots[at].key == key) return &slots[at];
+      if (!slots[at].key) return nullptr;
+    }
+  }
+  Slot& insert(const mvkNetTeilstrecke* key) {
+    if (2 * (used + 1) > slots.size()) {
+      std::vector<Slot> old = std::move(slots);
+      reserve(2 * (used + 1));
+      for (const Slot& slot : old)
+        if (slot.key) place(slot);
+    }
+    return place({key, -1});
+  }
+  Slot& place(const Slot& entry) {
+    const size_t mask = slots.size() - 1;
+    size_t at = home(entry.key);
+    while (slots[at].key && slots[at].key != entry.key) at = (at + 1) & mask;
+    if (!slots[at].key) ++used;
+    slots[at] = entry;
+    return slots[at];
+  }
+};
+
 // What a plain segment's losses read during a simulation run, per segment of the trees, in arrays: the
 // run changes only flows and temperatures. Its components' terms lie at term[first[s]] onwards, in
 // their order: a fitting's zeta on its flow area, or a regulating valve's kv (zeta then unused).
 struct ZirkSimNetz::LossCopy {
   bool recording = true;
-  // The last evaluation computed every copied segment's losses from the copy, and nothing has written
-  // their records since: the residuals and the Newton step read the copy's sums instead of the records.
+  // The last evaluation computed every copied segment's losses from the copy (the copying one took them
+  // into it), and nothing has written their records since: the residuals and the Newton step read the
+  // copy's sums instead of the records.
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
-  std::vector<char> copied, notPipe;
-  std::vector<double> length, area, diameter, roughness;
+  std::vector<char> copied;
+  // What the losses read of a copied segment that the run does not change, side by side.
+  struct Input {
+    double length = 0, area = 0, diameter = 0, roughness = 0;
+    float localZeta = 0;
+    int first = 0, terms = 0;  // its terms
+    bool notPipe = false;
+  };
+  std::vector<Input> input;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
@@ -93,8 +205,6 @@ struct ZirkSimNetz::LossCopy {
   };
   std::vector<Slope> slope;
   std::vector<double> total;  // the segment's total loss: the residuals
-  std::vector<float> localZeta;
-  std::vector<int> first, terms;
   std::vector<char> termValve;
   std::vector<float> termZeta;
   std::vector<double> termArea, termKv;
@@ -133,12 +243,25 @@ struct ZirkSimNetz::LossCopy {
   std::vector<int> joinFirst, joinCount, joining;
 };
 
-ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::make_unique<Solver>()) {
+ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
+    : system_(system),
+      index_(std::make_unique<SegmentIndex>()),
+      pathScratch_(std::make_unique<PathScratch>()),
+      solver_(std::make_unique<Solver>()) {
   mvkNetZTeilstreckeIterator cursor(&system);
-  for (mvkNetTeilstrecke* segment : cursor.getItems())
-    if (segment->zirkRecord) all_.push_back(segment);
+  const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
+    if (items[k]->zirkRecord) all_.push_back(items[k]);
+  }
+  // The segments with a record are known by their address: the walks below need not visit them.
+  SegmentIndex& index = *index_;
+  index.reserve(all_.size());
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (k + kZirkSimNetzAhead < all_.size()) index.ahead(all_[k + kZirkSimNetzAhead]);
+    index.insert(all_[k]);
+  }
   // The trees hold at most the installation's segments: no growing on the way.
-  index_.reserve(all_.size());
   for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
   segments_.reserve(all_.size());
   position_.reserve(all_.size());
@@ -149,8 +272,33 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   feedLeaf_.assign(paths.size(), -1);
   ownLeaf_.assign(paths.size(), -1);
   for (size_t i = 0; i < paths.size() && valid_; ++i) {
-    if (mvkNetFliessweg* feeding = paths[i]->getUpstream())
+    // The paths a few places on: first the path, then its feeding path and lists, then the lists' ends.
+    if (i + 8 < paths.size()) netPrefetchLine(&paths[i + 8]->upstream);
+    if (i + 4 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 4];
+      netPrefetchLine(&next.teilstrecken);
+      if (const mvkNetFliessweg* feeding = next.getUpstream()) netPrefetchLine(&feeding->teilstrecken);
+    }
+    if (i + 2 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 2];
+      if (!next.teilstrecken.empty()) netPrefetchLine(&next.teilstrecken.back());
+      if (const mvkNetFliessweg* feeding = next.getUpstream(); feeding && !feeding->teilstrecken.empty())
+        netPrefetchLine(&feeding->teilstrecken.back());
+    }
+    if (i + 1 < paths.size()) {
+      const mvkNetFliessweg& next = *paths[i + 1];
+      for (const mvkNetFliessweg* list : {static_cast<const mvkNetFliessweg*>(next.getUpstream()), &next}) {
+        if (!list) continue;
+        const std::vector<mvkNetTeilstrecke*>& segments = list->teilstrecken;
+        for (size_t k = segments.size(); k-- > 0 && k + kZirkSimNetzWalkAhead >= segments.size();)
+          index.ahead(segments[k]);
+      }
+    }
+    if (mvkNetFliessweg* feeding = paths[i]->getUpstream()) {
       if (!walk(feeding->getTeilstrecken(), false, feedLeaf_[i])) valid_ = false;
+    } else {
+      unfed_.push_back(paths[i]);
+    }
     const size_t before = segments_.size();
     if (!walk(paths[i]->getTeilstrecken(), true, ownLeaf_[i])) valid_ = false;
     // The far-end segment is the path's own.
@@ -159,6 +307,11 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
+  // The temperature passes' orders: the hot-water side from the heater, the circulation side towards it.
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
   junction_.assign(segments_.size(), 0);
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
@@ -167,7 +320,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   flagged_.assign(segments_.size(), 0);
   valve_.assign(segments_.size(), nullptr);
   // Each segment and its components visited once.
+  const ZirkSimNetzPrefetch prefetch{false, true, false, false};
+  auto tree = [this](size_t s) { return segments_[s]; };
   for (size_t s = 0; s < segments_.size(); ++s) {
+    prefetch.ahead(s, segments_.size(), tree);
+    if (s + kZirkSimNetzAhead < segments_.size())
+      netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
     if (own_[s]) {
       junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
       for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
@@ -178,6 +336,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
         }
       }
     }
+    components_ += segments_[s]->getBauteile().size();
     flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
     valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
     if (pump_[s]) continue;
@@ -197,11 +356,13 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   }
   inPass_.assign(all_.size(), 0);
   allTree_.assign(all_.size(), -1);
-  for (size_t k = 0; k < all_.size(); ++k)
-    if (const auto found = index_.find(all_[k]); found != index_.end()) {
-      allTree_[k] = found->second;
-      inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
+    if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
+      allTree_[k] = tree;
+      inPass_[k] = quadratic_[static_cast<size_t>(tree)];
     }
+  }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -255,7 +416,6 @@ ZirkSimNetz::~ZirkSimNetz() = default;
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
   const int made = static_cast<int>(segments_.size());
-  index_.emplace(segment, made);
   segments_.push_back(segment);
   parent_.push_back(-1);
   child_.push_back(-1);
@@ -272,19 +432,24 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
   std::vector<int> chain;
   int below = -1;
   for (size_t k = list.size(); k-- > 0;) {
+    if (k >= kZirkSimNetzWalkAhead) index_->ahead(list[k - kZirkSimNetzWalkAhead]);
     mvkNetTeilstrecke* segment = list[k];
-    if (!segment->zirkRecord) {
-      if (own) return false;
-      continue;
+    SegmentIndex::Slot* slot = index_->find(segment);
+    if (!slot) {
+      // A segment the installation's list does not hold.
+      if (!segment->zirkRecord) {
+        if (own) return false;
+        continue;
+      }
+      slot = &index_->insert(segment);
     }
-    const auto found = index_.find(segment);
-    int at = -1;
-    if (found != index_.end()) {
-      at = found->second;
+    const bool found = slot->tree >= 0;
+    int at = slot->tree;
+    if (found) {
       const auto u = static_cast<size_t>(at);
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
-      at = add(segment, own, k);
+      at = slot->tree = add(segment, own, k);
       chain.push_back(at);
     }
     if (leaf < 0) leaf = at;
@@ -293,7 +458,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
       ++children_[static_cast<size_t>(at)];
       child_[static_cast<size_t>(at)] = below;
     }
-    if (found != index_.end()) break;
+    if (found) break;
     below = at;
   }
   order_.insert(order_.end(), chain.rbegin(), chain.rend());
@@ -319,7 +484,7 @@ void ZirkSimNetz::distribute(bool onCopy) {
   if (ZirkModus == ZirkModusBeide)
     for (size_t i = 0; i < paths.size(); ++i) {
       const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-      ZirkFliesswegDaten& record = *paths[i]->getCalcRecord();
+      ZirkFliesswegDaten& record = pathRecord(i);
       record.betrieb.massenstrom = own.betrieb.massenstrom;
       record.desinfektion.massenstrom = own.desinfektion.massenstrom;
     }
@@ -328,20 +493,37 @@ void ZirkSimNetz::distribute(bool onCopy) {
   for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
     sum.assign(segments_.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = ((*paths[i]->getCalcRecord()).*(set->pfad)).massenstrom;
+      const double flow = (pathRecord(i).*(set->pfad)).massenstrom;
       sum[static_cast<size_t>(ownLeaf_[i])] += flow;
       if (feedLeaf_[i] >= 0) sum[static_cast<size_t>(feedLeaf_[i])] += flow;
     }
     for (auto s = order_.rbegin(); s != order_.rend(); ++s)
       if (parent_[static_cast<size_t>(*s)] >= 0)
         sum[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum[static_cast<size_t>(*s)];
+    // On the records every segment is visited: fetched ahead.
+    const ZirkSimNetzPrefetch prefetch{true, true, true, false};
+    auto tree = [this](size_t s) { return segments_[s]; };
     for (size_t s = 0; s < segments_.size(); ++s) {
+      if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
       if (onCopy && losses_->warm[s]) continue;
       ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum[s];
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
         if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum[s];
     }
   }
+}
+
+ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
+  // Each path's record made (as getCalcRecord does) and found once: a path keeps its record.
+  if (pathRecords_.empty()) {
+    const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+    pathRecords_.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i + kZirkSimNetzAhead < paths.size()) netPrefetchLine(&paths[i + kZirkSimNetzAhead]->zirkRecord);
+      pathRecords_[i] = paths[i]->getCalcRecord();
+    }
+  }
+  return *pathRecords_[path];
 }
 
 bool ZirkSimNetz::computeTemperatures(bool withLosses) {
@@ -360,7 +542,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     copy->node[s].hOut = record.*(copy->set->enthalpieAus);
     copy->done[s] = 1;
   };
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return all_[k]; };
   for (size_t k = 0; k < all_.size(); ++k) {
+    if (!copy) recordOnly.ahead(k, all_.size(), listed);
     if (copy && copy->allWarm[k]) continue;
     mvkNetTeilstrecke* segment = all_[k];
     for (const ZirkSimSatz* set : sets) {
@@ -371,12 +556,15 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   }
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
-  for (mvkNetFliessweg* path : paths)
-    if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
+  for (mvkNetFliessweg* path : unfed_) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
+  // On the records each segment, its components and their records are fetched ahead.
+  const ZirkSimNetzPrefetch prefetch;
   // Hot-water side: from the heater outwards, each segment from the one before it.
-  for (int s : order_) {
+  auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
+  for (size_t i = 0; i < hotOrder_.size(); ++i) {
+    if (!copy) prefetch.ahead(i, hotOrder_.size(), hot);
+    const int s = hotOrder_[i];
     const auto u = static_cast<size_t>(s);
-    if (own_[u]) continue;
     const int up = parent_[u];
     if (copy && copy->warm[u]) {
       copy->node[u].tIn =
@@ -419,9 +607,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   }
   recomputeInlinerSections(system_);
   // Circulation side: from the far ends towards the heater, mixing where segments join.
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
-    const auto s = static_cast<size_t>(*at);
-    if (!own_[s]) continue;
+  auto returning = [this](size_t i) { return segments_[static_cast<size_t>(ownOrder_[i])]; };
+  for (size_t i = 0; i < ownOrder_.size(); ++i) {
+    if (!copy) prefetch.ahead(i, ownOrder_.size(), returning);
+    const auto s = static_cast<size_t>(ownOrder_[i]);
     mvkNetTeilstrecke& segment = *segments_[s];
     const bool junction = junction_[s] != 0;
     if (copy) {
@@ -507,7 +696,9 @@ bool ZirkSimNetz::evaluate() {
       for (size_t k = 0; k < all_.size(); ++k)
         if (allTree_[k] >= 0) copy.allWarm[k] = copy.warm[static_cast<size_t>(allTree_[k])];
     }
-    copy.current = !copy.recording;
+    // The copying pass filled the copy with what it wrote into the copied segments' records (their
+    // records are not written again in the pass): the copy is current from this pass on.
+    copy.current = true;
     copy.recording = false;
   }
   return true;
@@ -524,13 +715,9 @@ void ZirkSimNetz::copyLosses() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
-  copy.notPipe.assign(count, 0);
-  for (auto* list : {&copy.length, &copy.area, &copy.diameter, &copy.roughness, &copy.total})
-    list->assign(count, 0);
-  copy.localZeta.assign(count, 0);
+  copy.input.assign(count, {});
+  copy.total.assign(count, 0);
   copy.slope.assign(count, {});
-  copy.first.assign(count, 0);
-  copy.terms.assign(count, 0);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
@@ -540,6 +727,15 @@ void ZirkSimNetz::copyLosses() {
   copy.done.assign(count, 0);
   copy.partFirst.assign(count, 0);
   copy.partCount.assign(count, 0);
+  // At most every component of the trees: no growing in the copying pass.
+  copy.part.reserve(components_);
+  copy.partComponent.reserve(components_);
+  copy.termPart.reserve(components_);
+  copy.termValve.reserve(components_);
+  copy.termZeta.reserve(components_);
+  copy.termArea.reserve(components_);
+  copy.termKv.reserve(components_);
+  copy.termState.reserve(components_);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst.assign(count, 0);
   copy.joinCount.assign(count, 0);
@@ -559,11 +755,11 @@ void ZirkSimNetz::copyLosses() {
       for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
       if (counted) continue;
       // A joining segment outside the trees: its records decide, the temperatures stay with them.
-      const auto found = index_.find(other);
-      if (found == index_.end())
+      const SegmentIndex::Slot* found = index_->find(other);
+      if (!found || found->tree < 0)
         copy.heatAllowed = false;
       else
-        copy.joining.push_back(found->second);
+        copy.joining.push_back(found->tree);
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }
@@ -572,22 +768,47 @@ void ZirkSimNetz::copyLosses() {
 // The segments' own records hold their losses; their fittings and valves compute theirs once more at
 // the last flows, their pipes take their share of the segment's friction. Everything else a segment's
 // loss calculation writes stayed as the copying pass left it (zetas, sizes, lengths do not change).
+// What a segment's components write reads only their own records and the segment's: each segment is
+// left on its own, in one visit.
 void ZirkSimNetz::writeBackLosses() {
   if (!losses_) return;
-  writeBackHeat();
-  writeBackSegmentLosses();
-  const std::unique_ptr<LossCopy> copy = std::move(losses_);
-  for (size_t s = 0; s < copy->copied.size(); ++s) {
-    if (!copy->copied[s]) continue;
-    const mvkNetTeilstrecke& segment = *segments_[s];
-    const double friction = ((*segment.zirkRecord).*(copy->werte)).dpRohr;
-    const double length = copy->length[s];
-    for (mvkNetBauteil* component : segment.getBauteile()) {
-      if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
-      if (component->isRohr())
-        ((*component->zirkRecord).*(copy->werte)).dpRohr =
-            length > 0 ? friction * component->getPipeLength() / length : 0.0;
-    }
+  const bool heat = losses_->stale, losses = losses_->lossesStale;
+  losses_->stale = losses_->lossesStale = false;
+  const ZirkSimNetzPrefetch prefetch;
+  auto tree = [this](size_t s) { return segments_[s]; };
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    prefetch.ahead(s, segments_.size(), tree);
+    leave(s, heat, losses);
+  }
+  losses_.reset();
+}
+
+// writeBackLosses and then sumPathValues, each segment visited once.
+void ZirkSimNetz::finishRun() {
+  if (!losses_) {
+    sumPathValues();
+    return;
+  }
+  const bool heat = losses_->stale, losses = losses_->lossesStale;
+  losses_->stale = losses_->lossesStale = false;
+  sumPaths(heat, losses);
+  losses_.reset();
+}
+
+// One segment's part of writeBackLosses.
+void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
+  if (heat) heatBack(s);
+  if (losses) lossesBack(s);
+  const LossCopy& copy = *losses_;
+  if (!copy.copied[s]) return;
+  const mvkNetTeilstrecke& segment = *segments_[s];
+  const double friction = ((*segment.zirkRecord).*(copy.werte)).dpRohr;
+  const double length = copy.input[s].length;
+  for (mvkNetBauteil* component : segment.getBauteile()) {
+    if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
+    if (component->isRohr())
+      ((*component->zirkRecord).*(copy.werte)).dpRohr =
+          length > 0 ? friction * component->getPipeLength() / length : 0.0;
   }
 }
 
@@ -636,17 +857,21 @@ void ZirkSimNetz::recordLosses(size_t s) {
   }
   // Terms of a segment left with its records stay unused.
   copy.copied[s] = 1;
-  copy.notPipe[s] = notPipe ? 1 : 0;
-  copy.first[s] = first;
-  copy.terms[s] = static_cast<int>(copy.termZeta.size()) - first;
-  copy.length[s] = segment.getLength();
-  copy.area[s] = segment.dimension.getFlowArea();
-  copy.diameter[s] = segment.dimension.getHydraulicDiameter();
-  copy.roughness[s] = segment.dimension.roughness;
-  copy.localZeta[s] = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+  LossCopy::Input& input = copy.input[s];
+  input.notPipe = notPipe;
+  input.first = first;
+  input.terms = static_cast<int>(copy.termZeta.size()) - first;
+  input.length = segment.getLength();
+  input.area = segment.dimension.getFlowArea();
+  input.diameter = segment.dimension.getHydraulicDiameter();
+  input.roughness = segment.dimension.roughness;
+  input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
   // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
+  // The flow and temperature the losses took: the Newton step after this pass reads the copy too.
+  slope.flow = values.massenstrom;
+  slope.mean = (values.tEin + values.tAus) / 2;
   slope.pipe = values.dpRohr;
   slope.single = values.dpEinzelwiderstaende;
   slope.valves = values.dpVentil;
@@ -711,7 +936,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   copy.termPart.resize(copy.termZeta.size(), -1);
-  int term = copy.first[s];
+  int term = copy.input[s].first;
   for (size_t k = 0; k < count; ++k)
     if (!components[k]->zirkLossesFromSegment())
       copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
@@ -759,43 +984,45 @@ void ZirkSimNetz::copiedHeat(size_t s) {
 // was computed on the copy (until it no longer changes).
 void ZirkSimNetz::writeBackHeat() {
   if (!losses_ || !losses_->stale) return;
+  losses_->stale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) heatBack(s);
+}
+
+void ZirkSimNetz::heatBack(size_t s) {
   LossCopy& copy = *losses_;
-  copy.stale = false;
+  if (!copy.warm[s]) return;
   const ZirkSimSatz& set = *copy.set;
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!copy.warm[s]) continue;
-    mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
-    ZirkWerte& values = record.*(set.werte);
-    const LossCopy::Node& node = copy.node[s];
-    const bool done = copy.done[s] != 0;
-    const double flow = copy.flow[s];
-    values.massenstrom = flow;
-    values.tEin = node.tIn;
-    values.tAus = node.tOut;
-    values.waermestrom = node.heat;
-    record.*(set.enthalpieEin) = done ? node.hIn : 0;
-    record.*(set.enthalpieAus) = done ? node.hOut : 0;
-    segment.workFlag = done ? 1 : 0;
-    const auto first = static_cast<size_t>(copy.partFirst[s]);
-    for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
-      LossCopy::Part& part = copy.part[p];
-      ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
-      ZirkWerte& state = own.*(set.werte);
-      state.massenstrom = flow;
-      state.tEin = part.tIn;
-      state.tAus = part.tOut;
-      state.waermestrom = part.heat;
-      own.*(set.enthalpieEin) = part.hIn;
-      ZirkWerte& other = own.*(copy.otherWerte);
-      for (int call = 0; call < part.calls; ++call) {
-        const double outlet = other.tAus, heat = other.waermestrom;
-        zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
-                            other.waermestrom);
-        if (sameBits(outlet, other.tAus) && sameBits(heat, other.waermestrom)) break;
-      }
-      part.calls = 0;
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  ZirkWerte& values = record.*(set.werte);
+  const LossCopy::Node& node = copy.node[s];
+  const bool done = copy.done[s] != 0;
+  const double flow = copy.flow[s];
+  values.massenstrom = flow;
+  values.tEin = node.tIn;
+  values.tAus = node.tOut;
+  values.waermestrom = node.heat;
+  record.*(set.enthalpieEin) = done ? node.hIn : 0;
+  record.*(set.enthalpieAus) = done ? node.hOut : 0;
+  segment.workFlag = done ? 1 : 0;
+  const auto first = static_cast<size_t>(copy.partFirst[s]);
+  for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
+    LossCopy::Part& part = copy.part[p];
+    ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
+    ZirkWerte& state = own.*(set.werte);
+    state.massenstrom = flow;
+    state.tEin = part.tIn;
+    state.tAus = part.tOut;
+    state.waermestrom = part.heat;
+    own.*(set.enthalpieEin) = part.hIn;
+    ZirkWerte& other = own.*(copy.otherWerte);
+    for (int call = 0; call < part.calls; ++call) {
+      const double outlet = other.tAus, heat = other.waermestrom;
+      zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
+                          other.waermestrom);
+      if (sameBits(outlet, other.tAus) && sameBits(heat, other.waermestrom)) break;
     }
+    part.calls = 0;
   }
 }
 
@@ -810,7 +1037,7 @@ void ZirkSimNetz::stopHeat() {
 // the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
 void ZirkSimNetz::copiedLosses(size_t s) {
   LossCopy& copy = *losses_;
-  const double length = copy.length[s];
+  const double length = copy.input[s].length;
   // A warm segment's flow and temperatures are the copy's, and so are its components'.
   const bool warm = copy.heat && copy.warm[s];
   double mean = 0, flow = 0;
@@ -825,7 +1052,7 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   }
   const double density = waterDensity(mean);
   const double viscosity = waterViscosity(mean);
-  const double area = copy.area[s];
+  const double area = copy.input[s].area;
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
   LossCopy::Slope& slope = copy.slope[s];
@@ -833,17 +1060,17 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   slope.mean = mean;
   if (length > 0) {
     const double gradient =
-        pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
+        pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
     slope.gradient = gradient;
     pipe = std::isfinite(gradient * length) ? gradient * length : 0.0;
   }
-  if (copy.notPipe[s]) pipe += 0.0;
+  if (copy.input[s].notPipe) pipe += 0.0;
   double single = 0, fittings = 0, valves = 0;
-  const auto end = static_cast<size_t>(copy.first[s] + copy.terms[s]);
-  for (auto t = static_cast<size_t>(copy.first[s]); t < end; ++t) {
+  const auto end = static_cast<size_t>(copy.input[s].first + copy.input[s].terms);
+  for (auto t = static_cast<size_t>(copy.input[s].first); t < end; ++t) {
     double termDensity = 0;
     if (warm) {
       const LossCopy::Part& part = copy.part[static_cast<size_t>(copy.termPart[t])];
@@ -859,8 +1086,8 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   }
   if (copy.surcharge > 0)
     single = copy.surcharge / 100.0 * pipe;
-  else if (copy.localZeta[s] != 0)
-    single += pressureLossFromZetaArea(copy.localZeta[s], density, flow, area);
+  else if (copy.input[s].localZeta != 0)
+    single += pressureLossFromZetaArea(copy.input[s].localZeta, density, flow, area);
   // The segment's record and friction get them at writeBackSegmentLosses (fittings stay 0).
   slope.pipe = pipe;
   slope.single = single;
@@ -873,26 +1100,28 @@ void ZirkSimNetz::copiedLosses(size_t s) {
 // own loss calculation writes them.
 void ZirkSimNetz::writeBackSegmentLosses() {
   if (!losses_ || !losses_->lossesStale) return;
-  LossCopy& copy = *losses_;
-  copy.lossesStale = false;
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!copy.copied[s]) continue;
-    mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
-    ZirkWerte& values = record.*(copy.werte);
-    const LossCopy::Slope& slope = copy.slope[s];
-    record.oeffnungsdruck = 0;
-    segment.zirkFriction.valid = false;
-    if (copy.length[s] > 0)
-      segment.zirkFriction = {slope.velocity,    slope.viscosity, slope.density, copy.diameter[s],
-                              copy.roughness[s], slope.gradient,  true};
-    values.dpRohr = slope.pipe;
-    values.dpEinzelwiderstaende = slope.single;
-    values.dpArmaturen = 0.0;
-    values.dpVentil = slope.valves;
-    values.kv = 0;
-    values.dpGesamt = copy.total[s];
-  }
+  losses_->lossesStale = false;
+  for (size_t s = 0; s < segments_.size(); ++s) lossesBack(s);
+}
+
+void ZirkSimNetz::lossesBack(size_t s) {
+  const LossCopy& copy = *losses_;
+  if (!copy.copied[s]) return;
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  ZirkWerte& values = record.*(copy.werte);
+  const LossCopy::Slope& slope = copy.slope[s];
+  record.oeffnungsdruck = 0;
+  segment.zirkFriction.valid = false;
+  if (copy.input[s].length > 0)
+    segment.zirkFriction = {slope.velocity,          slope.viscosity, slope.density, copy.input[s].diameter,
+                            copy.input[s].roughness, slope.gradient,  true};
+  values.dpRohr = slope.pipe;
+  values.dpEinzelwiderstaende = slope.single;
+  values.dpArmaturen = 0.0;
+  values.dpVentil = slope.valves;
+  values.kv = 0;
+  values.dpGesamt = copy.total[s];
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -925,19 +1154,39 @@ void ZirkSimNetz::residuals(std::vector<double>& out) {
 }
 
 void ZirkSimNetz::sumPathValues() {
+  sumPaths(false, false);
+}
+
+// With a copy, each segment leaves it (leave()) just before its record is summed.
+void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   const size_t count = segments_.size();
   // The opening pressures from the heater to each segment, and the first segment that carries the
   // circulation's own flow: on the hot-water side the first from the heater, on the circulation side
-  // the one nearest the far end.
-  std::vector<double> opening(count, 0);
-  std::vector<int> circulating(count, -1);
-  // The sums of every active operating case in the same visit of each segment's record.
+  // the one nearest the far end. The sums of every active operating case in the same visit of each
+  // segment's record. Each entry is written in the pass, parents first: the arrays need no clearing, and
+  // the run's two sums share them.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  std::vector<std::vector<ZirkFliesswegWerte>> cumulatives(sets.size());
-  for (std::vector<ZirkFliesswegWerte>& cumulative : cumulatives) cumulative.resize(count);
-  for (int s : order_) {
+  PathScratch& scratch = *pathScratch_;
+  if (scratch.size < count || scratch.sets < sets.size()) {
+    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
+    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
+    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets.size());
+    scratch.size = count;
+    scratch.sets = sets.size();
+  }
+  double* opening = scratch.opening.get();
+  int* circulating = scratch.circulating.get();
+  auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };
+  const bool leaving = losses_ != nullptr;
+  // Leaving the copy writes the segment, its components and their records.
+  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving, leaving};
+  auto tree = [this](size_t i) { return segments_[static_cast<size_t>(order_[i])]; };
+  for (size_t i = 0; i < order_.size(); ++i) {
+    prefetch.ahead(i, order_.size(), tree);
+    const int s = order_[i];
     const auto u = static_cast<size_t>(s);
+    if (leaving) leave(u, heat, losses);
     const int up = parent_[u];
     const bool flagged = flagged_[u] != 0;
     const ZirkDaten& record = *segments_[u]->zirkRecord;
@@ -946,9 +1195,9 @@ void ZirkSimNetz::sumPathValues() {
     circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
     const mvkNetBauteil* valve = valve_[u];
     for (size_t k = 0; k < sets.size(); ++k) {
-      std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
-      ZirkFliesswegWerte& sum = cumulative[u];
-      if (up >= 0) sum = cumulative[static_cast<size_t>(up)];
+      PathScratch::Sum* cumulative = cumulatives(k);
+      PathScratch::Sum& sum = cumulative[u];
+      sum = up >= 0 ? cumulative[static_cast<size_t>(up)] : PathScratch::Sum{};
       const ZirkWerte& values = record.*(sets[k]->werte);
       sum.dpArmaturen += values.dpArmaturen;
       sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
@@ -959,7 +1208,7 @@ void ZirkSimNetz::sumPathValues() {
     }
   }
   for (size_t i = 0; i < paths.size(); ++i) {
-    ZirkFliesswegDaten& sums = *paths[i]->getCalcRecord();
+    ZirkFliesswegDaten& sums = pathRecord(i);
     sums.Reset();
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     const int feeding = feedLeaf_[i];
@@ -967,12 +1216,18 @@ void ZirkSimNetz::sumPathValues() {
   }
   for (size_t k = 0; k < sets.size(); ++k) {
     const ZirkSimSatz* set = sets[k];
-    const std::vector<ZirkFliesswegWerte>& cumulative = cumulatives[k];
+    const PathScratch::Sum* cumulative = cumulatives(k);
     for (size_t i = 0; i < paths.size(); ++i) {
-      ZirkFliesswegWerte& sum = (*paths[i]->getCalcRecord()).*(set->pfad);
-      sum = cumulative[static_cast<size_t>(ownLeaf_[i])];
+      ZirkFliesswegWerte& sum = pathRecord(i).*(set->pfad);
+      const PathScratch::Sum& own = cumulative[static_cast<size_t>(ownLeaf_[i])];
+      sum = ZirkFliesswegWerte{};
+      sum.dpArmaturen = own.dpArmaturen;
+      sum.dpEinzelwiderstaende = own.dpEinzelwiderstaende;
+      sum.dpRohr = own.dpRohr;
+      sum.dpVentil = own.dpVentil;
+      sum.kv = own.kv;
       if (const int feeding = feedLeaf_[i]; feeding >= 0) {
-        const ZirkFliesswegWerte& hot = cumulative[static_cast<size_t>(feeding)];
+        const PathScratch::Sum& hot = cumulative[static_cast<size_t>(feeding)];
         sum.dpArmaturen += hot.dpArmaturen;
         sum.dpEinzelwiderstaende += hot.dpEinzelwiderstaende;
         sum.dpRohr += hot.dpRohr;
@@ -1003,10 +1258,11 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
-    if (copy && copy->copied[s] && copy->length[s] > 0 && copy->slope[s].flow > 0) {
+    if (copy && copy->copied[s] && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
       const LossCopy::Slope& last = copy->slope[s];
-      const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
-                                                       last.density, copy->diameter[s], copy->roughness[s]);
+      const double exponent =
+          pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                   copy->input[s].diameter, copy->input[s].roughness);
       const double local = surcharge > 0 ? exponent * last.single : 2 * last.single;
       conductance[s] = (exponent * last.pipe + local + 2 * last.other) / last.flow;
       largest = std::max(largest, std::fabs(conductance[s]));
@@ -1023,11 +1279,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       // A copied segment kept the inputs and the gradient its losses took: at the same flow and
       // temperature they are this slope's, without the segment's records.
       const LossCopy* kept = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
-      if (kept && kept->length[s] > 0 && sameBits(kept->slope[s].flow, flow) &&
+      if (kept && kept->input[s].length > 0 && sameBits(kept->slope[s].flow, flow) &&
           sameBits(kept->slope[s].mean, mean)) {
         const LossCopy::Slope& last = kept->slope[s];
-        const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
-                                                         last.density, kept->diameter[s], kept->roughness[s]);
+        const double exponent =
+            pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                     kept->input[s].diameter, kept->input[s].roughness);
         const double local =
             surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
         conductance[s] =

@@ -173,16 +173,20 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
     if (!std::isfinite(residual)) return 0;
   std::vector<double> change;
   if (!(net.valid() ? net.newtonChange(base, change) : zirkSimPathDirection(system, base, change))) return 0;
+  // Along the trees the net holds the paths' records.
+  auto record = [&net, &paths](size_t i) -> ZirkFliesswegDaten& {
+    return net.valid() ? net.pathRecord(i) : *paths[i]->getCalcRecord();
+  };
   std::vector<double> flows;
   flows.reserve(paths.size());
-  for (mvkNetFliessweg* path : paths) flows.push_back(path->getCalcRecord()->GetMassenstrom());
+  for (size_t i = 0; i < paths.size(); ++i) flows.push_back(record(i).GetMassenstrom());
   const double previous = maxNorm;
   relaxation = 1;
   while (true) {
     for (size_t i = 0; i < paths.size(); ++i) {
       double flow = flows[i] + relaxation * change[i];
       if (!(flow >= kZirkSimMinFlow)) flow = kZirkSimMinFlow;
-      paths[i]->getCalcRecord()->SetMassenstrom(flow);
+      record(i).SetMassenstrom(flow);
     }
     zirkSimEvaluate(system, net);
     if (zirkSimImbalance(system, net, maxNorm)) return 2;
@@ -542,12 +546,12 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   }
   // Held at the step limit, the run ends as not converged.
   if (status == 1) status = 0;
-  net.writeBackLosses();
-
-  if (net.valid())
-    net.sumPathValues();
-  else
+  if (net.valid()) {
+    net.finishRun();
+  } else {
+    net.writeBackLosses();
     for (mvkNetFliessweg* path : system.zirkFliesswege) path->sumZirkValues();
+  }
 
   if (status != 2 && maxNorm > 100) {
     const std::string text = formatLangText(

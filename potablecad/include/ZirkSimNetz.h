@@ -7,10 +7,10 @@
 // Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class Pumpe;
+class ZirkFliesswegDaten;
 class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
@@ -45,6 +45,8 @@ class ZirkSimNetz {
   // The summed heads (Pa) of the pumps on every path's own segments (the active set), each pump's
   // curve rebuilt first when asked.
   void pathHeads(bool rebuild, std::vector<double>& out);
+  // The record of path i of the installation (its getCalcRecord()).
+  ZirkFliesswegDaten& pathRecord(size_t i);
   // Every path's circulation sums, as mvkNetFliessweg::sumZirkValues forms them.
   void sumPathValues();
   // The path-flow changes (kg/s) that drive the residuals to zero at the segments' present derivatives;
@@ -62,6 +64,8 @@ class ZirkSimNetz {
   // writeBackLosses() gives the components their losses once at the end and stops the copy.
   void copyLosses();
   void writeBackLosses();
+  // At the run's end: writeBackLosses(), then sumPathValues(), in one visit of each segment.
+  void finishRun();
 
  private:
   struct Solver;
@@ -72,7 +76,11 @@ class ZirkSimNetz {
   void recordHeat(size_t s);
   void copiedHeat(size_t s);
   void writeBackHeat();
+  void heatBack(size_t s);
   void writeBackSegmentLosses();
+  void lossesBack(size_t s);
+  void leave(size_t s, bool heat, bool losses);
+  void sumPaths(bool heat, bool losses);
   void stopHeat();
   void distribute(bool onCopy);
   bool temperatures(bool withLosses, bool onCopy);
@@ -86,19 +94,26 @@ class ZirkSimNetz {
   std::vector<int> parent_;                   // towards the heater, -1 at the heater
   std::vector<int> child_;                    // the last path's next segment (-1 none)
   std::vector<int> children_;
-  std::vector<size_t> position_;         // place in the path lists that reach it
-  std::vector<char> own_;                // circulation tree
-  std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
-  std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
-  std::vector<char> quadratic_;          // losses friction and flow squared only: analytic slope
-  std::vector<char> flagged_;            // the segment carries the circulation flag
-  std::vector<mvkNetBauteil*> valve_;    // the segment's first riser valve
-  std::vector<int> order_;               // every parent before its children
-  std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
+  std::vector<size_t> position_;          // place in the path lists that reach it
+  std::vector<char> own_;                 // circulation tree
+  std::vector<char> junction_;            // a circulation segment ending at a tee or manifold
+  std::vector<Pumpe*> pump_;              // the first circulation pump of a circulation segment
+  std::vector<char> quadratic_;           // losses friction and flow squared only: analytic slope
+  std::vector<char> flagged_;             // the segment carries the circulation flag
+  std::vector<mvkNetBauteil*> valve_;     // the segment's first riser valve
+  std::vector<int> order_;                // every parent before its children
+  std::vector<int> hotOrder_, ownOrder_;  // order_'s hot-water segments; its circulation ones reversed
+  std::vector<int> feedLeaf_, ownLeaf_;   // per path; -1 without feeding path
+  std::vector<ZirkFliesswegDaten*> pathRecords_;
+  std::vector<mvkNetFliessweg*> unfed_;  // the paths without feeding path
+  size_t components_ = 0;                // of the trees' segments
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
   std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
   std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
-  std::unordered_map<const mvkNetTeilstrecke*, int> index_;
+  struct SegmentIndex;
+  std::unique_ptr<SegmentIndex> index_;
+  struct PathScratch;
+  std::unique_ptr<PathScratch> pathScratch_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;

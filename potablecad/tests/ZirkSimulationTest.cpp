@@ -626,6 +626,7 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
       std::vector<std::vector<double>> records;
       std::vector<int> flags;
       std::vector<double> steps;
+      std::vector<double> sums;  // the paths' sums
     };
     std::vector<ZirkDaten*> records;
     std::vector<mvkNetTeilstrecke*> segments;
@@ -669,7 +670,20 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
         }
         EXPECT_TRUE(net.evaluate());
       }
-      net.writeBackLosses();
+      // The run's end on the copy leaves it and sums the paths in one visit of each segment.
+      if (copied) {
+        net.finishRun();
+      } else {
+        net.writeBackLosses();
+        net.sumPathValues();
+      }
+      for (mvkNetFliessweg* made : system_.zirkFliesswege) {
+        const ZirkFliesswegDaten& sums = *made->getCalcRecord();
+        outcome.sums.push_back(sums.oeffnungsdruck);
+        for (const ZirkFliesswegWerte* set : {&sums.betrieb, &sums.desinfektion})
+          outcome.sums.insert(outcome.sums.end(), {set->dpArmaturen, set->dpEinzelwiderstaende, set->dpRohr,
+                                                   set->dpVentil, set->dpGesamt, set->massenstrom, set->kv});
+      }
       for (const ZirkDaten* record : records) outcome.records.push_back(zirkSimRecordValues(*record));
       for (const mvkNetTeilstrecke* made : segments) outcome.flags.push_back(made->workFlag);
       return outcome;
@@ -681,6 +695,9 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
       EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
     EXPECT_EQ(onCopy.flags, onRecords.flags);
     EXPECT_EQ(onCopy.steps, onRecords.steps);
+    EXPECT_EQ(onCopy.sums, onRecords.sums);
+    // The first path's friction in the run's operating case was summed.
+    EXPECT_GT(onCopy.sums[mode == ZirkModusBetrieb ? 3 : 10], 0);
     // The pipes lost heat.
     const ZirkWerte& top = mode == ZirkModusBetrieb ? segments_.back()->zirkRecord->betrieb
                                                     : segments_.back()->zirkRecord->desinfektion;
