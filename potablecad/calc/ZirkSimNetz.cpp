@@ -488,27 +488,35 @@ void ZirkSimNetz::distribute(bool onCopy) {
       record.betrieb.massenstrom = own.betrieb.massenstrom;
       record.desinfektion.massenstrom = own.desinfektion.massenstrom;
     }
-  // On the copy the flows are summed in its own array.
+  // On the copy the flows are summed in its own array; with two sets the first set's apart, and the
+  // records get both in one walk.
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   std::vector<double>& sum = onCopy ? losses_->flow : sum_;
-  for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
-    sum.assign(segments_.size(), 0);
+  std::vector<double> firstSum;
+  auto sumOf = [&](size_t k) -> std::vector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
+  for (size_t k = 0; k < sets.size(); ++k) {
+    std::vector<double>& into = sumOf(k);
+    into.assign(segments_.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = (pathRecord(i).*(set->pfad)).massenstrom;
-      sum[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) sum[static_cast<size_t>(feedLeaf_[i])] += flow;
+      const double flow = (pathRecord(i).*(sets[k]->pfad)).massenstrom;
+      into[static_cast<size_t>(ownLeaf_[i])] += flow;
+      if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
     }
     for (auto s = order_.rbegin(); s != order_.rend(); ++s)
       if (parent_[static_cast<size_t>(*s)] >= 0)
-        sum[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum[static_cast<size_t>(*s)];
-    // On the records every segment is visited: fetched ahead.
-    const ZirkSimNetzPrefetch prefetch{true, true, true, false};
-    auto tree = [this](size_t s) { return segments_[s]; };
-    for (size_t s = 0; s < segments_.size(); ++s) {
-      if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
-      if (onCopy && losses_->warm[s]) continue;
-      ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum[s];
+        into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
+  }
+  // On the records every segment is visited: fetched ahead.
+  const ZirkSimNetzPrefetch prefetch{true, true, true, false};
+  auto tree = [this](size_t s) { return segments_[s]; };
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
+    if (onCopy && losses_->warm[s]) continue;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      const double flow = sumOf(k)[s];
+      ((*segments_[s]->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
       for (mvkNetBauteil* component : segments_[s]->getBauteile())
-        if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum[s];
+        if (component->zirkRecord) ((*component->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
     }
   }
 }
@@ -584,8 +592,22 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
     if (copy) noted(u);
     if (withLosses && quadratic_[u]) segmentLosses(u);
   }
-  // Each path's far end takes the water its feeding path brings.
+  // Each path's far end takes the water its feeding path brings (the two segments' records of the
+  // paths a few places on asked for first, not on the copy).
+  auto endsAhead = [this, copy](size_t i, bool records) {
+    if (copy || i >= ownLeaf_.size()) return;
+    for (const int s : {ownLeaf_[i], feedLeaf_[i]})
+      if (s >= 0) {
+        const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
+        if (!records)
+          netPrefetchLine(&segment->zirkRecord);
+        else if (segment->zirkRecord)
+          netPrefetchObject(segment->zirkRecord.get());
+      }
+  };
   for (size_t i = 0; i < paths.size(); ++i) {
+    endsAhead(i + 8, false);
+    endsAhead(i + 4, true);
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     const auto feeding = static_cast<size_t>(feedLeaf_[i]);
     if (copy) {
