@@ -82,9 +82,10 @@ void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
   }
 }
 
-// A linked riser inlet at the start of a main-network flow path takes the path's demand.
-void calcDriverHandToLinkedInlet(mvkNetFliessweg& path) {
-  path.calculate(true);
+// A linked riser inlet at the start of a main-network flow path takes the path's demand. Segments
+// calculated since the clock whose calculation would repeat keep their values.
+void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since) {
+  path.calculateRecalculatingSince(since);
   if (path.teilstrecken.empty()) return;
   mvkNetTeilstrecke* first = path.teilstrecken.front();
   if (first->subNetLevel != 0) return;
@@ -92,8 +93,9 @@ void calcDriverHandToLinkedInlet(mvkNetFliessweg& path) {
   if (!inlet || inlet->queryConnection(35, nullptr, nullptr) == 0) return;
   const BerechnungsWerte copy = path.calcRecord;
   inlet->applyCalcResult(copy);
+  mvkNetTeilstrecke::invalidateCalculations();
   first->calculate();
-  path.calculate(true);
+  path.calculateRecalculatingSince(since);
 }
 
 template <typename Fitting>
@@ -279,13 +281,15 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   checkSupplyPressure();
   checkStaticPressure();
   if (capture) capture->checkNominalDiameters();
+  // Only calculations write from here to the hand-over's inlets.
+  const uint64_t handOverSince = mvkNetTeilstrecke::calcClock();
   calculateAll();
   sizingStatus = 2;
 
   FliesswegPrefetch paths(supply.head);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
-    calcDriverHandToLinkedInlet(*node->path);
+    calcDriverHandToLinkedInlet(*node->path, handOverSince);
   }
   fillNetworkTotals();
   checkHydrants();

@@ -72,7 +72,10 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       segment->getSizingLimits(&minSize, nullptr, nullptr);
       int32_t limit = getUpstreamSizeLimit(segment);
       if (limit > 0 && minSize > limit) limit = minSize;
+      const uint64_t since = mvkNetTeilstrecke::calcClock();
       segment->sizeByGradient(minSize, limit, gradient, false, memos ? &(*memos)[i] : nullptr);
+      // Its last write was the calculation at the size it keeps.
+      if (segment->calculationRepeats(since)) continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
       continue;
     }
@@ -383,6 +386,9 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
           pipeSizingByVelocity(*collector->teilstrecken[i]);
       }
     }
+    // From here on only calculations write, and the riser ends, which invalidate: a segment calculated
+    // by one path is not calculated again by the next.
+    const uint64_t since = mvkNetTeilstrecke::calcClock();
     FliesswegPrefetch paths(supply.head->next);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
@@ -391,13 +397,16 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       mvkNetTeilstrecke* first = path->teilstrecken.front();
       if (first->subNetLevel != level) continue;
       if (auto* outlet =
-              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang)))
+              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
         outlet->adoptLinkedInlet();
-      path->calculate(true);
+        mvkNetTeilstrecke::invalidateCalculations();
+      }
+      path->calculateRecalculatingSince(since);
       mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
       if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
         const BerechnungsWerte copy = path->calcRecord;
         inlet->applyCalcResult(copy);
+        mvkNetTeilstrecke::invalidateCalculations();
       }
     }
   }

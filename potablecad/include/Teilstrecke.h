@@ -202,6 +202,18 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
 
+  // The trace of the last calculate: a segment whose components all keep to themselves
+  // (designCheckStaysLocal), that lengthened no pipe and whose temperature stays, writes the same bits
+  // when calculated again, unless something wrote to its inputs since. Only calculations are tracked:
+  // a caller asks with the clock of a moment after which it wrote nothing itself but calculations
+  // (and called invalidateCalculations after any other write).
+  static uint64_t calcClock();
+  static void invalidateCalculations();
+  bool calculationRepeats(uint64_t since) const;
+  uint64_t calcStamp = 0;          // the clock at the end of the last calculate
+  bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
+  bool calcWarm = false;           // the temperature it used was the hot water's
+
  private:
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;

@@ -144,6 +144,14 @@ bool fliesswegMediumKnown(uint16_t medium) {
 }  // namespace
 
 void mvkNetFliessweg::calculate(bool recalculateSegments) {
+  calculateSegments(recalculateSegments ? kRecalculateAll : kRecalculateNone, 0);
+}
+
+void mvkNetFliessweg::calculateRecalculatingSince(uint64_t since) {
+  calculateSegments(kRecalculateChanged, since);
+}
+
+void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since) {
   if (isCollector()) return;
   calcRecord.Reset();
   if (teilstrecken.empty()) return;
@@ -161,8 +169,12 @@ void mvkNetFliessweg::calculate(bool recalculateSegments) {
       endBauteil->checkDesign();
       segment.calculate();
       endBauteil->medium = kTwMisch;
+      // The end's own check and medium were written outside any segment's calculation.
+      mvkNetTeilstrecke::invalidateCalculations();
     }
-    if (recalculateSegments) segment.calculate();
+    if (recalculation == kRecalculateAll ||
+        (recalculation == kRecalculateChanged && !segment.calculationRepeats(since)))
+      segment.calculate();
     const uint16_t medium = segment.calcRecord.mediumFlags;
     if (i == 0 || (i + 1 < teilstrecken.size() && fliesswegMediumKnown(medium)))
       calcRecord.mediumFlags = medium;

@@ -80,7 +80,17 @@ void teilstreckeAddDrawOffLength(mvkNetTeilstrecke& segment) {
 }
 }  // namespace
 
+namespace {
+uint64_t teilstreckeLengthEdits = 0;
+// Advanced by every calculate and every invalidation; the clock at the last invalidation.
+uint64_t teilstreckeCalcClock = 0;
+uint64_t teilstreckeDirtyAt = 0;
+}  // namespace
+
 int mvkNetTeilstrecke::calculate() {
+  const bool warm = (calcRecord.mediumFlags & kTwWarm) != 0;
+  const uint64_t lengthEdits = teilstreckeLengthEdits;
+  bool local = true;
   const float temperature = teilstreckeTemperature(calcRecord.mediumFlags);
   const double peakFlow = calcRecord.peakFlow;
   const bool wasSized = calcRecord.sized;
@@ -100,6 +110,7 @@ int mvkNetTeilstrecke::calculate() {
     // Fittings and valves take the segment's size before they calculate with it.
     if (!component->isRohr()) component->dimension = dimension;
     if (component != checkedAhead) component->checkDesign();
+    local = local && component->owningSegment == this && component->designCheckStaysLocal();
     if (component->medium != 0 && component->medium != kTwUnbekannt)
       calcRecord.mediumFlags = component->medium;
     const BerechnungsWerte& values = *component->calcRecord;
@@ -128,12 +139,26 @@ int mvkNetTeilstrecke::calculate() {
   if (additionalLoss > 0) calcRecord.additionalLoss += additionalLoss;
 
   teilstreckeAddDrawOffLength(*this);
+  calcStamp = ++teilstreckeCalcClock;
+  calcSelfContained = local && teilstreckeLengthEdits == lengthEdits;
+  calcWarm = warm;
+  // What it wrote outside may change any segment's inputs.
+  if (!calcSelfContained) teilstreckeDirtyAt = calcStamp;
   return 1;
 }
 
-namespace {
-uint64_t teilstreckeLengthEdits = 0;
-}  // namespace
+uint64_t mvkNetTeilstrecke::calcClock() {
+  return teilstreckeCalcClock;
+}
+
+void mvkNetTeilstrecke::invalidateCalculations() {
+  teilstreckeDirtyAt = ++teilstreckeCalcClock;
+}
+
+bool mvkNetTeilstrecke::calculationRepeats(uint64_t since) const {
+  return calcSelfContained && calcStamp > since && calcStamp > teilstreckeDirtyAt &&
+         ((calcRecord.mediumFlags & kTwWarm) != 0) == calcWarm;
+}
 
 uint64_t mvkNetTeilstrecke::lengthEditCount() {
   return teilstreckeLengthEdits;
