@@ -60,7 +60,8 @@ constexpr int kPipeSizingReach = 3;
 
 // Sizes the unsized segments of the flow path from its end for the gradient and calculates every segment;
 // with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
-// With memos (one per segment of the path), the gradients of sizes tried before are not calculated again.
+// With memos (one per segment of the path), the gradients of sizes tried before are not calculated again,
+// and a segment whose calculation since the memos' clock repeats (see SizeGradientMemo) keeps its values.
 void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
                            const std::vector<const mvkNetTeilstrecke*>* changing,
                            std::vector<SizeGradientMemo>* memos) {
@@ -78,6 +79,8 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       if (segment->calculationRepeats(since)) continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
       continue;
+    } else if (memos && segment->calculationRepeats((*memos)[i].keepSince)) {
+      continue;
     }
     segment->calculate();
   }
@@ -88,7 +91,12 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
 // the first trial (which brings every segment of the path up to date) it keeps its values.
 class PipeSizingTrials {
  public:
-  explicit PipeSizingTrials(mvkNetFliessweg* path) : path_(path), memos_(path->teilstrecken.size()) {}
+  // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
+  // calculations and size settings followed by their segment's calculation wrote since.
+  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince)
+      : path_(path), memos_(path->teilstrecken.size()) {
+    for (SizeGradientMemo& memo : memos_) memo.keepSince = keepSince;
+  }
 
   // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
   double remainderAt(double gradient) {
@@ -181,8 +189,8 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
 }
 
 // Finds the gradient at which the flow path just keeps its minimum flow pressure.
-void pipeSizingSearch(mvkNetFliessweg* path, double startGradient) {
-  PipeSizingTrials trials(path);
+void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince) {
+  PipeSizingTrials trials(path, keepSince);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -434,6 +442,8 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
   pipeSizingWait(variant, 0);
+  // From here on only calculations and size settings followed by their segment's calculation write.
+  const uint64_t since = mvkNetTeilstrecke::calcClock();
   calculateAll();
   PipeSizingChoice choice(*currentAnlage, plainChoice);
   const size_t count = std::max<size_t>(paths.size(), 1);
@@ -451,7 +461,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
         netPrefetchPathStage(*soon, stage);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
-      pipeSizingSearch(path, gradient);
+      pipeSizingSearch(path, gradient, since);
       path->calculate(false);
       choice.after(path);
     }
@@ -470,7 +480,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
 void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double /*remainderB*/) {
   mvkNetContainer* network = getNetContainer();
   if (!path || !network) return;
-  PipeSizingTrials trials(path);
+  PipeSizingTrials trials(path, UINT64_MAX);
   pipeSizingBisect(trials, a, b, remainderA);
 }
 

@@ -33,6 +33,10 @@ struct SizeGradientMemo {
   float length = -1;
   double peakFlow = 0;
   std::vector<std::pair<int, double>> gradients;
+  // A calculation since this clock that repeats (mvkNetTeilstrecke::calculationRepeats) is kept when
+  // the size stays; the caller vouches that only calculations and size settings followed by their
+  // segment's calculation wrote since.
+  uint64_t keepSince = UINT64_MAX;
 };
 
 class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
@@ -210,6 +214,9 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   static uint64_t calcClock();
   static void invalidateCalculations();
   bool calculationRepeats(uint64_t since) const;
+  // setPipeSize(size, false); false only when it left the sizes of the segment and of every component
+  // as they were (all of one size, no inner records).
+  bool setPipeSizeChanges(int size);
   uint64_t calcStamp = 0;          // the clock at the end of the last calculate
   bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
   bool calcWarm = false;           // the temperature it used was the hot water's

@@ -155,6 +155,29 @@ void mvkNetTeilstrecke::invalidateCalculations() {
   teilstreckeDirtyAt = ++teilstreckeCalcClock;
 }
 
+namespace {
+bool teilstreckeSameSize(const RohrDimension& a, const RohrDimension& b) {
+  return a.fixed == b.fixed && a.dn == b.dn && sameBits(a.innerDiameter, b.innerDiameter) &&
+         sameBits(a.outerDiameter, b.outerDiameter) && sameBits(a.roughness, b.roughness) && !a.getInner() &&
+         !b.getInner();
+}
+
+// Every component holds the segment's size.
+bool teilstreckeOneSize(const mvkNetTeilstrecke& segment) {
+  for (const mvkNetBauteil* component : segment.bauteile)
+    if (!teilstreckeSameSize(component->dimension, segment.dimension)) return false;
+  return true;
+}
+}  // namespace
+
+bool mvkNetTeilstrecke::setPipeSizeChanges(int size) {
+  const bool known = dimension.dn == size && !dimension.fixed && teilstreckeOneSize(*this);
+  RohrDimension before;
+  if (known) before = dimension;
+  setPipeSize(size, false);
+  return !(known && teilstreckeSameSize(before, dimension) && teilstreckeOneSize(*this));
+}
+
 bool mvkNetTeilstrecke::calculationRepeats(uint64_t since) const {
   return calcSelfContained && calcStamp > since && calcStamp > teilstreckeDirtyAt &&
          ((calcRecord.mediumFlags & kTwWarm) != 0) == calcWarm;
@@ -232,8 +255,8 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
     // The size the segment's values were last calculated at (-1: not in this call).
     int calculatedAt = -1;
     auto calculateAt = [&](int at) {
-      setPipeSize(at, false);
-      calculate();
+      const bool repeats = memo && calculationRepeats(memo->keepSince);
+      if (setPipeSizeChanges(at) || !repeats) calculate();
       calculatedAt = at;
     };
     auto gradientAt = [&](int at) {
