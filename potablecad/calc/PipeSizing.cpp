@@ -385,6 +385,9 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   pipeSizingWait(variant, 0);
   if (maxSubNetLevel < 0 || !supply.head) return;
   mvkNetFliessweg* collector = supply.head->path.get();
+  // From here on only calculations, size settings followed by their segment's calculation and the riser
+  // ends, which invalidate, write: a segment calculated since is not calculated again by a flow path.
+  const uint64_t since = mvkNetTeilstrecke::calcClock();
   for (int level = maxSubNetLevel; level >= 0; --level) {
     if (collector) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
@@ -394,9 +397,6 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
           pipeSizingByVelocity(*collector->teilstrecken[i]);
       }
     }
-    // From here on only calculations write, and the riser ends, which invalidate: a segment calculated
-    // by one path is not calculated again by the next.
-    const uint64_t since = mvkNetTeilstrecke::calcClock();
     FliesswegPrefetch paths(supply.head->next);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
@@ -437,14 +437,14 @@ void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gra
 }
 
 void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,
-                                     std::vector<mvkNetFliessweg*>* chosen) {
+                                     std::vector<mvkNetFliessweg*>* chosen, uint64_t keepSince) {
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
   pipeSizingWait(variant, 0);
   // From here on only calculations and size settings followed by their segment's calculation write.
-  const uint64_t since = mvkNetTeilstrecke::calcClock();
-  calculateAll();
+  const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
+  calculateAll(since);
   PipeSizingChoice choice(*currentAnlage, plainChoice);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
@@ -501,7 +501,11 @@ bool mvkNetContainer::repairPressureDeficits() {
             segment->dimension.isInliner() || segment->dimension.fixed)
           continue;
         const int32_t before = segment->dimension.dn;
-        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) continue;
+        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) {
+          // The sizes may have changed without a calculation following.
+          mvkNetTeilstrecke::invalidateCalculations();
+          continue;
+        }
         segment->selectPipeSize();
         segment->calculate();
         // A size that did not change counts as refused, so that the repair always ends.
