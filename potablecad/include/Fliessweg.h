@@ -17,7 +17,8 @@ class mvkNetTeilstrecke;
 
 // After the segment's calculate in a pass of calculateAll: its path sums from its parent's of the same
 // pass (none when the parent has none). False when it already had sums of the pass.
-bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass);
+// With the segment's length given (its getLength), its components are not asked.
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length = nullptr);
 
 // Deleters of the records built by the ejection and pipe-in-pipe calculations, defined with them.
 struct PipeSimulationDeleter {

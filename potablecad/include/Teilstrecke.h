@@ -220,6 +220,7 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   uint64_t calcStamp = 0;          // the clock at the end of the last calculate
   bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
   bool calcWarm = false;           // the temperature it used was the hot water's
+  float calcLength = 0;            // getLength after it (where it kept to itself)
 
  private:
   void fileSizeMessage(const std::string& text);

@@ -194,7 +194,7 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
     calcRecord.mediumFlags = endBauteil->medium;
 }
 
-bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass) {
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length) {
   mvkNetTeilstrecke::PathSums& sums = segment.pathSums;
   // Met twice in one pass: the sums its children took may no longer hold.
   if (sums.pass == pass) return false;
@@ -215,7 +215,7 @@ bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass) {
   sums.singleLoss = before.singleLoss + own.singleLoss;
   sums.frictionLoss = before.frictionLoss + own.frictionLoss;
   sums.pressureGain = before.pressureGain + own.pressureGain;
-  sums.length = before.length + segment.getLength();
+  sums.length = before.length + (length ? *length : segment.getLength());
   sums.pass = pass;
   return true;
 }

@@ -237,8 +237,12 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     const SegmentPrefetch prefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
-      if (!segments[i]->calculationRepeats(keepSince)) segments[i]->calculate();
-      sumsHold = addPathSums(*segments[i], pass) && sumsHold;
+      mvkNetTeilstrecke& segment = *segments[i];
+      const bool kept = segment.calculationRepeats(keepSince);
+      if (!kept) segment.calculate();
+      // A calculation that kept to itself left the lengths it summed.
+      const bool lengthKnown = kept || segment.calcSelfContained;
+      sumsHold = addPathSums(segment, pass, lengthKnown ? &segment.calcLength : nullptr) && sumsHold;
     }
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;

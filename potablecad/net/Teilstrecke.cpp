@@ -14,6 +14,7 @@
 #include "pipetables/PipeTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 mvkNetTeilstrecke::mvkNetTeilstrecke()
@@ -175,14 +176,16 @@ bool mvkNetTeilstrecke::getSizingLimits(int* minSize, int* maxSize, double* maxV
     if (hydrants > 0 && flowParts->SumContinuousColdFlow() > 0.0008004)
       minimum = hydrants <= 2 ? 50 : hydrants == 3 ? 65 : 80;
     if (branchMarker == 0) {
-      std::vector<mvkNetBauteil*> asked;
+      // The points of the first three children, the own hydrant and point: at most five.
+      std::array<mvkNetBauteil*, 5> asked{};
+      size_t count = 0;
       for (size_t i = 0; i < children.size() && i < 3; ++i)
-        if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked.push_back(point);
-      if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked.push_back(hydrant);
-      if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked.push_back(point);
-      for (mvkNetBauteil* component : asked) {
+        if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked[count++] = point;
+      if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked[count++] = hydrant;
+      if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked[count++] = point;
+      for (size_t i = 0; i < count; ++i) {
         int16_t size = 0;
-        if (component->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
+        if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
       }
     }
     if (dimension.isInliner()) minimum = config.inlinerMinDn;

@@ -91,6 +91,8 @@ int mvkNetTeilstrecke::calculate() {
   const bool warm = (calcRecord.mediumFlags & kTwWarm) != 0;
   const uint64_t lengthEdits = teilstreckeLengthEdits;
   bool local = true;
+  // The segment's length as getLength sums it; it holds after a calculation that kept to itself.
+  float length = 0;
   const float temperature = teilstreckeTemperature(calcRecord.mediumFlags);
   const double peakFlow = calcRecord.peakFlow;
   const bool wasSized = calcRecord.sized;
@@ -111,6 +113,7 @@ int mvkNetTeilstrecke::calculate() {
     if (!component->isRohr()) component->dimension = dimension;
     if (component != checkedAhead) component->checkDesign();
     local = local && component->owningSegment == this && component->designCheckStaysLocal();
+    length += component->getPipeLength();
     if (component->medium != 0 && component->medium != kTwUnbekannt)
       calcRecord.mediumFlags = component->medium;
     const BerechnungsWerte& values = *component->calcRecord;
@@ -142,6 +145,7 @@ int mvkNetTeilstrecke::calculate() {
   calcStamp = ++teilstreckeCalcClock;
   calcSelfContained = local && teilstreckeLengthEdits == lengthEdits;
   calcWarm = warm;
+  calcLength = length;
   // What it wrote outside may change any segment's inputs.
   if (!calcSelfContained) teilstreckeDirtyAt = calcStamp;
   return 1;
