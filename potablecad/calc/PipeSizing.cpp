@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -261,13 +261,36 @@ class PipeSizingChoice {
   PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
+    // The paths through each segment, in array order: the segments are numbered in their work index
+    // (given back in the destructor), the paths listed by segment number.
     for (size_t i = 0; i < paths.size(); ++i) {
       if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
-      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) pathsOf_[segment].push_back(i);
+      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
+        const auto number = static_cast<size_t>(segment->workIndex);
+        if (segment->workIndex < 0 || number >= numbered_.size() || numbered_[number] != segment) {
+          segment->workIndex = static_cast<int32_t>(numbered_.size());
+          numbered_.push_back(segment);
+          pathsFrom_.push_back(0);
+        }
+        ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
+      }
       due_.push_back(i);
       entries_[i].due = true;
     }
+    size_t total = 0;
+    for (size_t& from : pathsFrom_) total += std::exchange(from, total);
+    pathsFrom_.push_back(total);
+    pathsThrough_.resize(total);
+    std::vector<size_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
+    for (size_t i = 0; i < paths.size(); ++i)
+      for (const mvkNetTeilstrecke* segment : paths[i]->teilstrecken)
+        pathsThrough_[filled[static_cast<size_t>(segment->workIndex)]++] = i;
   }
+  ~PipeSizingChoice() {
+    for (mvkNetTeilstrecke* segment : numbered_) segment->workIndex = -1;
+  }
+  PipeSizingChoice(const PipeSizingChoice&) = delete;
+  PipeSizingChoice& operator=(const PipeSizingChoice&) = delete;
 
   // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
   // none is.
@@ -294,8 +317,9 @@ class PipeSizingChoice {
         changed = changed || !(now[at + k] == before_[at + k]);
       at += count;
       if (!changed) continue;
-      for (size_t index : pathsOf_[segment])
-        if (!entries_[index].due) {
+      const auto number = static_cast<size_t>(segment->workIndex);
+      for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
+        if (const size_t index = pathsThrough_[k]; !entries_[index].due) {
           entries_[index].due = true;
           due_.push_back(index);
         }
@@ -371,7 +395,9 @@ class PipeSizingChoice {
   std::vector<size_t> due_;
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
-  std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> pathsOf_;
+  std::vector<mvkNetTeilstrecke*> numbered_;
+  std::vector<size_t> pathsFrom_;     // by segment number: where its paths start in pathsThrough_
+  std::vector<size_t> pathsThrough_;  // path indices, by segment number
   std::vector<float> before_;
 };
 
