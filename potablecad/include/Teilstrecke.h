@@ -214,9 +214,13 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   static uint64_t calcClock();
   static void invalidateCalculations();
   bool calculationRepeats(uint64_t since) const;
-  // setPipeSize(size, false); false only when it left the sizes of the segment and of every component
-  // as they were (all of one size, no inner records).
-  bool setPipeSizeChanges(int size);
+  // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
+  // setting and a calculation that repeats since the clock: both would write the same bits again.
+  void setPipeSizeAndCalculate(int size, uint64_t since);
+  // The size of the last setPipeSize when it filed no message on a segment of one pipe (-1: none, or
+  // the size was changed by other means since), and the clock then.
+  int32_t sizeSetTo = -1;
+  uint64_t sizeSetClock = 0;
   uint64_t calcStamp = 0;          // the clock at the end of the last calculate
   bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
   bool calcWarm = false;           // the temperature it used was the hot water's

@@ -272,6 +272,7 @@ bool teilstreckeSizeFailed(int16_t answer) {
 }  // namespace
 
 bool mvkNetTeilstrecke::resetPipeSize() {
+  sizeSetTo = -1;
   dimension.fixed = false;
   dimension.dn = 0;
   std::string text;
@@ -290,6 +291,7 @@ bool mvkNetTeilstrecke::resetPipeSize() {
 }
 
 bool mvkNetTeilstrecke::increasePipeSize() {
+  sizeSetTo = -1;
   if (dimension.fixed) return false;
   if (getC1988Config().inlinerZirkulation != 0 && dimension.isInliner() &&
       dimension.dn >= getC1988Config().inlinerMaxDn)
@@ -305,6 +307,7 @@ bool mvkNetTeilstrecke::increasePipeSize() {
 }
 
 bool mvkNetTeilstrecke::selectPipeSize() {
+  sizeSetTo = -1;
   std::string text;
   bool pipeDone = false;
   for (mvkNetBauteil* component : bauteile) {
@@ -363,8 +366,15 @@ bool mvkNetTeilstrecke::setPipeSize(int size, bool check) {
   if (check && !isPipeSizeAvailable(size)) return false;
   dimension.dn = size;
   dimension.fixed = false;
-  for (mvkNetBauteil* component : bauteile) component->dimension = dimension;
-  selectPipeSize();
+  int pipes = 0;
+  for (mvkNetBauteil* component : bauteile) {
+    component->dimension = dimension;
+    pipes += component->isRohr() ? 1 : 0;
+  }
+  const bool clean = selectPipeSize();
+  // After selectPipeSize, which forgets it.
+  sizeSetTo = clean && pipes == 1 ? size : -1;
+  sizeSetClock = calcClock();
   return true;
 }
 

@@ -159,27 +159,14 @@ void mvkNetTeilstrecke::invalidateCalculations() {
   teilstreckeDirtyAt = ++teilstreckeCalcClock;
 }
 
-namespace {
-bool teilstreckeSameSize(const RohrDimension& a, const RohrDimension& b) {
-  return a.fixed == b.fixed && a.dn == b.dn && sameBits(a.innerDiameter, b.innerDiameter) &&
-         sameBits(a.outerDiameter, b.outerDiameter) && sameBits(a.roughness, b.roughness) && !a.getInner() &&
-         !b.getInner();
-}
-
-// Every component holds the segment's size.
-bool teilstreckeOneSize(const mvkNetTeilstrecke& segment) {
-  for (const mvkNetBauteil* component : segment.bauteile)
-    if (!teilstreckeSameSize(component->dimension, segment.dimension)) return false;
-  return true;
-}
-}  // namespace
-
-bool mvkNetTeilstrecke::setPipeSizeChanges(int size) {
-  const bool known = dimension.dn == size && !dimension.fixed && teilstreckeOneSize(*this);
-  RohrDimension before;
-  if (known) before = dimension;
+void mvkNetTeilstrecke::setPipeSizeAndCalculate(int size, uint64_t since) {
+  // Set right before the last calculation to a size of the table (the fit leaves it), the segment's
+  // one pipe and its other components hold the sizes the setting gives them again.
+  if (sizeSetTo == size && dimension.dn == size && !dimension.fixed && calcStamp == sizeSetClock + 1 &&
+      calculationRepeats(since))
+    return;
   setPipeSize(size, false);
-  return !(known && teilstreckeSameSize(before, dimension) && teilstreckeOneSize(*this));
+  calculate();
 }
 
 bool mvkNetTeilstrecke::calculationRepeats(uint64_t since) const {
@@ -259,8 +246,7 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
     // The size the segment's values were last calculated at (-1: not in this call).
     int calculatedAt = -1;
     auto calculateAt = [&](int at) {
-      const bool repeats = memo && calculationRepeats(memo->keepSince);
-      if (setPipeSizeChanges(at) || !repeats) calculate();
+      setPipeSizeAndCalculate(at, memo ? memo->keepSince : UINT64_MAX);
       calculatedAt = at;
     };
     auto gradientAt = [&](int at) {
