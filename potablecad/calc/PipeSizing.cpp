@@ -94,7 +94,7 @@ class PipeSizingTrials {
   // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
   // calculations and size settings followed by their segment's calculation wrote since.
   PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince)
-      : path_(path), memos_(path->teilstrecken.size()) {
+      : path_(path), keepSince_(keepSince), memos_(path->teilstrecken.size()) {
     for (SizeGradientMemo& memo : memos_) memo.keepSince = keepSince;
   }
 
@@ -114,7 +114,7 @@ class PipeSizingTrials {
     }
     first_ = false;
     pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_);
-    path_->calculate(false);
+    path_->calculateSince(keepSince_);
     return path_->calcRecord.getRemainingPressure();
   }
 
@@ -150,6 +150,7 @@ class PipeSizingTrials {
   }
 
   mvkNetFliessweg* path_;
+  uint64_t keepSince_;
   bool first_ = true;
   bool known_ = false;
   std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
@@ -230,8 +231,8 @@ bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
 
 // Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
 // pressure allows; 0, with the no-pressure error, when none is available.
-double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path) {
-  path->calculate(false);
+double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path, uint64_t keepSince) {
+  path->calculateSince(keepSince);
   const BerechnungsWerte& record = path->calcRecord;
   const double length = std::max(static_cast<double>(path->length), 1.0);
   const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
@@ -258,7 +259,8 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 // by value, then array position: the first is the plain choice's winner.
 class PipeSizingChoice {
  public:
-  PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
+  PipeSizingChoice(mvkNetAnlage& installation, bool plain, uint64_t keepSince)
+      : installation_(installation), plain_(plain), keepSince_(keepSince) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     // The paths through each segment, in array order: the segments are numbered in their work index
@@ -337,7 +339,7 @@ class PipeSizingChoice {
     mvkNetFliessweg* chosen = nullptr;
     for (mvkNetFliessweg* path : installation_.fliesswege) {
       if (path->calcRecord.sized) continue;
-      const double own = pipeSizingStartGradient(installation_, path);
+      const double own = pipeSizingStartGradient(installation_, path, keepSince_);
       if (own < gradient) {
         gradient = own;
         chosen = path;
@@ -357,7 +359,7 @@ class PipeSizingChoice {
       entry.due = false;
       if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
       if (entry.ranked) order_.erase({entry.gradient, i});
-      entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
+      entry.gradient = pipeSizingStartGradient(installation_, paths[i], keepSince_);
       // A gradient that is not a number never wins, as in the plain comparison.
       entry.ranked = !std::isnan(entry.gradient);
       if (entry.ranked) order_.insert({entry.gradient, i});
@@ -371,7 +373,7 @@ class PipeSizingChoice {
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
     // The chosen path's record is brought up to date, as the plain choice leaves it.
-    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculate(false);
+    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculateSince(keepSince_);
     return chosen;
   }
 
@@ -391,6 +393,7 @@ class PipeSizingChoice {
 
   mvkNetAnlage& installation_;
   bool plain_;
+  uint64_t keepSince_;
   std::vector<Entry> entries_;
   std::vector<size_t> due_;
   std::vector<size_t> always_;
@@ -450,7 +453,7 @@ void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradie
   if (!currentAnlage) return;
   for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
     if (path->calcRecord.sized) continue;
-    const double own = pipeSizingStartGradient(*currentAnlage, path);
+    const double own = pipeSizingStartGradient(*currentAnlage, path, UINT64_MAX);
     if (own < gradient) {
       gradient = own;
       next = path;
@@ -471,7 +474,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   // From here on only calculations and size settings followed by their segment's calculation write.
   const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
   calculateAll(since);
-  PipeSizingChoice choice(*currentAnlage, plainChoice);
+  PipeSizingChoice choice(*currentAnlage, plainChoice, since);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
     pipeSizingWait(variant, static_cast<int>(std::min(k, count) * 100 / count));
@@ -488,14 +491,14 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
       pipeSizingSearch(path, gradient, since);
-      path->calculate(false);
+      path->calculateSince(since);
       choice.after(path);
     }
     pipeSizingMarkSized(path, true);
   }
   for (mvkNetFliessweg* path : paths) {
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
-      path->calculate(false);
+      path->calculateSince(since);
       while (path->calcRecord.getRemainingPressure() < 0 && raiseLastSizeStep(path)) path->calculate(true);
     }
     pipeSizingMarkSized(path, false);

@@ -68,6 +68,9 @@ class mvkNetFliessweg {
   // calculate(true), except that a segment whose calculation would repeat since the clock (see
   // mvkNetTeilstrecke::calculationRepeats) keeps its values.
   void calculateRecalculatingSince(uint64_t since);
+  // calculate(false), with the lengths of the segments whose calculation repeats since the clock taken
+  // from those calculations (the caller vouches as for calculateRecalculatingSince).
+  void calculateSince(uint64_t since);
   // calculate(false) from the path sums of its last segment when they are of the pass and the path is
   // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
   // calculation does more (no open end, a mixed-water end, circulation values on the way).

@@ -144,11 +144,15 @@ bool fliesswegMediumKnown(uint16_t medium) {
 }  // namespace
 
 void mvkNetFliessweg::calculate(bool recalculateSegments) {
-  calculateSegments(recalculateSegments ? kRecalculateAll : kRecalculateNone, 0);
+  calculateSegments(recalculateSegments ? kRecalculateAll : kRecalculateNone, UINT64_MAX);
 }
 
 void mvkNetFliessweg::calculateRecalculatingSince(uint64_t since) {
   calculateSegments(kRecalculateChanged, since);
+}
+
+void mvkNetFliessweg::calculateSince(uint64_t since) {
+  calculateSegments(kRecalculateNone, since);
 }
 
 void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since) {
@@ -156,7 +160,8 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
   calcRecord.Reset();
   if (teilstrecken.empty()) return;
   length = 0;
-  for (const mvkNetTeilstrecke* segment : teilstrecken) length += segment->getLength();
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    length += segment->calculationRepeats(since) ? segment->calcLength : segment->getLength();
   if (!hasOpenEnd()) return;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
   calcRecord.height = endBauteil->calcRecord->height;
