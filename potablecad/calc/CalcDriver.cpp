@@ -21,6 +21,7 @@
 #include "PeakFlow.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
+#include "RingMains.h"
 #include "RohrDimension.h"
 #include "SegmentPrefetch.h"
 #include "SizingSteps.h"
@@ -82,9 +83,10 @@ void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
   }
 }
 
-// A linked riser inlet at the start of a main-network flow path takes the path's demand.
-void calcDriverHandToLinkedInlet(mvkNetFliessweg& path) {
-  path.calculate(true);
+// A linked riser inlet at the start of a main-network flow path takes the path's demand. Segments
+// calculated since the clock whose calculation would repeat keep their values.
+void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since) {
+  path.calculateRecalculatingSince(since);
   if (path.teilstrecken.empty()) return;
   mvkNetTeilstrecke* first = path.teilstrecken.front();
   if (first->subNetLevel != 0) return;
@@ -92,8 +94,16 @@ void calcDriverHandToLinkedInlet(mvkNetFliessweg& path) {
   if (!inlet || inlet->queryConnection(35, nullptr, nullptr) == 0) return;
   const BerechnungsWerte copy = path.calcRecord;
   inlet->applyCalcResult(copy);
+  mvkNetTeilstrecke::invalidateCalculations();
   first->calculate();
-  path.calculate(true);
+  path.calculateRecalculatingSince(since);
+}
+
+// The capture's size check may write anything a calculation reads.
+void calcDriverCheckCapturedSizes(mvkNetErfassung* capture) {
+  if (!capture) return;
+  capture->checkNominalDiameters();
+  mvkNetTeilstrecke::invalidateCalculations();
 }
 
 template <typename Fitting>
@@ -268,30 +278,39 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   collectSegmentFlowParts(*this);
   calculatePeakFlows(*this);
   sizeRingMains(true);
+  // From here segments calculated since the clock keep their values when their calculation repeats: only
+  // calculations and size settings followed by their segment's calculation write, or the calculations
+  // are invalidated (the ring mains, the capture's size check, the linked inlets). Settings read only by
+  // components that do not keep to themselves (the calculation level) need none: their segments are
+  // always calculated.
+  const uint64_t since = mvkNetTeilstrecke::calcClock();
+  const bool rings = !getRingMains().empty();
   sizeByVelocity(variant);
-  sizeByPressure(variant);
+  sizeByPressure(variant, false, nullptr, since);
   sizeRingMains(false);
-  enforceFallingSizes();
-  if (capture) capture->checkNominalDiameters();
-  calculateAll();
-  if (repairPressureDeficits()) calculateAll();
+  if (rings) mvkNetTeilstrecke::invalidateCalculations();
+  enforceFallingSizes(since);
+  calcDriverCheckCapturedSizes(capture);
+  calculateAll(since);
+  if (repairPressureDeficits()) calculateAll(since);
   checkVenturiNozzles();
+  if (rings) mvkNetTeilstrecke::invalidateCalculations();
   checkSupplyPressure();
   checkStaticPressure();
-  if (capture) capture->checkNominalDiameters();
-  calculateAll();
+  calcDriverCheckCapturedSizes(capture);
+  calculateAll(since);
   sizingStatus = 2;
 
   FliesswegPrefetch paths(supply.head);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
-    calcDriverHandToLinkedInlet(*node->path);
+    calcDriverHandToLinkedInlet(*node->path, since);
   }
   fillNetworkTotals();
   checkHydrants();
   config.calcLevel = C1988Config::kPeakFlows;
-  if (capture) capture->checkNominalDiameters();
-  calculateAll();
+  calcDriverCheckCapturedSizes(capture);
+  calculateAll(since);
   if (netHasSystems()) {
     calcWaitHide();
     calculateZirkulation();

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,7 +60,8 @@ constexpr int kPipeSizingReach = 3;
 
 // Sizes the unsized segments of the flow path from its end for the gradient and calculates every segment;
 // with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
-// With memos (one per segment of the path), the gradients of sizes tried before are not calculated again.
+// With memos (one per segment of the path), the gradients of sizes tried before are not calculated again,
+// and a segment whose calculation since the memos' clock repeats (see SizeGradientMemo) keeps its values.
 void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
                            const std::vector<const mvkNetTeilstrecke*>* changing,
                            std::vector<SizeGradientMemo>* memos) {
@@ -72,8 +73,13 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       segment->getSizingLimits(&minSize, nullptr, nullptr);
       int32_t limit = getUpstreamSizeLimit(segment);
       if (limit > 0 && minSize > limit) limit = minSize;
+      const uint64_t since = mvkNetTeilstrecke::calcClock();
       segment->sizeByGradient(minSize, limit, gradient, false, memos ? &(*memos)[i] : nullptr);
+      // Its last write was the calculation at the size it keeps.
+      if (segment->calculationRepeats(since)) continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
+      continue;
+    } else if (memos && segment->calculationRepeats((*memos)[i].keepSince)) {
       continue;
     }
     segment->calculate();
@@ -85,7 +91,12 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
 // the first trial (which brings every segment of the path up to date) it keeps its values.
 class PipeSizingTrials {
  public:
-  explicit PipeSizingTrials(mvkNetFliessweg* path) : path_(path), memos_(path->teilstrecken.size()) {}
+  // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
+  // calculations and size settings followed by their segment's calculation wrote since.
+  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince)
+      : path_(path), keepSince_(keepSince), memos_(path->teilstrecken.size()) {
+    for (SizeGradientMemo& memo : memos_) memo.keepSince = keepSince;
+  }
 
   // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
   double remainderAt(double gradient) {
@@ -103,7 +114,7 @@ class PipeSizingTrials {
     }
     first_ = false;
     pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_);
-    path_->calculate(false);
+    path_->calculateSince(keepSince_);
     return path_->calcRecord.getRemainingPressure();
   }
 
@@ -139,6 +150,7 @@ class PipeSizingTrials {
   }
 
   mvkNetFliessweg* path_;
+  uint64_t keepSince_;
   bool first_ = true;
   bool known_ = false;
   std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
@@ -178,8 +190,8 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
 }
 
 // Finds the gradient at which the flow path just keeps its minimum flow pressure.
-void pipeSizingSearch(mvkNetFliessweg* path, double startGradient) {
-  PipeSizingTrials trials(path);
+void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince) {
+  PipeSizingTrials trials(path, keepSince);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -219,8 +231,8 @@ bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
 
 // Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
 // pressure allows; 0, with the no-pressure error, when none is available.
-double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path) {
-  path->calculate(false);
+double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path, uint64_t keepSince) {
+  path->calculateSince(keepSince);
   const BerechnungsWerte& record = path->calcRecord;
   const double length = std::max(static_cast<double>(path->length), 1.0);
   const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
@@ -247,16 +259,40 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 // by value, then array position: the first is the plain choice's winner.
 class PipeSizingChoice {
  public:
-  PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
+  PipeSizingChoice(mvkNetAnlage& installation, bool plain, uint64_t keepSince)
+      : installation_(installation), plain_(plain), keepSince_(keepSince) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
+    // The paths through each segment, in array order: the segments are numbered in their work index
+    // (given back in the destructor), the paths listed by segment number.
     for (size_t i = 0; i < paths.size(); ++i) {
       if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
-      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) pathsOf_[segment].push_back(i);
+      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
+        const auto number = static_cast<size_t>(segment->workIndex);
+        if (segment->workIndex < 0 || number >= numbered_.size() || numbered_[number] != segment) {
+          segment->workIndex = static_cast<int32_t>(numbered_.size());
+          numbered_.push_back(segment);
+          pathsFrom_.push_back(0);
+        }
+        ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
+      }
       due_.push_back(i);
       entries_[i].due = true;
     }
+    size_t total = 0;
+    for (size_t& from : pathsFrom_) total += std::exchange(from, total);
+    pathsFrom_.push_back(total);
+    pathsThrough_.resize(total);
+    std::vector<size_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
+    for (size_t i = 0; i < paths.size(); ++i)
+      for (const mvkNetTeilstrecke* segment : paths[i]->teilstrecken)
+        pathsThrough_[filled[static_cast<size_t>(segment->workIndex)]++] = i;
   }
+  ~PipeSizingChoice() {
+    for (mvkNetTeilstrecke* segment : numbered_) segment->workIndex = -1;
+  }
+  PipeSizingChoice(const PipeSizingChoice&) = delete;
+  PipeSizingChoice& operator=(const PipeSizingChoice&) = delete;
 
   // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
   // none is.
@@ -283,8 +319,9 @@ class PipeSizingChoice {
         changed = changed || !(now[at + k] == before_[at + k]);
       at += count;
       if (!changed) continue;
-      for (size_t index : pathsOf_[segment])
-        if (!entries_[index].due) {
+      const auto number = static_cast<size_t>(segment->workIndex);
+      for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
+        if (const size_t index = pathsThrough_[k]; !entries_[index].due) {
           entries_[index].due = true;
           due_.push_back(index);
         }
@@ -302,7 +339,7 @@ class PipeSizingChoice {
     mvkNetFliessweg* chosen = nullptr;
     for (mvkNetFliessweg* path : installation_.fliesswege) {
       if (path->calcRecord.sized) continue;
-      const double own = pipeSizingStartGradient(installation_, path);
+      const double own = pipeSizingStartGradient(installation_, path, keepSince_);
       if (own < gradient) {
         gradient = own;
         chosen = path;
@@ -322,7 +359,7 @@ class PipeSizingChoice {
       entry.due = false;
       if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
       if (entry.ranked) order_.erase({entry.gradient, i});
-      entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
+      entry.gradient = pipeSizingStartGradient(installation_, paths[i], keepSince_);
       // A gradient that is not a number never wins, as in the plain comparison.
       entry.ranked = !std::isnan(entry.gradient);
       if (entry.ranked) order_.insert({entry.gradient, i});
@@ -336,7 +373,7 @@ class PipeSizingChoice {
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
     // The chosen path's record is brought up to date, as the plain choice leaves it.
-    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculate(false);
+    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculateSince(keepSince_);
     return chosen;
   }
 
@@ -356,11 +393,14 @@ class PipeSizingChoice {
 
   mvkNetAnlage& installation_;
   bool plain_;
+  uint64_t keepSince_;
   std::vector<Entry> entries_;
   std::vector<size_t> due_;
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
-  std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> pathsOf_;
+  std::vector<mvkNetTeilstrecke*> numbered_;
+  std::vector<size_t> pathsFrom_;     // by segment number: where its paths start in pathsThrough_
+  std::vector<size_t> pathsThrough_;  // path indices, by segment number
   std::vector<float> before_;
 };
 
@@ -374,6 +414,9 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   pipeSizingWait(variant, 0);
   if (maxSubNetLevel < 0 || !supply.head) return;
   mvkNetFliessweg* collector = supply.head->path.get();
+  // From here on only calculations, size settings followed by their segment's calculation and the riser
+  // ends, which invalidate, write: a segment calculated since is not calculated again by a flow path.
+  const uint64_t since = mvkNetTeilstrecke::calcClock();
   for (int level = maxSubNetLevel; level >= 0; --level) {
     if (collector) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
@@ -391,13 +434,16 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       mvkNetTeilstrecke* first = path->teilstrecken.front();
       if (first->subNetLevel != level) continue;
       if (auto* outlet =
-              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang)))
+              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
         outlet->adoptLinkedInlet();
-      path->calculate(true);
+        mvkNetTeilstrecke::invalidateCalculations();
+      }
+      path->calculateRecalculatingSince(since);
       mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
       if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
         const BerechnungsWerte copy = path->calcRecord;
         inlet->applyCalcResult(copy);
+        mvkNetTeilstrecke::invalidateCalculations();
       }
     }
   }
@@ -407,7 +453,7 @@ void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradie
   if (!currentAnlage) return;
   for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
     if (path->calcRecord.sized) continue;
-    const double own = pipeSizingStartGradient(*currentAnlage, path);
+    const double own = pipeSizingStartGradient(*currentAnlage, path, UINT64_MAX);
     if (own < gradient) {
       gradient = own;
       next = path;
@@ -420,13 +466,15 @@ void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gra
 }
 
 void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,
-                                     std::vector<mvkNetFliessweg*>* chosen) {
+                                     std::vector<mvkNetFliessweg*>* chosen, uint64_t keepSince) {
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
   pipeSizingWait(variant, 0);
-  calculateAll();
-  PipeSizingChoice choice(*currentAnlage, plainChoice);
+  // From here on only calculations and size settings followed by their segment's calculation write.
+  const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
+  calculateAll(since);
+  PipeSizingChoice choice(*currentAnlage, plainChoice, since);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
     pipeSizingWait(variant, static_cast<int>(std::min(k, count) * 100 / count));
@@ -442,15 +490,15 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
         netPrefetchPathStage(*soon, stage);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
-      pipeSizingSearch(path, gradient);
-      path->calculate(false);
+      pipeSizingSearch(path, gradient, since);
+      path->calculateSince(since);
       choice.after(path);
     }
     pipeSizingMarkSized(path, true);
   }
   for (mvkNetFliessweg* path : paths) {
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
-      path->calculate(false);
+      path->calculateSince(since);
       while (path->calcRecord.getRemainingPressure() < 0 && raiseLastSizeStep(path)) path->calculate(true);
     }
     pipeSizingMarkSized(path, false);
@@ -461,7 +509,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
 void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double /*remainderB*/) {
   mvkNetContainer* network = getNetContainer();
   if (!path || !network) return;
-  PipeSizingTrials trials(path);
+  PipeSizingTrials trials(path, UINT64_MAX);
   pipeSizingBisect(trials, a, b, remainderA);
 }
 
@@ -482,7 +530,11 @@ bool mvkNetContainer::repairPressureDeficits() {
             segment->dimension.isInliner() || segment->dimension.fixed)
           continue;
         const int32_t before = segment->dimension.dn;
-        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) continue;
+        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) {
+          // The sizes may have changed without a calculation following.
+          mvkNetTeilstrecke::invalidateCalculations();
+          continue;
+        }
         segment->selectPipeSize();
         segment->calculate();
         // A size that did not change counts as refused, so that the repair always ends.

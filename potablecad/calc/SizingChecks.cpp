@@ -255,8 +255,10 @@ void mvkNetContainer::checkPipeMaterials() {
   }
 }
 
-void mvkNetContainer::enforceFallingSizes() {
+void mvkNetContainer::enforceFallingSizes(uint64_t keepSince) {
   if (getC1988Config().dimFalling == 0 || !currentAnlage) return;
+  // Only size settings followed by their segment's calculation write here.
+  const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
   mvkReportUtil& list = *currentAnlage->getReportList();
   for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
     const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
@@ -287,7 +289,7 @@ void mvkNetContainer::enforceFallingSizes() {
       upstream.calculate();
     }
   }
-  calculateAll();
+  calculateAll(since);
 }
 
 void mvkNetContainer::checkSupplyPressure() {

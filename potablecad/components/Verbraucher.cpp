@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 // The type-data block: six floats, the height mode (16 bit), the peak-flow mode (8 bit) and the own
@@ -361,12 +362,20 @@ void Verbraucher::addFlowParts(FluxContainer& parts, uint16_t mediumCode) {
   if (continuous > 0 && usage == 1) add(continuous, PartialFlux::kContinuous, PartialFlux::kCounted, 0);
 }
 
+bool Verbraucher::lacksFlowData() const {
+  return getUsageCount() == 1 && getQKW() <= 0 && getQWW() <= 0 && getQKD() <= 0 && getQWD() <= 0;
+}
+
+bool Verbraucher::designCheckStaysLocal() const {
+  return typeid(*this) == typeid(Verbraucher) && !lacksFlowData();
+}
+
 int Verbraucher::checkDesign() {
   calcRecord->mediumFlags = medium;
   calcRecord->minFlowPressure = getMinFlowPressure();
   calcRecord->height = static_cast<float>(heightOfMode(*this, own.heightMode, own.givenHeight));
   if (kind == kFlushingPoint) own.peakFlowMode = 0;
-  if (getUsageCount() == 1 && getQKW() <= 0 && getQWW() <= 0 && getQKD() <= 0 && getQWD() <= 0) {
+  if (lacksFlowData()) {
     mvkNetContainer* network = getNetContainer();
     if (network && network->currentAnlage)
       network->currentAnlage->getReportList()->addHint(

@@ -17,7 +17,8 @@ class mvkNetTeilstrecke;
 
 // After the segment's calculate in a pass of calculateAll: its path sums from its parent's of the same
 // pass (none when the parent has none). False when it already had sums of the pass.
-bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass);
+// With the segment's length given (its getLength), its components are not asked.
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length = nullptr);
 
 // Deleters of the records built by the ejection and pipe-in-pipe calculations, defined with them.
 struct PipeSimulationDeleter {
@@ -64,6 +65,12 @@ class mvkNetFliessweg {
   bool isCollector() const;
   float getZirkLength() const;
   void calculate(bool recalculateSegments);
+  // calculate(true), except that a segment whose calculation would repeat since the clock (see
+  // mvkNetTeilstrecke::calculationRepeats) keeps its values.
+  void calculateRecalculatingSince(uint64_t since);
+  // calculate(false), with the lengths of the segments whose calculation repeats since the clock taken
+  // from those calculations (the caller vouches as for calculateRecalculatingSince).
+  void calculateSince(uint64_t since);
   // calculate(false) from the path sums of its last segment when they are of the pass and the path is
   // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
   // calculation does more (no open end, a mixed-water end, circulation values on the way).
@@ -91,4 +98,8 @@ class mvkNetFliessweg {
   double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
   double startHeight = 0;      // m, the height of the network start (the start's check sets it)
   uint8_t handledMark = 0;     // set once the path's usage unit was handled
+
+ private:
+  enum Recalculation { kRecalculateNone, kRecalculateAll, kRecalculateChanged };
+  void calculateSegments(Recalculation recalculation, uint64_t since);
 };

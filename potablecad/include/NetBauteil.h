@@ -173,6 +173,10 @@ class mvkNetBauteil : public mvkNetComponent {
   // temperature, no heat flow) or, for the pipe class itself, the pipe's. The simulation then computes
   // it from copied inputs. A class that overrides calcZirkHeatLoss answers false (the default).
   virtual bool zirkHeatLossPlain() const { return false; }
+  // True where this very class's checkDesign, as things stand, reads and writes only the component's
+  // own values (and the size its segment gives it): then a segment of such components calculates the
+  // same again as long as nothing outside wrote to it (mvkNetTeilstrecke::calculationRepeats).
+  virtual bool designCheckStaysLocal() const { return false; }
   // Bill of materials (BomPositions.cpp): the own position into the first list, the article positions
   // into the second; true when the own position was added.
   virtual bool addBillOfMaterials(StLList& components, StLList& articles, double factor);

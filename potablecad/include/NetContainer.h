@@ -78,6 +78,10 @@ class mvkNetContainer {
   int buildNetwork(std::string& message);
   // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
   int calculateAll();
+  // The same, except that a segment whose calculation since the clock repeats
+  // (mvkNetTeilstrecke::calculationRepeats) keeps its values: the caller vouches that since then only
+  // calculations and size settings followed by their segment's calculation wrote.
+  int calculateAll(uint64_t keepSince);
   // Finds the real network starts (those no riser outlet feeds), gives every supply segment the level
   // of its sub-network and every component its link multiplicity, and sorts the supply segments by
   // level; false for circular links or a link out of a multiply fed sub-network (a box when
@@ -106,9 +110,10 @@ class mvkNetContainer {
   void sizeByVelocity(const std::string* variant);
   // The pressure pass keeps each flow path's gradient between its rounds and works out again only those
   // whose inputs changed; plainChoice works out every one every round (the same choices, slower).
-  // chosen, when given, receives the flow paths in the order they were sized.
+  // chosen, when given, receives the flow paths in the order they were sized. Calculations since
+  // keepSince that repeat are kept (see calculateAll).
   void sizeByPressure(const std::string* variant, bool plainChoice = false,
-                      std::vector<mvkNetFliessweg*>* chosen = nullptr);
+                      std::vector<mvkNetFliessweg*>* chosen = nullptr, uint64_t keepSince = UINT64_MAX);
   void selectNextFliessweg(mvkNetFliessweg*& next, double& gradient);
   void sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient);
   bool repairPressureDeficits();
@@ -118,7 +123,8 @@ class mvkNetContainer {
   // The checks of a run (SizingChecks.cpp); they file messages with the current installation.
   void addSubNetworkHint();
   void checkPipeMaterials();
-  void enforceFallingSizes();
+  // Calculations since keepSince that repeat are kept (see calculateAll).
+  void enforceFallingSizes(uint64_t keepSince = UINT64_MAX);
   void checkSupplyPressure();
   void checkStaticPressure();
   void checkHydrants();

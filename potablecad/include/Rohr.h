@@ -56,6 +56,8 @@ class Rohr : public mvkNetBauteil {
   // Circulation heat loss and outlet temperatures of the states.
   void calcZirkHeatLoss() override;
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Rohr); }
+  // Outside circulation the design check works on the pipe's own size, length and flow only.
+  bool designCheckStaysLocal() const override { return typeid(*this) == typeid(Rohr) && !zirkRecord; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   // The pipe's positions (pipe, set members, couplings, pre-text) for its stored length; false without

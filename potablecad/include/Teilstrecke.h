@@ -33,6 +33,10 @@ struct SizeGradientMemo {
   float length = -1;
   double peakFlow = 0;
   std::vector<std::pair<int, double>> gradients;
+  // A calculation since this clock that repeats (mvkNetTeilstrecke::calculationRepeats) is kept when
+  // the size stays; the caller vouches that only calculations and size settings followed by their
+  // segment's calculation wrote since.
+  uint64_t keepSince = UINT64_MAX;
 };
 
 class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
@@ -201,6 +205,26 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   } pathSums;
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
+
+  // The trace of the last calculate: a segment whose components all keep to themselves
+  // (designCheckStaysLocal), that lengthened no pipe and whose temperature stays, writes the same bits
+  // when calculated again, unless something wrote to its inputs since. Only calculations are tracked:
+  // a caller asks with the clock of a moment after which it wrote nothing itself but calculations
+  // (and called invalidateCalculations after any other write).
+  static uint64_t calcClock();
+  static void invalidateCalculations();
+  bool calculationRepeats(uint64_t since) const;
+  // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
+  // setting and a calculation that repeats since the clock: both would write the same bits again.
+  void setPipeSizeAndCalculate(int size, uint64_t since);
+  // The size of the last setPipeSize when it filed no message on a segment of one pipe (-1: none, or
+  // the size was changed by other means since), and the clock then.
+  int32_t sizeSetTo = -1;
+  uint64_t sizeSetClock = 0;
+  uint64_t calcStamp = 0;          // the clock at the end of the last calculate
+  bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
+  bool calcWarm = false;           // the temperature it used was the hot water's
+  float calcLength = 0;            // getLength after it (where it kept to itself)
 
  private:
   void fileSizeMessage(const std::string& text);

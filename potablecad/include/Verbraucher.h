@@ -70,6 +70,8 @@ class Verbraucher : public mvkNetBauteil {
   int getDimensionText(std::string& text) const override;
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
+  // Local unless the check files the missing-flow hint.
+  bool designCheckStaysLocal() const override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override;
   int readData(mvkDbXDataFiler& filer) override;
@@ -91,6 +93,8 @@ class Verbraucher : public mvkNetBauteil {
   int getNominalSize() const;
   // 0 in mode 0, 1 in mode 1, the resolved value in mode 2.
   int32_t getUsageCount() const;
+  // A single use without any flow: the design check files a hint.
+  bool lacksFlowData() const;
   std::string getPeakFlowModeText() const;
   // The "NE" label: the name of the point's usage unit, else the location of its first located point,
   // else "<Unbenannt>"; empty when unit labels do not apply.

@@ -144,11 +144,24 @@ bool fliesswegMediumKnown(uint16_t medium) {
 }  // namespace
 
 void mvkNetFliessweg::calculate(bool recalculateSegments) {
+  calculateSegments(recalculateSegments ? kRecalculateAll : kRecalculateNone, UINT64_MAX);
+}
+
+void mvkNetFliessweg::calculateRecalculatingSince(uint64_t since) {
+  calculateSegments(kRecalculateChanged, since);
+}
+
+void mvkNetFliessweg::calculateSince(uint64_t since) {
+  calculateSegments(kRecalculateNone, since);
+}
+
+void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since) {
   if (isCollector()) return;
   calcRecord.Reset();
   if (teilstrecken.empty()) return;
   length = 0;
-  for (const mvkNetTeilstrecke* segment : teilstrecken) length += segment->getLength();
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    length += segment->calculationRepeats(since) ? segment->calcLength : segment->getLength();
   if (!hasOpenEnd()) return;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
   calcRecord.height = endBauteil->calcRecord->height;
@@ -161,8 +174,12 @@ void mvkNetFliessweg::calculate(bool recalculateSegments) {
       endBauteil->checkDesign();
       segment.calculate();
       endBauteil->medium = kTwMisch;
+      // The end's own check and medium were written outside any segment's calculation.
+      mvkNetTeilstrecke::invalidateCalculations();
     }
-    if (recalculateSegments) segment.calculate();
+    if (recalculation == kRecalculateAll ||
+        (recalculation == kRecalculateChanged && !segment.calculationRepeats(since)))
+      segment.calculate();
     const uint16_t medium = segment.calcRecord.mediumFlags;
     if (i == 0 || (i + 1 < teilstrecken.size() && fliesswegMediumKnown(medium)))
       calcRecord.mediumFlags = medium;
@@ -182,7 +199,7 @@ void mvkNetFliessweg::calculate(bool recalculateSegments) {
     calcRecord.mediumFlags = endBauteil->medium;
 }
 
-bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass) {
+bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length) {
   mvkNetTeilstrecke::PathSums& sums = segment.pathSums;
   // Met twice in one pass: the sums its children took may no longer hold.
   if (sums.pass == pass) return false;
@@ -203,7 +220,7 @@ bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass) {
   sums.singleLoss = before.singleLoss + own.singleLoss;
   sums.frictionLoss = before.frictionLoss + own.frictionLoss;
   sums.pressureGain = before.pressureGain + own.pressureGain;
-  sums.length = before.length + segment.getLength();
+  sums.length = before.length + (length ? *length : segment.getLength());
   sums.pass = pass;
   return true;
 }

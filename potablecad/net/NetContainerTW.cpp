@@ -220,6 +220,10 @@ void mvkNetContainer::deleteZirkAnlagen() {
 }
 
 int mvkNetContainer::calculateAll() {
+  return calculateAll(UINT64_MAX);
+}
+
+int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
   // calculation, while its values are at hand, instead of walking their segments again. Those sums
@@ -233,8 +237,12 @@ int mvkNetContainer::calculateAll() {
     const SegmentPrefetch prefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
-      segments[i]->calculate();
-      sumsHold = addPathSums(*segments[i], pass) && sumsHold;
+      mvkNetTeilstrecke& segment = *segments[i];
+      const bool kept = segment.calculationRepeats(keepSince);
+      if (!kept) segment.calculate();
+      // A calculation that kept to itself left the lengths it summed.
+      const bool lengthKnown = kept || segment.calcSelfContained;
+      sumsHold = addPathSums(segment, pass, lengthKnown ? &segment.calcLength : nullptr) && sumsHold;
     }
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
@@ -248,7 +256,8 @@ int mvkNetContainer::calculateAll() {
     path.calculate(false);
   }
   if (branch.head && branch.head->path)
-    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken) segment->calculate();
+    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
+      if (!segment->calculationRepeats(keepSince)) segment->calculate();
   return 1;
 }
 

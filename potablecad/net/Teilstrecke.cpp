@@ -14,6 +14,7 @@
 #include "pipetables/PipeTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 mvkNetTeilstrecke::mvkNetTeilstrecke()
@@ -175,14 +176,16 @@ bool mvkNetTeilstrecke::getSizingLimits(int* minSize, int* maxSize, double* maxV
     if (hydrants > 0 && flowParts->SumContinuousColdFlow() > 0.0008004)
       minimum = hydrants <= 2 ? 50 : hydrants == 3 ? 65 : 80;
     if (branchMarker == 0) {
-      std::vector<mvkNetBauteil*> asked;
+      // The points of the first three children, the own hydrant and point: at most five.
+      std::array<mvkNetBauteil*, 5> asked{};
+      size_t count = 0;
       for (size_t i = 0; i < children.size() && i < 3; ++i)
-        if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked.push_back(point);
-      if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked.push_back(hydrant);
-      if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked.push_back(point);
-      for (mvkNetBauteil* component : asked) {
+        if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked[count++] = point;
+      if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked[count++] = hydrant;
+      if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked[count++] = point;
+      for (size_t i = 0; i < count; ++i) {
         int16_t size = 0;
-        if (component->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
+        if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
       }
     }
     if (dimension.isInliner()) minimum = config.inlinerMinDn;
@@ -269,6 +272,7 @@ bool teilstreckeSizeFailed(int16_t answer) {
 }  // namespace
 
 bool mvkNetTeilstrecke::resetPipeSize() {
+  sizeSetTo = -1;
   dimension.fixed = false;
   dimension.dn = 0;
   std::string text;
@@ -287,6 +291,7 @@ bool mvkNetTeilstrecke::resetPipeSize() {
 }
 
 bool mvkNetTeilstrecke::increasePipeSize() {
+  sizeSetTo = -1;
   if (dimension.fixed) return false;
   if (getC1988Config().inlinerZirkulation != 0 && dimension.isInliner() &&
       dimension.dn >= getC1988Config().inlinerMaxDn)
@@ -302,6 +307,7 @@ bool mvkNetTeilstrecke::increasePipeSize() {
 }
 
 bool mvkNetTeilstrecke::selectPipeSize() {
+  sizeSetTo = -1;
   std::string text;
   bool pipeDone = false;
   for (mvkNetBauteil* component : bauteile) {
@@ -360,8 +366,15 @@ bool mvkNetTeilstrecke::setPipeSize(int size, bool check) {
   if (check && !isPipeSizeAvailable(size)) return false;
   dimension.dn = size;
   dimension.fixed = false;
-  for (mvkNetBauteil* component : bauteile) component->dimension = dimension;
-  selectPipeSize();
+  int pipes = 0;
+  for (mvkNetBauteil* component : bauteile) {
+    component->dimension = dimension;
+    pipes += component->isRohr() ? 1 : 0;
+  }
+  const bool clean = selectPipeSize();
+  // After selectPipeSize, which forgets it.
+  sizeSetTo = clean && pipes == 1 ? size : -1;
+  sizeSetClock = calcClock();
   return true;
 }
 

@@ -80,7 +80,19 @@ void teilstreckeAddDrawOffLength(mvkNetTeilstrecke& segment) {
 }
 }  // namespace
 
+namespace {
+uint64_t teilstreckeLengthEdits = 0;
+// Advanced by every calculate and every invalidation; the clock at the last invalidation.
+uint64_t teilstreckeCalcClock = 0;
+uint64_t teilstreckeDirtyAt = 0;
+}  // namespace
+
 int mvkNetTeilstrecke::calculate() {
+  const bool warm = (calcRecord.mediumFlags & kTwWarm) != 0;
+  const uint64_t lengthEdits = teilstreckeLengthEdits;
+  bool local = true;
+  // The segment's length as getLength sums it; it holds after a calculation that kept to itself.
+  float length = 0;
   const float temperature = teilstreckeTemperature(calcRecord.mediumFlags);
   const double peakFlow = calcRecord.peakFlow;
   const bool wasSized = calcRecord.sized;
@@ -100,6 +112,8 @@ int mvkNetTeilstrecke::calculate() {
     // Fittings and valves take the segment's size before they calculate with it.
     if (!component->isRohr()) component->dimension = dimension;
     if (component != checkedAhead) component->checkDesign();
+    local = local && component->owningSegment == this && component->designCheckStaysLocal();
+    length += component->getPipeLength();
     if (component->medium != 0 && component->medium != kTwUnbekannt)
       calcRecord.mediumFlags = component->medium;
     const BerechnungsWerte& values = *component->calcRecord;
@@ -128,12 +142,37 @@ int mvkNetTeilstrecke::calculate() {
   if (additionalLoss > 0) calcRecord.additionalLoss += additionalLoss;
 
   teilstreckeAddDrawOffLength(*this);
+  calcStamp = ++teilstreckeCalcClock;
+  calcSelfContained = local && teilstreckeLengthEdits == lengthEdits;
+  calcWarm = warm;
+  calcLength = length;
+  // What it wrote outside may change any segment's inputs.
+  if (!calcSelfContained) teilstreckeDirtyAt = calcStamp;
   return 1;
 }
 
-namespace {
-uint64_t teilstreckeLengthEdits = 0;
-}  // namespace
+uint64_t mvkNetTeilstrecke::calcClock() {
+  return teilstreckeCalcClock;
+}
+
+void mvkNetTeilstrecke::invalidateCalculations() {
+  teilstreckeDirtyAt = ++teilstreckeCalcClock;
+}
+
+void mvkNetTeilstrecke::setPipeSizeAndCalculate(int size, uint64_t since) {
+  // Set right before the last calculation to a size of the table (the fit leaves it), the segment's
+  // one pipe and its other components hold the sizes the setting gives them again.
+  if (sizeSetTo == size && dimension.dn == size && !dimension.fixed && calcStamp == sizeSetClock + 1 &&
+      calculationRepeats(since))
+    return;
+  setPipeSize(size, false);
+  calculate();
+}
+
+bool mvkNetTeilstrecke::calculationRepeats(uint64_t since) const {
+  return calcSelfContained && calcStamp > since && calcStamp > teilstreckeDirtyAt &&
+         ((calcRecord.mediumFlags & kTwWarm) != 0) == calcWarm;
+}
 
 uint64_t mvkNetTeilstrecke::lengthEditCount() {
   return teilstreckeLengthEdits;
@@ -207,8 +246,7 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
     // The size the segment's values were last calculated at (-1: not in this call).
     int calculatedAt = -1;
     auto calculateAt = [&](int at) {
-      setPipeSize(at, false);
-      calculate();
+      setPipeSizeAndCalculate(at, memo ? memo->keepSince : UINT64_MAX);
       calculatedAt = at;
     };
     auto gradientAt = [&](int at) {

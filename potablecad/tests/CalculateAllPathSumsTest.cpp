@@ -14,27 +14,15 @@ namespace {
 
 // A component with set losses and lengths; a draw-off point with a height of its own lengthens the
 // pipes of its neighbour's segment the first time its segment is calculated.
-class PathSumsPart : public NetTestBauteil {
+class PathSumsPart : public SizingLengthPart {
  public:
-  explicit PathSumsPart(uint16_t type) : NetTestBauteil(type) {}
+  explicit PathSumsPart(uint16_t type) : SizingLengthPart(type) {}
   int checkDesign() override {
     *calcRecord = values;
     return 0;
   }
-  float getPipeLength() const override { return entered > 0 ? entered : drawn; }
-  bool hasEnteredLength() const override { return entered > 0; }
-  float getDrawnLength() const override { return drawn; }
-  void setEnteredLength(float value) override { entered = value; }
-  int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override {
-    if (request == 5 && argument) *static_cast<float*>(argument) = extraLength;
-    if (request == 5 || request == 6) return extraLength > 0;
-    return NetTestBauteil::queryConnection(request, argument, neighbour);
-  }
 
   BerechnungsWerte values;
-  float drawn = 0;
-  float entered = 0;
-  float extraLength = 0;
 };
 
 enum class PathSumsCase { kChains, kLengthened, kNotAChain, kMixedEnd };

@@ -57,6 +57,26 @@ inline void appendSizingTestPath(mvkNetContainer& network, const std::vector<mvk
   network.currentAnlage->fliesswege.push_back(p);
 }
 
+// A component of set lengths; with an extra length a draw-off point lengthens the pipes of its
+// neighbour's segment (requests 5 and 6) the first time its segment is calculated.
+class SizingLengthPart : public NetTestBauteil {
+ public:
+  explicit SizingLengthPart(uint16_t type) : NetTestBauteil(type) {}
+  float getPipeLength() const override { return entered > 0 ? entered : drawn; }
+  bool hasEnteredLength() const override { return entered > 0; }
+  float getDrawnLength() const override { return drawn; }
+  void setEnteredLength(float value) override { entered = value; }
+  int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override {
+    if (request == 5 && argument) *static_cast<float*>(argument) = extraLength;
+    if (request == 5 || request == 6) return extraLength > 0;
+    return NetTestBauteil::queryConnection(request, argument, neighbour);
+  }
+
+  float drawn = 0;
+  float entered = 0;
+  float extraLength = 0;
+};
+
 class SizingBuildingNet {
  public:
   // A new captured network of the risers and floors, made the module's.

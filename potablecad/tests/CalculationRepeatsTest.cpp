@@ -1,0 +1,201 @@
+// The sizing passes keep a segment's values where its calculation would repeat. A kept segment must hold
+// the bits a new calculation writes, and a write from outside a segment's own calculation must make the
+// passes calculate again.
+#include "Config1988.h"
+#include "NetAnlage.h"
+#include "SizingBuildingNet.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+uint32_t repeatsBits(float value) {
+  return std::bit_cast<uint32_t>(value);
+}
+
+// The record fields a segment's calculation writes, bit for bit.
+std::vector<uint32_t> repeatsRecordBits(const mvkNetTeilstrecke& segment) {
+  const BerechnungsWerte& r = segment.calcRecord;
+  return {repeatsBits(r.height),
+          repeatsBits(r.velocity),
+          repeatsBits(r.zetaSum),
+          repeatsBits(r.constantLoss),
+          repeatsBits(r.additionalLoss),
+          repeatsBits(r.singleLoss),
+          repeatsBits(r.frictionLoss),
+          repeatsBits(r.supplyPressure),
+          repeatsBits(r.minFlowPressure),
+          repeatsBits(r.pressureGain),
+          r.mediumFlags,
+          static_cast<uint32_t>(segment.dimension.dn),
+          repeatsBits(segment.getLength())};
+}
+
+class CalculationRepeats : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = getC1988Config(); }
+  void TearDown() override { getC1988Config() = saved_; }
+
+ private:
+  C1988Config saved_;
+};
+
+TEST_F(CalculationRepeats, AfterARunEveryKeptSegmentHoldsWhatItsRecalculationWrites) {
+  SizingBuildingNet building(3, 4);
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  building.network->runCalculation();
+  size_t kept = 0;
+  for (mvkNetTeilstrecke* segment : building.network->getSupplyList().head->path->teilstrecken) {
+    if (!segment->calculationRepeats(0)) continue;
+    ++kept;
+    SCOPED_TRACE(segment->number);
+    const std::vector<uint32_t> before = repeatsRecordBits(*segment);
+    segment->calculate();
+    EXPECT_EQ(before, repeatsRecordBits(*segment));
+  }
+  // Pipes, taps and plain fittings keep to themselves: the run's segments are all of them.
+  EXPECT_EQ(kept, building.segmentCount());
+}
+
+// A fitting that writes the extra loss coefficient of another segment, a new one each time.
+class ZetaWritingPart : public NetTestBauteil {
+ public:
+  ZetaWritingPart() : NetTestBauteil(kTwTstueck) {}
+  int checkDesign() override {
+    if (target) target->additionalZeta = zeta;
+    zeta += 0.5f;
+    return 99;
+  }
+  mvkNetTeilstrecke* target = nullptr;
+  float zeta = 1;
+};
+
+// A part of set length whose design check does nothing: it keeps to itself.
+class RepeatsPart : public SizingLengthPart {
+ public:
+  explicit RepeatsPart(uint16_t type) : SizingLengthPart(type) {}
+  bool designCheckStaysLocal() const override { return true; }
+};
+
+// A root segment with two children: `a` a pipe and a tap, `b` a pipe (and the zeta writer aimed at `a`
+// where asked).
+class RepeatsNet {
+ public:
+  explicit RepeatsNet(bool writer) : network_(installSizingTestNetwork()) {
+    RepeatsPart* house = part(kTwHausanschluss, 0);
+    house->calcRecord->supplyPressure = 300000;
+    root = segment({house, part(kTwRohr, 4)}, nullptr);
+    pipeA = part(kTwRohr, 2);
+    tapA = part(kTwVerbraucher, 0);
+    a = segment({pipeA, tapA}, root);
+    std::vector<mvkNetBauteil*> partsB = {part(kTwRohr, 3)};
+    if (writer) {
+      writers_.push_back(std::make_unique<ZetaWritingPart>());
+      writers_.back()->target = a;
+      writers_.back()->medium = kTwKalt;
+      partsB.insert(partsB.begin(), writers_.back().get());
+    }
+    b = segment(partsB, root);
+    appendSizingTestPath(*network_, {root, a}, house);
+    appendSizingTestPath(*network_, {root, b}, house);
+  }
+  ~RepeatsNet() { setNetContainer(nullptr); }
+  RepeatsNet(const RepeatsNet&) = delete;
+  RepeatsNet& operator=(const RepeatsNet&) = delete;
+
+  std::vector<std::vector<uint32_t>> records() const {
+    std::vector<std::vector<uint32_t>> all;
+    for (const mvkNetTeilstrecke* segment : {root, a, b}) all.push_back(repeatsRecordBits(*segment));
+    return all;
+  }
+
+  mvkNetContainer& network() { return *network_; }
+  mvkNetTeilstrecke* root = nullptr;
+  mvkNetTeilstrecke* a = nullptr;
+  mvkNetTeilstrecke* b = nullptr;
+  RepeatsPart* pipeA = nullptr;
+  RepeatsPart* tapA = nullptr;
+
+ private:
+  RepeatsPart* part(uint16_t type, float length) {
+    parts_.push_back(std::make_unique<RepeatsPart>(type));
+    RepeatsPart* made = parts_.back().get();
+    made->drawn = length;
+    made->medium = kTwKalt;
+    made->calcRecord->velocity = 0.75f;
+    made->calcRecord->frictionLoss = 120 * length;
+    return made;
+  }
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, mvkNetTeilstrecke* parent) {
+    mvkNetTeilstrecke* made = appendSizingTestSegment(*network_, components, parent);
+    made->calcRecord.mediumFlags = kTwKalt;
+    return made;
+  }
+
+  mvkNetContainer* network_;
+  std::vector<std::unique_ptr<RepeatsPart>> parts_;
+  std::vector<std::unique_ptr<ZetaWritingPart>> writers_;
+};
+
+TEST_F(CalculationRepeats, WhatSegmentAKeepsAfterItsCalculation) {
+  struct Case {
+    const char* name;
+    bool writer;
+    std::function<void(RepeatsNet&)> after;  // between a's calculation and the question
+    bool repeats;
+  };
+  const Case cases[] = {
+      {"nothing written", false, [](RepeatsNet&) {}, true},
+      {"other segments calculated", false, [](RepeatsNet& n) { n.b->calculate(); }, true},
+      {"a fitting wrote outside its segment", true, [](RepeatsNet& n) { n.b->calculate(); }, false},
+      {"invalidated", false, [](RepeatsNet&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+      {"its temperature changed", false, [](RepeatsNet& n) { n.a->calcRecord.mediumFlags = kTwWarm; }, false},
+      {"its tap lengthened its pipe", false,
+       [](RepeatsNet& n) {
+         n.tapA->extraLength = 2;
+         n.tapA->addConnection();
+         n.tapA->setNeighbour(0, n.pipeA);
+         n.a->calculate();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepeatsNet net(c.writer);
+    const uint64_t since = mvkNetTeilstrecke::calcClock();
+    net.a->calculate();
+    c.after(net);
+    EXPECT_EQ(net.a->calculationRepeats(since), c.repeats);
+    // A calculation from before the clock is never kept.
+    EXPECT_FALSE(net.a->calculationRepeats(mvkNetTeilstrecke::calcClock()));
+  }
+}
+
+// calculateAll keeping what repeats writes what the plain one writes, also when a fitting changed a kept
+// segment's input during the pass before.
+TEST_F(CalculationRepeats, AKeepingPassWritesWhatAPlainPassWrites) {
+  for (bool writer : {false, true}) {
+    SCOPED_TRACE(writer);
+    std::vector<std::vector<uint32_t>> plain;
+    {
+      RepeatsNet net(writer);
+      net.network().calculateAll();
+      net.network().calculateAll();
+      plain = net.records();
+    }
+    RepeatsNet net(writer);
+    const uint64_t since = mvkNetTeilstrecke::calcClock();
+    net.network().calculateAll();
+    net.network().calculateAll(since);
+    EXPECT_EQ(plain, net.records());
+    EXPECT_EQ(net.a->calculationRepeats(since), !writer);
+  }
+}
+
+}  // namespace
