@@ -307,11 +307,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
-  // The temperature passes' orders: the hot-water side from the heater, the circulation side towards it.
-  for (int s : order_)
-    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
-    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+  renumber();
   junction_.assign(segments_.size(), 0);
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
@@ -413,6 +409,44 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
 }
 
 ZirkSimNetz::~ZirkSimNetz() = default;
+
+// The segments numbered in the temperature passes' order: the hot-water side from the heater, then the
+// circulation side towards it. The passes then read every per-segment array front to back, each line
+// they load wholly theirs (the walks' order interleaves both sides path by path). The matrix keeps
+// summing in the walks' order (foundOrder_): its values stay those of that order to the bit.
+void ZirkSimNetz::renumber() {
+  const size_t count = segments_.size();
+  std::vector<int> to(count, -1);
+  int next = 0;
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) to[static_cast<size_t>(s)] = next++;
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) to[static_cast<size_t>(*at)] = next++;
+  auto label = [&to](int s) { return s < 0 ? s : to[static_cast<size_t>(s)]; };
+  auto moved = [&to, count](auto& list) {
+    std::remove_reference_t<decltype(list)> into(count);
+    for (size_t s = 0; s < count; ++s) into[static_cast<size_t>(to[s])] = std::move(list[s]);
+    list = std::move(into);
+  };
+  for (int& s : parent_) s = label(s);
+  for (int& s : child_) s = label(s);
+  moved(segments_);
+  moved(parent_);
+  moved(child_);
+  moved(children_);
+  moved(position_);
+  moved(own_);
+  moved(pump_);
+  for (int& s : order_) s = label(s);
+  for (int& s : feedLeaf_) s = label(s);
+  for (int& s : ownLeaf_) s = label(s);
+  for (SegmentIndex::Slot& slot : index_->slots) slot.tree = label(slot.tree);
+  foundOrder_ = std::move(to);
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+}
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
   const int made = static_cast<int>(segments_.size());
@@ -1386,7 +1420,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (unknowns > 0) {
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
-    for (size_t s = 0; s < count; ++s) {
+    for (const int found : foundOrder_) {
+      const auto s = static_cast<size_t>(found);
       const std::array<Eigen::Index, 3>& at = solver.slots[s];
       const double g = conductance[s];
       if (at[0] >= 0) {
