@@ -431,10 +431,10 @@ void ZirkSimNetz::renumber() {
   moved(segments_);
   moved(parent_);
   moved(child_);
-  moved(children_);
-  moved(position_);
   moved(own_);
-  moved(pump_);
+  // Only the walks read these. No pump is known yet: pump_ is all empty.
+  children_ = {};
+  position_ = {};
   for (int& s : order_) s = label(s);
   for (int& s : feedLeaf_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
