@@ -101,10 +101,8 @@ struct ZirkSimNetz::Solver {
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
-  std::vector<Eigen::Triplet<double>> entries;
   Eigen::VectorXd rhs;
-  std::vector<std::array<Eigen::Index, 3>>
-      slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
+  std::vector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
   std::vector<double> conductance, source;
   Eigen::VectorXd potential;
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
@@ -307,11 +305,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
-  // The temperature passes' orders: the hot-water side from the heater, the circulation side towards it.
-  for (int s : order_)
-    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
-    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+  renumber();
   junction_.assign(segments_.size(), 0);
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
   // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
@@ -413,6 +407,44 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
 }
 
 ZirkSimNetz::~ZirkSimNetz() = default;
+
+// The segments numbered in the temperature passes' order: the hot-water side from the heater, then the
+// circulation side towards it. The passes then read every per-segment array front to back, each line
+// they load wholly theirs (the walks' order interleaves both sides path by path). The matrix keeps
+// summing in the walks' order (foundOrder_): its values stay those of that order to the bit.
+void ZirkSimNetz::renumber() {
+  const size_t count = segments_.size();
+  std::vector<int> to(count, -1);
+  int next = 0;
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) to[static_cast<size_t>(s)] = next++;
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) to[static_cast<size_t>(*at)] = next++;
+  auto label = [&to](int s) { return s < 0 ? s : to[static_cast<size_t>(s)]; };
+  auto moved = [&to, count](auto& list) {
+    std::remove_reference_t<decltype(list)> into(count);
+    for (size_t s = 0; s < count; ++s) into[static_cast<size_t>(to[s])] = std::move(list[s]);
+    list = std::move(into);
+  };
+  for (int& s : parent_) s = label(s);
+  for (int& s : child_) s = label(s);
+  moved(segments_);
+  moved(parent_);
+  moved(child_);
+  moved(own_);
+  // Only the walks read these. No pump is known yet: pump_ is all empty.
+  children_ = {};
+  position_ = {};
+  for (int& s : order_) s = label(s);
+  for (int& s : feedLeaf_) s = label(s);
+  for (int& s : ownLeaf_) s = label(s);
+  for (SegmentIndex::Slot& slot : index_->slots) slot.tree = label(slot.tree);
+  foundOrder_ = std::move(to);
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
+    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+}
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
   const int made = static_cast<int>(segments_.size());
@@ -1352,26 +1384,54 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // The pattern is the network's: built and ordered once, each segment's four entries found again by
   // their place among the matrix values; a step only refills the values.
   if (!solver.analyzed && unknowns > 0) {
-    solver.entries.clear();
-    for (size_t s = 0; s < count; ++s) {
-      const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-      if (a == b) continue;
-      if (a >= 0) solver.entries.emplace_back(a, a, 0.0);
-      if (b >= 0) solver.entries.emplace_back(b, b, 0.0);
-      if (a >= 0 && b >= 0) solver.entries.emplace_back(std::min(a, b), std::max(a, b), 0.0);
+    // The upper triangle's pattern column by column, each column's rows sorted and once (what
+    // setFromTriplets makes), counted into place: no triplets, no transposed copy.
+    const auto columns = static_cast<size_t>(unknowns);
+    auto eachEntry = [&solver, count](auto visit) {
+      for (size_t s = 0; s < count; ++s) {
+        const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+        if (a == b) continue;
+        if (a >= 0) visit(a, a);
+        if (b >= 0) visit(b, b);
+        if (a >= 0 && b >= 0) visit(std::min(a, b), std::max(a, b));
+      }
+    };
+    std::vector<int> start(columns + 1, 0);
+    eachEntry([&start](int, int column) { ++start[static_cast<size_t>(column) + 1]; });
+    for (size_t c = 0; c < columns; ++c) start[c + 1] += start[c];
+    std::vector<int> rows(static_cast<size_t>(start[columns]));
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    eachEntry([&rows, &filled](int row, int column) { rows[static_cast<size_t>(filled[column]++)] = row; });
+    int nonZeros = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      int* begin = rows.data() + start[c];
+      int* end = rows.data() + start[c + 1];
+      std::sort(begin, end);
+      filled[c] = static_cast<int>(std::unique(begin, end) - begin);
+      nonZeros += filled[c];
     }
     solver.matrix.resize(unknowns, unknowns);
-    solver.matrix.setFromTriplets(solver.entries.begin(), solver.entries.end());
-    solver.matrix.makeCompressed();
-    const double* values = solver.matrix.valuePtr();
-    auto slot = [&](int row, int column) {
-      return row < 0 || column < 0 ? -1
-                                   : static_cast<Eigen::Index>(&solver.matrix.coeffRef(row, column) - values);
+    solver.matrix.resizeNonZeros(nonZeros);
+    int* outer = solver.matrix.outerIndexPtr();
+    int* inner = solver.matrix.innerIndexPtr();
+    outer[0] = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      std::copy_n(rows.data() + start[c], filled[c], inner + outer[c]);
+      outer[c + 1] = outer[c] + filled[c];
+    }
+    std::fill_n(solver.matrix.valuePtr(), nonZeros, 0.0);
+    auto slot = [outer, inner](int row, int column) {
+      if (row < 0 || column < 0) return -1;
+      const int* first = inner + outer[column];
+      const int* end = inner + outer[column + 1];
+      return static_cast<int>(std::lower_bound(first, end, row) - inner);
     };
-    solver.slots.assign(count, {-1, -1, -1});
+    solver.slots.resize(count);
     for (size_t s = 0; s < count; ++s) {
       const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-      if (a != b) solver.slots[s] = {slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
+      solver.slots[s] =
+          a == b ? std::array<int, 3>{-1, -1, -1}
+                 : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
     solver.ldlt.analyzePattern(solver.matrix);
     solver.analyzed = true;
@@ -1386,8 +1446,9 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (unknowns > 0) {
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
-    for (size_t s = 0; s < count; ++s) {
-      const std::array<Eigen::Index, 3>& at = solver.slots[s];
+    for (const int found : foundOrder_) {
+      const auto s = static_cast<size_t>(found);
+      const std::array<int, 3>& at = solver.slots[s];
       const double g = conductance[s];
       if (at[0] >= 0) {
         values[at[0]] += g;

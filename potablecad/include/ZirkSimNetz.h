@@ -85,6 +85,7 @@ class ZirkSimNetz {
   void distribute(bool onCopy);
   bool temperatures(bool withLosses, bool onCopy);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
+  void renumber();
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
   double pumpHead(int segment, bool rebuild = false) const;
 
@@ -93,17 +94,18 @@ class ZirkSimNetz {
   std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
   std::vector<int> parent_;                   // towards the heater, -1 at the heater
   std::vector<int> child_;                    // the last path's next segment (-1 none)
-  std::vector<int> children_;
-  std::vector<size_t> position_;          // place in the path lists that reach it
-  std::vector<char> own_;                 // circulation tree
-  std::vector<char> junction_;            // a circulation segment ending at a tee or manifold
-  std::vector<Pumpe*> pump_;              // the first circulation pump of a circulation segment
-  std::vector<char> quadratic_;           // losses friction and flow squared only: analytic slope
-  std::vector<char> flagged_;             // the segment carries the circulation flag
-  std::vector<mvkNetBauteil*> valve_;     // the segment's first riser valve
-  std::vector<int> order_;                // every parent before its children
-  std::vector<int> hotOrder_, ownOrder_;  // order_'s hot-water segments; its circulation ones reversed
-  std::vector<int> feedLeaf_, ownLeaf_;   // per path; -1 without feeding path
+  std::vector<int> children_;                 // the walks' only
+  std::vector<size_t> position_;              // place in the path lists that reach it; the walks' only
+  std::vector<char> own_;                     // circulation tree
+  std::vector<char> junction_;                // a circulation segment ending at a tee or manifold
+  std::vector<Pumpe*> pump_;                  // the first circulation pump of a circulation segment
+  std::vector<char> quadratic_;               // losses friction and flow squared only: analytic slope
+  std::vector<char> flagged_;                 // the segment carries the circulation flag
+  std::vector<mvkNetBauteil*> valve_;         // the segment's first riser valve
+  std::vector<int> order_;                    // every parent before its children
+  std::vector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
+  std::vector<int> foundOrder_;               // the segments in the order the walks found them
+  std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;  // the paths without feeding path
   size_t components_ = 0;                // of the trees' segments
