@@ -117,14 +117,20 @@ struct ZirkVerteilungIndex {
     for (size_t w = 0; w + 1 < heatWalks.size(); ++w) {
       double sum1 = 0, sum2 = 0;
       for (size_t k = heatWalks[w]; k < heatWalks[w + 1]; ++k) {
-        if (k + kHeatAhead < heatRecords.size()) zirkPrefetchRecord(heatRecords[k + kHeatAhead]);
+        if (k + kHeatAhead < heatRecords.size()) {
+          // Only the lines of the two sets' losses and the mark: more records in flight.
+          const ZirkDaten* ahead = heatRecords[k + kHeatAhead];
+          netPrefetchLine(&ahead->betrieb.waermestrom);
+          netPrefetchLine(&ahead->desinfektion.waermestrom);
+          netPrefetchLine(&ahead->summeBerechnet);
+        }
         zirkVerteilungAddHeat(*heatRecords[k], sum1, sum2);
       }
     }
   }
 
  private:
-  static constexpr size_t kHeatAhead = 8;
+  static constexpr size_t kHeatAhead = 12;
 
   void addHeatWalk(const mvkNetFliessweg* path) {
     if (!path) return;
