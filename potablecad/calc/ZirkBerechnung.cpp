@@ -32,6 +32,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,23 @@ bool zirkBerechnungHasNozzle(const mvkZirkAnlage& installation) {
     for (const mvkNetBauteil* component : *list)
       if (component && component->typeCode == kTwVenturiDuese) return true;
   return false;
+}
+
+constexpr size_t kZirkBerechnungFeedAhead = 8;
+
+// The record of each path's last segment with that of its feeding path's last, in path order.
+std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> zirkBerechnungFeeds(const mvkZirkAnlage& installation) {
+  std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds;
+  feeds.reserve(installation.zirkFliesswege.size());
+  for (const mvkNetFliessweg* path : installation.zirkFliesswege) {
+    const mvkNetTeilstrecke* last = path->teilstrecken.empty() ? nullptr : path->teilstrecken.back();
+    const mvkNetFliessweg* parent = path->getUpstream();
+    const mvkNetTeilstrecke* from =
+        parent && !parent->teilstrecken.empty() ? parent->teilstrecken.back() : nullptr;
+    if (!last || !from || !last->zirkRecord || !from->zirkRecord) continue;
+    feeds.emplace_back(last->zirkRecord.get(), from->zirkRecord.get());
+  }
+  return feeds;
 }
 
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
@@ -239,6 +258,9 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // After the sizing the flows of the distribution before it still stand: the sizing writes no flow but
   // a Venturi nozzle's heat loss (its ring's) and the pipe-in-pipe sections'.
   const bool flowsKept = net.valid() && !isInlinerZirkulation() && !zirkBerechnungHasNozzle(anlage);
+  // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
+  // pairs found once (the paths, their segments and records stay over the run).
+  const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -272,14 +294,15 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     else
       distributeMassFlows(anlage, flow1, flow2);
 
-    for (mvkNetFliessweg* path : anlage.zirkFliesswege) {
-      mvkNetTeilstrecke* last = path->teilstrecken.empty() ? nullptr : path->teilstrecken.back();
-      const mvkNetFliessweg* parent = path->getUpstream();
-      const mvkNetTeilstrecke* from =
-          parent && !parent->teilstrecken.empty() ? parent->teilstrecken.back() : nullptr;
-      if (!last || !from || !last->zirkRecord || !from->zirkRecord) continue;
-      last->zirkRecord->betrieb.massenstrom = from->zirkRecord->betrieb.massenstrom;
-      last->zirkRecord->desinfektion.massenstrom = from->zirkRecord->desinfektion.massenstrom;
+    for (size_t i = 0; i < feeds.size(); ++i) {
+      if (i + kZirkBerechnungFeedAhead < feeds.size()) {
+        zirkPrefetchRecord(feeds[i + kZirkBerechnungFeedAhead].first);
+        zirkPrefetchRecord(feeds[i + kZirkBerechnungFeedAhead].second);
+      }
+      ZirkDaten& to = *feeds[i].first;
+      const ZirkDaten& from = *feeds[i].second;
+      to.betrieb.massenstrom = from.betrieb.massenstrom;
+      to.desinfektion.massenstrom = from.desinfektion.massenstrom;
     }
 
     if (isInlinerZirkulation()) {

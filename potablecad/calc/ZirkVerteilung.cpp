@@ -59,6 +59,18 @@ int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
   }
 }
 
+// A segment's record on a path's heat-loss walk: its own loss joins the running sums on the first
+// walk that reaches it, every walk adds the sums.
+inline void zirkVerteilungAddHeat(ZirkDaten& record, double& sum1, double& sum2) {
+  if (!record.summeBerechnet) {
+    sum1 += record.betrieb.waermestrom;
+    sum2 += record.desinfektion.waermestrom;
+    record.summeBerechnet = 1;
+  }
+  record.betrieb.waermestromSumme += sum1;
+  record.desinfektion.waermestromSumme += sum2;
+}
+
 }  // namespace
 
 // While the branch method distributes an installation's flows: the first path (in path order) whose
@@ -77,6 +89,12 @@ struct ZirkVerteilungIndex {
       if (const mvkNetFliessweg* parent = path->getUpstream())
         for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
     }
+    heatRecords.reserve(count);
+    for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+      addHeatWalk(path);
+      addHeatWalk(path->getUpstream());
+    }
+    heatWalks.push_back(heatRecords.size());
     active = this;
   }
   ~ZirkVerteilungIndex() { active = previous; }
@@ -89,6 +107,37 @@ struct ZirkVerteilungIndex {
   const mvkZirkAnlage* installation;
   ZirkVerteilungIndex* previous;
   std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
+  // The paths' heat-loss walks (sumPathHeatLoss of each path, then of its parent path) one after the
+  // other as records alone: the pass reads no path, list or segment on the way.
+  std::vector<ZirkDaten*> heatRecords;
+  std::vector<size_t> heatWalks;  // where each walk begins, then the end
+
+  // Each path's and its parent's running heat-loss sums, as sumPathHeatLoss adds them.
+  void sumHeatWalks() const {
+    for (size_t w = 0; w + 1 < heatWalks.size(); ++w) {
+      double sum1 = 0, sum2 = 0;
+      for (size_t k = heatWalks[w]; k < heatWalks[w + 1]; ++k) {
+        if (k + kHeatAhead < heatRecords.size()) {
+          // Only the lines of the two sets' losses and the mark: more records in flight.
+          const ZirkDaten* ahead = heatRecords[k + kHeatAhead];
+          netPrefetchLine(&ahead->betrieb.waermestrom);
+          netPrefetchLine(&ahead->desinfektion.waermestrom);
+          netPrefetchLine(&ahead->summeBerechnet);
+        }
+        zirkVerteilungAddHeat(*heatRecords[k], sum1, sum2);
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kHeatAhead = 12;
+
+  void addHeatWalk(const mvkNetFliessweg* path) {
+    if (!path) return;
+    heatWalks.push_back(heatRecords.size());
+    for (auto it = path->teilstrecken.rbegin(); it != path->teilstrecken.rend(); ++it)
+      if (ZirkDaten* record = (*it)->zirkRecord.get()) heatRecords.push_back(record);
+  }
 };
 
 ZirkVerteilungIndexScope::ZirkVerteilungIndexScope(const mvkZirkAnlage& installation)
@@ -239,27 +288,22 @@ void distributeMassFlows(mvkZirkAnlage& installation, const double& massFlow1, c
 void sumPathHeatLoss(mvkNetFliessweg* path) {
   if (!path) return;
   double sum1 = 0, sum2 = 0;
-  for (auto it = path->teilstrecken.rbegin(); it != path->teilstrecken.rend(); ++it) {
-    if (!(*it)->zirkRecord) continue;
-    ZirkDaten& record = *(*it)->zirkRecord;
-    if (!record.summeBerechnet) {
-      sum1 += record.betrieb.waermestrom;
-      sum2 += record.desinfektion.waermestrom;
-      record.summeBerechnet = 1;
-    }
-    record.betrieb.waermestromSumme += sum1;
-    record.desinfektion.waermestromSumme += sum2;
-  }
+  for (auto it = path->teilstrecken.rbegin(); it != path->teilstrecken.rend(); ++it)
+    if ((*it)->zirkRecord) zirkVerteilungAddHeat(*(*it)->zirkRecord, sum1, sum2);
 }
 
 void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFlow1,
                                const double& massFlow2) {
-  const auto prefetch = zirkPathPrefetch(installation.zirkFliesswege);
-  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
-    prefetch.ahead(i);
-    mvkNetFliessweg* path = installation.zirkFliesswege[i];
-    sumPathHeatLoss(path);
-    sumPathHeatLoss(path->getUpstream());
+  if (ZirkVerteilungIndex::activeFor(installation)) {
+    ZirkVerteilungIndex::active->sumHeatWalks();
+  } else {
+    const auto prefetch = zirkPathPrefetch(installation.zirkFliesswege);
+    for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetFliessweg* path = installation.zirkFliesswege[i];
+      sumPathHeatLoss(path);
+      sumPathHeatLoss(path->getUpstream());
+    }
   }
   mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
   if (!start || !start->zirkRecord) return;
