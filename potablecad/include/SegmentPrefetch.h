@@ -13,6 +13,7 @@
 #include "Teilstrecke.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -71,6 +72,52 @@ class SegmentPrefetch {
   const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
 
   const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
+// The same for a pass that keeps the segments whose calculation repeats (calculateAll with a keep
+// clock): first only the lines a kept segment is read at (its trace, the sums from its record, its path
+// sums and links); the rest of the segment, its components and their records only for those that will be
+// calculated. Whether a segment will be kept is asked again at each stage: only a hint either way.
+class KeptSegmentPrefetch {
+ public:
+  KeptSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, uint64_t keepSince)
+      : segments_(segments), keepSince_(keepSince) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + kSegment)) {
+      netPrefetchLine(&segment->calcStamp);
+      netPrefetchLine(&segment->calcLength);
+      netPrefetchLine(&segment->calcRecord.mediumFlags);
+      netPrefetchLine(&segment->calcRecord.constantLoss);
+      netPrefetchLine(&segment->calcRecord.additionalLoss);
+      netPrefetchLine(&segment->calcRecord.singleLoss);
+      netPrefetchLine(&segment->calcRecord.frictionLoss);
+      netPrefetchLine(&segment->calcRecord.pressureGain);
+      netPrefetchLine(&segment->pathSums);
+      netPrefetchLine(&segment->parent);
+      netPrefetchLine(&segment->zirkRecord);
+    }
+    if (const mvkNetTeilstrecke* segment = calculated(i + kList)) {
+      netPrefetchObject(segment);
+      netPrefetchLine(segment->bauteile.data());
+    }
+    if (const mvkNetTeilstrecke* segment = calculated(i + kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+    if (const mvkNetTeilstrecke* segment = calculated(i + kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
+  }
+
+ private:
+  static constexpr size_t kSegment = 16, kList = 11, kComponents = 7, kRecords = 3;
+
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+  const mvkNetTeilstrecke* calculated(size_t i) const {
+    const mvkNetTeilstrecke* segment = at(i);
+    return segment && !segment->calculationRepeats(keepSince_) ? segment : nullptr;
+  }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+  uint64_t keepSince_;
 };
 
 // One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows

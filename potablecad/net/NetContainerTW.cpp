@@ -235,8 +235,12 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (mvkNetFliessweg* collector = supply.head->path.get()) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const SegmentPrefetch prefetch(segments);
+    const KeptSegmentPrefetch keptPrefetch(segments, keepSince);
     for (size_t i = 0; i < segments.size(); ++i) {
-      prefetch.ahead(i);
+      if (keepSince == UINT64_MAX)
+        prefetch.ahead(i);
+      else
+        keptPrefetch.ahead(i);
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
