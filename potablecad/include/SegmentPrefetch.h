@@ -162,7 +162,10 @@ class FliesswegPrefetch {
  public:
   using Node = mvkNetContainer::FliesswegList::Node;
 
-  explicit FliesswegPrefetch(const Node* first) {
+  // With sumsOnly, only what a path that takes its sums from its last segment reads
+  // (mvkNetFliessweg::calculateFromPathSums): its segments' parent links, the last one's sums, its
+  // start's and end's records.
+  explicit FliesswegPrefetch(const Node* first, bool sumsOnly = false) : sumsOnly_(sumsOnly) {
     for (int stage = 0; stage < kStages; ++stage) {
       stages_[stage] = first;
       for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
@@ -185,10 +188,16 @@ class FliesswegPrefetch {
   static constexpr int kDistance[kStages] = {16, 12, 8, 4};
   static constexpr size_t kOwnSegments = 2;
 
-  static void fetch(int stage, const mvkNetFliessweg& path) {
+  void fetch(int stage, const mvkNetFliessweg& path) const {
     const size_t count = path.teilstrecken.size();
-    netPrefetchPathStage(path, stage, count < kOwnSegments ? 0 : count - kOwnSegments, true);
+    if (!sumsOnly_ || stage < 2) {
+      netPrefetchPathStage(path, stage, sumsOnly_ || count < kOwnSegments ? 0 : count - kOwnSegments, true);
+    } else if (stage == 2) {
+      netPrefetchPathStage(path, stage, count, true);
+      if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);
+    }
   }
 
+  bool sumsOnly_;
   const Node* stages_[kStages] = {};
 };

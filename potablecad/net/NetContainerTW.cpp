@@ -250,7 +250,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     }
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
-  FliesswegPrefetch paths(supply.head->next);
+  FliesswegPrefetch paths(supply.head->next, sumsHold);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
     paths.ahead();
     mvkNetFliessweg& path = *node->path;
