@@ -54,51 +54,22 @@ inline void netPrefetchComponentRecords(const mvkNetBauteil* component) {
 
 class SegmentPrefetch {
  public:
-  explicit SegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
-
-  void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at(i + kSegment)) netPrefetchObject(segment);
-    if (const mvkNetTeilstrecke* segment = at(i + kList)) netPrefetchLine(segment->bauteile.data());
-    if (const mvkNetTeilstrecke* segment = at(i + kComponents))
-      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
-    if (const mvkNetTeilstrecke* segment = at(i + kRecords))
-      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
-  }
-
- private:
-  // How many segments ahead each stage asks.
-  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
-
-  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
-
-  const std::vector<mvkNetTeilstrecke*>& segments_;
-};
-
-// The same for a pass that keeps the segments whose calculation repeats (calculateAll with a keep
-// clock): first only the lines a kept segment is read at (its trace, the sums from its record, its path
-// sums and links); the rest of the segment, its components and their records only for those that will be
-// calculated. Whether a segment will be kept is asked again at each stage: only a hint either way.
-class KeptSegmentPrefetch {
- public:
-  KeptSegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, uint64_t keepSince)
+  // With a keep clock (a pass that keeps the segments whose calculation repeats since it), first only the
+  // lines a kept segment is read at (its trace, the sums from its record, its path sums and links); the
+  // rest of the segment, its components and their records only for those that will be calculated,
+  // asked again at each stage (only a hint either way).
+  explicit SegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, uint64_t keepSince = UINT64_MAX)
       : segments_(segments), keepSince_(keepSince) {}
 
   void ahead(size_t i) const {
     if (const mvkNetTeilstrecke* segment = at(i + kSegment)) {
-      netPrefetchLine(&segment->calcStamp);
-      netPrefetchLine(&segment->calcLength);
-      netPrefetchLine(&segment->calcRecord.mediumFlags);
-      netPrefetchLine(&segment->calcRecord.constantLoss);
-      netPrefetchLine(&segment->calcRecord.additionalLoss);
-      netPrefetchLine(&segment->calcRecord.singleLoss);
-      netPrefetchLine(&segment->calcRecord.frictionLoss);
-      netPrefetchLine(&segment->calcRecord.pressureGain);
-      netPrefetchLine(&segment->pathSums);
-      netPrefetchLine(&segment->parent);
-      netPrefetchLine(&segment->zirkRecord);
+      if (keepSince_ == UINT64_MAX)
+        netPrefetchObject(segment);
+      else
+        prefetchKeptLines(segment);
     }
     if (const mvkNetTeilstrecke* segment = calculated(i + kList)) {
-      netPrefetchObject(segment);
+      if (keepSince_ != UINT64_MAX) netPrefetchObject(segment);
       netPrefetchLine(segment->bauteile.data());
     }
     if (const mvkNetTeilstrecke* segment = calculated(i + kComponents))
@@ -108,12 +79,28 @@ class KeptSegmentPrefetch {
   }
 
  private:
-  static constexpr size_t kSegment = 16, kList = 11, kComponents = 7, kRecords = 3;
+  // How many segments ahead each stage asks.
+  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+
+  static void prefetchKeptLines(const mvkNetTeilstrecke* segment) {
+    netPrefetchLine(&segment->calcStamp);
+    netPrefetchLine(&segment->calcLength);
+    netPrefetchLine(&segment->calcRecord.mediumFlags);
+    netPrefetchLine(&segment->calcRecord.constantLoss);
+    netPrefetchLine(&segment->calcRecord.additionalLoss);
+    netPrefetchLine(&segment->calcRecord.singleLoss);
+    netPrefetchLine(&segment->calcRecord.frictionLoss);
+    netPrefetchLine(&segment->calcRecord.pressureGain);
+    netPrefetchLine(&segment->pathSums);
+    netPrefetchLine(&segment->parent);
+    netPrefetchLine(&segment->zirkRecord);
+  }
 
   const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
   const mvkNetTeilstrecke* calculated(size_t i) const {
     const mvkNetTeilstrecke* segment = at(i);
-    return segment && !segment->calculationRepeats(keepSince_) ? segment : nullptr;
+    return segment && (keepSince_ == UINT64_MAX || !segment->calculationRepeats(keepSince_)) ? segment
+                                                                                             : nullptr;
   }
 
   const std::vector<mvkNetTeilstrecke*>& segments_;

@@ -234,13 +234,9 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   bool sumsHold = true;
   if (mvkNetFliessweg* collector = supply.head->path.get()) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
-    const SegmentPrefetch prefetch(segments);
-    const KeptSegmentPrefetch keptPrefetch(segments, keepSince);
+    const SegmentPrefetch prefetch(segments, keepSince);
     for (size_t i = 0; i < segments.size(); ++i) {
-      if (keepSince == UINT64_MAX)
-        prefetch.ahead(i);
-      else
-        keptPrefetch.ahead(i);
+      prefetch.ahead(i);
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
