@@ -13,6 +13,7 @@
 #include "Teilstrecke.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -53,14 +54,27 @@ inline void netPrefetchComponentRecords(const mvkNetBauteil* component) {
 
 class SegmentPrefetch {
  public:
-  explicit SegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+  // With a keep clock (a pass that keeps the segments whose calculation repeats since it), first only the
+  // lines a kept segment is read at (its trace, the sums from its record, its path sums and links); the
+  // rest of the segment, its components and their records only for those that will be calculated,
+  // asked again at each stage (only a hint either way).
+  explicit SegmentPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, uint64_t keepSince = UINT64_MAX)
+      : segments_(segments), keepSince_(keepSince) {}
 
   void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at(i + kSegment)) netPrefetchObject(segment);
-    if (const mvkNetTeilstrecke* segment = at(i + kList)) netPrefetchLine(segment->bauteile.data());
-    if (const mvkNetTeilstrecke* segment = at(i + kComponents))
+    if (const mvkNetTeilstrecke* segment = at(i + kSegment)) {
+      if (keepSince_ == UINT64_MAX)
+        netPrefetchObject(segment);
+      else
+        prefetchKeptLines(segment);
+    }
+    if (const mvkNetTeilstrecke* segment = calculated(i + kList)) {
+      if (keepSince_ != UINT64_MAX) netPrefetchObject(segment);
+      netPrefetchLine(segment->bauteile.data());
+    }
+    if (const mvkNetTeilstrecke* segment = calculated(i + kComponents))
       for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
-    if (const mvkNetTeilstrecke* segment = at(i + kRecords))
+    if (const mvkNetTeilstrecke* segment = calculated(i + kRecords))
       for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
   }
 
@@ -68,9 +82,29 @@ class SegmentPrefetch {
   // How many segments ahead each stage asks.
   static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
 
+  static void prefetchKeptLines(const mvkNetTeilstrecke* segment) {
+    netPrefetchLine(&segment->calcStamp);
+    netPrefetchLine(&segment->calcLength);
+    netPrefetchLine(&segment->calcRecord.mediumFlags);
+    netPrefetchLine(&segment->calcRecord.constantLoss);
+    netPrefetchLine(&segment->calcRecord.additionalLoss);
+    netPrefetchLine(&segment->calcRecord.singleLoss);
+    netPrefetchLine(&segment->calcRecord.frictionLoss);
+    netPrefetchLine(&segment->calcRecord.pressureGain);
+    netPrefetchLine(&segment->pathSums);
+    netPrefetchLine(&segment->parent);
+    netPrefetchLine(&segment->zirkRecord);
+  }
+
   const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+  const mvkNetTeilstrecke* calculated(size_t i) const {
+    const mvkNetTeilstrecke* segment = at(i);
+    return segment && (keepSince_ == UINT64_MAX || !segment->calculationRepeats(keepSince_)) ? segment
+                                                                                             : nullptr;
+  }
 
   const std::vector<mvkNetTeilstrecke*>& segments_;
+  uint64_t keepSince_;
 };
 
 // One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
@@ -115,7 +149,10 @@ class FliesswegPrefetch {
  public:
   using Node = mvkNetContainer::FliesswegList::Node;
 
-  explicit FliesswegPrefetch(const Node* first) {
+  // With sumsOnly, only what a path that takes its sums from its last segment reads
+  // (mvkNetFliessweg::calculateFromPathSums): its segments' parent links, the last one's sums, its
+  // start's and end's records.
+  explicit FliesswegPrefetch(const Node* first, bool sumsOnly = false) : sumsOnly_(sumsOnly) {
     for (int stage = 0; stage < kStages; ++stage) {
       stages_[stage] = first;
       for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
@@ -138,10 +175,16 @@ class FliesswegPrefetch {
   static constexpr int kDistance[kStages] = {16, 12, 8, 4};
   static constexpr size_t kOwnSegments = 2;
 
-  static void fetch(int stage, const mvkNetFliessweg& path) {
+  void fetch(int stage, const mvkNetFliessweg& path) const {
     const size_t count = path.teilstrecken.size();
-    netPrefetchPathStage(path, stage, count < kOwnSegments ? 0 : count - kOwnSegments, true);
+    if (!sumsOnly_ || stage < 2) {
+      netPrefetchPathStage(path, stage, sumsOnly_ || count < kOwnSegments ? 0 : count - kOwnSegments, true);
+    } else if (stage == 2) {
+      netPrefetchPathStage(path, stage, count, true);
+      if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);
+    }
   }
 
+  bool sumsOnly_;
   const Node* stages_[kStages] = {};
 };

@@ -234,7 +234,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   bool sumsHold = true;
   if (mvkNetFliessweg* collector = supply.head->path.get()) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
-    const SegmentPrefetch prefetch(segments);
+    const SegmentPrefetch prefetch(segments, keepSince);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke& segment = *segments[i];
@@ -246,7 +246,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     }
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
-  FliesswegPrefetch paths(supply.head->next);
+  FliesswegPrefetch paths(supply.head->next, sumsHold);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
     paths.ahead();
     mvkNetFliessweg& path = *node->path;
