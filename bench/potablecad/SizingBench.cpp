@@ -2,6 +2,7 @@
 // velocity pass on 100,000 segments (target: under 1 s) and whole calculations of 10,000 and 100,000
 // segments (targets: under 1 s, and within 12 times that).
 #include "../../potablecad/tests/SizingBuildingNet.h"
+#include "../ResultFile.h"
 #include "Config1988.h"
 #include "NetAnlage.h"
 #include "PeakFlow.h"
@@ -49,11 +50,10 @@ void sizingBenchWriteRecord(std::FILE* out, const BerechnungsWerte& r) {
 // With MVK_SIZING_OUT set, every segment's size and record, every flow path's record and the messages,
 // floats in hexadecimal: two builds' results compared to the bit.
 void sizingBenchWriteResults(SizingBuildingNet& building, int segments) {
-  const char* folder = std::getenv("MVK_SIZING_OUT");
-  if (!folder) return;
-  const std::string name = std::string(folder) + "/sizing-" + std::to_string(segments) + ".txt";
-  std::FILE* out = std::fopen(name.c_str(), "w");
-  if (!out) return;
+  const benchsupport::ResultFile file =
+      benchsupport::OpenResultFile("MVK_SIZING_OUT", "sizing-" + std::to_string(segments) + ".txt");
+  if (!file) return;
+  std::FILE* out = file.get();
   mvkNetContainer& network = *building.network;
   for (const mvkNetTeilstrecke* segment : network.getSupplyList().head->path->teilstrecken) {
     std::fprintf(out, "S %d %d %a", segment->number, segment->dimension.dn, segment->getLength());
@@ -66,7 +66,6 @@ void sizingBenchWriteResults(SizingBuildingNet& building, int segments) {
   const mvkReportUtil& messages = *network.currentAnlage->getReportList();
   for (size_t i = 0; i < messages.getCount(); ++i)
     std::fprintf(out, "M %d %s\n", messages.getAt(i).level, messages.getAt(i).text.c_str());
-  std::fclose(out);
 }
 
 void BM_RunCalculation(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // common return, risers of 10 hot-water and 10 circulation segments each (28, 285 and 2850 risers:
 // about 573, 5,703 and 57,003 segments in both lists), a flow path and a regulating riser valve per riser.
 #include "../../potablecad/tests/NetTestSupport.h"
+#include "../ResultFile.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Pumpe.h"
@@ -145,11 +146,10 @@ void zirkBenchWritePathWerte(std::FILE* out, const ZirkFliesswegWerte& w) {
 // valves' settings, the installation's figures and the messages, floats in hexadecimal: two builds'
 // results compared to the bit.
 void zirkBenchWriteResults(ZirkBerechnungBenchNet& net, int risers) {
-  const char* folder = std::getenv("MVK_ZIRK_OUT");
-  if (!folder) return;
-  const std::string name = std::string(folder) + "/zirk-" + std::to_string(risers) + ".txt";
-  std::FILE* out = std::fopen(name.c_str(), "w");
-  if (!out) return;
+  const benchsupport::ResultFile file =
+      benchsupport::OpenResultFile("MVK_ZIRK_OUT", "zirk-" + std::to_string(risers) + ".txt");
+  if (!file) return;
+  std::FILE* out = file.get();
   for (const auto& segment : net.segments) {
     std::fprintf(out, "S %d %d %a %a", segment->number, segment->dimension.dn,
                  segment->dimension.getFlowArea(), segment->zirkZetaSum);
@@ -185,7 +185,6 @@ void zirkBenchWriteResults(ZirkBerechnungBenchNet& net, int risers) {
   const mvkReportUtil& messages = *net.system.getReportList();
   for (size_t i = 0; i < messages.getCount(); ++i)
     std::fprintf(out, "M %d %s\n", messages.getAt(i).level, messages.getAt(i).text.c_str());
-  std::fclose(out);
 }
 
 void BM_CalculateZirkAnlage(benchmark::State& state) {
