@@ -264,4 +264,5 @@ function(mvk_add_engine_link_test name engine windows)
   add_test(NAME ${name}
            COMMAND sh "${PROJECT_SOURCE_DIR}/tools/check-engine-links.sh" "$<TARGET_FILE:${engine}>"
                    "$<TARGET_FILE:${windows}>" ${libraries})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
