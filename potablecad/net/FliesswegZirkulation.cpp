@@ -176,12 +176,43 @@ void sumZirkPathValues(mvkZirkAnlage& installation) {
     lists->sum(*installation.zirkFliesswege[i], i);
 }
 
+bool zirkLossesRepeat(const mvkNetTeilstrecke& segment) {
+  for (const mvkNetBauteil* component : segment.getBauteile())
+    if (component && !component->zirkLossesRepeat()) return false;
+  return true;
+}
+
+ZirkVerlustScope::ZirkVerlustScope() : previous(active) {
+  next();
+}
+
+ZirkVerlustScope::~ZirkVerlustScope() {
+  active = previous;
+}
+
+void ZirkVerlustScope::next() {
+  if (++counter == 0) ++counter;  // 0 stamps no pass
+  active = counter;
+}
+
+void ZirkVerlustScope::changedIn(mvkNetTeilstrecke* segment, const mvkNetBauteil* changed) {
+  if (active == 0) return;
+  // Taken again from the new setting (calcZirkTemperatures ends with the losses); a component elsewhere
+  // or one that may write beyond its own values leaves no kept loss.
+  if (segment && segment->containsBauteil(changed) && zirkLossesRepeat(*segment)) return;
+  next();
+}
+
 double mvkNetFliessweg::getZirkPressureLossAfter(const mvkNetBauteil* component, double& disinfection) {
   double regular = 0;
   disinfection = 0;
+  const uint32_t pass = ZirkVerlustScope::current();
   auto add = [&](mvkNetTeilstrecke* segment) {
     if (!segment->zirkRecord) return;
-    segment->calcZirkPressureLoss();
+    if (pass == 0 || segment->zirkLossStamp != pass) {
+      segment->calcZirkPressureLoss();
+      if (pass != 0 && zirkLossesRepeat(*segment)) segment->zirkLossStamp = pass;
+    }
     regular += segment->zirkRecord->betrieb.dpGesamt;
     disinfection += segment->zirkRecord->desinfektion.dpGesamt;
   };
