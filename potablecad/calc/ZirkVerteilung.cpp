@@ -2,6 +2,7 @@
 #include "Fliessweg.h"
 #include "NetBauteil.h"
 #include "Teilstrecke.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +59,8 @@ int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
   }
 }
 
+constexpr size_t kZirkVerteilungSlotAhead = 8;
+
 // A segment's record on a path's heat-loss walk: its own loss joins the running sums on the first
 // walk that reaches it, every walk adds the sums.
 inline void zirkVerteilungAddHeat(ZirkDaten& record, double& sum1, double& sum2) {
@@ -85,9 +87,9 @@ struct ZirkVerteilungIndex {
     }
     firstHolder.reserve(count);
     for (mvkNetFliessweg* path : of.zirkFliesswege) {
-      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.try_emplace(segment, path);
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.tryEmplace(segment, path);
       if (const mvkNetFliessweg* parent = path->getUpstream())
-        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.tryEmplace(segment, path);
     }
     heatRecords.reserve(count);
     for (const mvkNetFliessweg* path : of.zirkFliesswege) {
@@ -106,7 +108,7 @@ struct ZirkVerteilungIndex {
   static inline ZirkVerteilungIndex* active = nullptr;
   const mvkZirkAnlage* installation;
   ZirkVerteilungIndex* previous;
-  std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
+  ZirkAdressIndex<mvkNetTeilstrecke, mvkNetFliessweg*> firstHolder;
   // The paths' heat-loss walks (sumPathHeatLoss of each path, then of its parent path) one after the
   // other as records alone: the pass reads no path, list or segment on the way.
   std::vector<ZirkDaten*> heatRecords;
@@ -244,9 +246,9 @@ void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
   std::vector<const std::vector<mvkNetTeilstrecke*>*> runs(n, nullptr);
   if (ZirkVerteilungIndex::activeFor(installation))
     for (size_t i = 0; i < n; ++i) {
-      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
-      if (found == ZirkVerteilungIndex::active->firstHolder.end()) continue;
-      if (const mvkNetFliessweg* feeding = found->second->getUpstream()) runs[i] = &feeding->teilstrecken;
+      mvkNetFliessweg* const* found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
+      if (!found) continue;
+      if (const mvkNetFliessweg* feeding = (*found)->getUpstream()) runs[i] = &feeding->teilstrecken;
     }
   const auto prefetch = zirkRunPrefetch([&runs](size_t i) { return i < runs.size() ? runs[i] : nullptr; });
   for (size_t i = 0; i < n; ++i) {
@@ -329,10 +331,11 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   if (n == 0) return;
   std::vector<mvkNetFliessweg*> paths(n, nullptr);
   if (ZirkVerteilungIndex::activeFor(installation)) {
+    const auto& firstHolder = ZirkVerteilungIndex::active->firstHolder;
     for (size_t i = 0; i < n; ++i) {
-      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
-      if (found != ZirkVerteilungIndex::active->firstHolder.end() && branches[i]->zirkRecord)
-        paths[i] = found->second;
+      if (i + kZirkVerteilungSlotAhead < n) firstHolder.ahead(branches[i + kZirkVerteilungSlotAhead]);
+      mvkNetFliessweg* const* found = firstHolder.find(branches[i]);
+      if (found && branches[i]->zirkRecord) paths[i] = *found;
     }
   } else {
     for (size_t i = 0; i < n; ++i)
