@@ -402,10 +402,18 @@ bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
 }
 
 bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation) {
-  if (!segment || !segment->zirkRecord) return true;
+  // Down a run of single branches (a riser) without a list each.
+  for (;;) {
+    if (!segment || !segment->zirkRecord) return true;
+    mvkNetTeilstrecke* only = nullptr;
+    size_t count = 0;
+    for (mvkNetTeilstrecke* child : segment->getChildren())
+      if (child->isZirkBranch() && count++ == 0) only = child;
+    if (count == 0) return true;
+    if (count > 1) break;
+    segment = only;
+  }
   const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*segment);
-  if (branches.empty()) return true;
-  if (branches.size() == 1) return isBranchMethodApplicable(branches.front(), installation);
   if (!isCommonTrunk(installation, segment)) return false;
   for (mvkNetTeilstrecke* branch : branches)
     if (!isBranchMethodApplicable(branch, installation)) return false;
