@@ -387,21 +387,84 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   branches.swap(sortedBranches);
 }
 
-bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
-  std::vector<mvkNetFliessweg*> holding;
-  for (mvkNetFliessweg* path : installation.zirkFliesswege)
-    if (zirkVerteilungHolds(path, segment)) holding.push_back(path);
+namespace {
+
+// The common-trunk test of a junction from the holding paths (zirkVerteilungHolds) of the junction and
+// of its trunk; `holders(segment)` gives them in path order.
+template <typename Holders>
+bool zirkVerteilungCommonTrunk(Holders&& holders, const mvkNetTeilstrecke* segment) {
+  const std::vector<mvkNetFliessweg*> holding = holders(segment);
   if (holding.empty()) return true;
   const int shared = zirkVerteilungLastShared(holding);
   if (shared < 0) return false;
   const mvkNetTeilstrecke* trunk = holding.front()->teilstrecken[static_cast<size_t>(shared)];
-  size_t count = 0;
-  for (mvkNetFliessweg* path : installation.zirkFliesswege)
-    if (zirkVerteilungHolds(path, trunk)) ++count;
-  return count == holding.size();
+  return holders(trunk).size() == holding.size();
 }
 
-bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation) {
+// The paths that hold each circulation segment, in path order (a path listed twice, twice), from one
+// walk over the paths: the branch check's junctions look them up instead of searching every path's
+// lists at each junction.
+class ZirkVerteilungHolders {
+ public:
+  explicit ZirkVerteilungHolders(const mvkZirkAnlage& installation) {
+    std::vector<std::pair<size_t, mvkNetFliessweg*>> found;  // (segment's id, path) in path order
+    std::vector<size_t> lastPath;                            // per id: the place of the last path
+    const std::vector<mvkNetFliessweg*>& paths = installation.zirkFliesswege;
+    for (size_t p = 0; p < paths.size(); ++p) {
+      mvkNetFliessweg* path = paths[p];
+      if (!path) continue;
+      auto add = [&](const mvkNetTeilstrecke* segment) {
+        if (!segment || !segment->zirkRecord) return;
+        const size_t* known = ids_.find(segment);
+        const size_t id = known ? *known : lastPath.size();
+        if (!known) {
+          ids_.tryEmplace(segment, id);
+          lastPath.push_back(paths.size());
+        }
+        if (lastPath[id] == p) return;
+        lastPath[id] = p;
+        found.emplace_back(id, path);
+      };
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) add(segment);
+      if (const mvkNetFliessweg* parent = path->getUpstream())
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) add(segment);
+    }
+    starts_.assign(lastPath.size() + 1, 0);
+    for (const auto& entry : found) ++starts_[entry.first + 1];
+    for (size_t id = 0; id < lastPath.size(); ++id) starts_[id + 1] += starts_[id];
+    std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
+    paths_.resize(found.size());
+    for (const auto& [id, path] : found) paths_[next[id]++] = path;
+  }
+
+  std::vector<mvkNetFliessweg*> operator()(const mvkNetTeilstrecke* segment) const {
+    const size_t* id = ids_.find(segment);
+    if (!id) return {};
+    return {paths_.begin() + static_cast<std::ptrdiff_t>(starts_[*id]),
+            paths_.begin() + static_cast<std::ptrdiff_t>(starts_[*id + 1])};
+  }
+
+ private:
+  ZirkAdressIndex<mvkNetTeilstrecke, size_t> ids_;
+  std::vector<size_t> starts_;
+  std::vector<mvkNetFliessweg*> paths_;
+};
+
+// The branch check's junctions: the first searches the paths as isCommonTrunk does (most networks
+// have one), the second on build the holders once.
+struct ZirkVerteilungJunctions {
+  mvkZirkAnlage& installation;
+  int seen = 0;
+  std::optional<ZirkVerteilungHolders> holders;
+
+  bool commonTrunk(mvkNetTeilstrecke* segment) {
+    if (++seen == 1) return isCommonTrunk(installation, segment);
+    if (!holders) holders.emplace(installation);
+    return zirkVerteilungCommonTrunk(*holders, segment);
+  }
+};
+
+bool zirkVerteilungApplicable(mvkNetTeilstrecke* segment, ZirkVerteilungJunctions& junctions) {
   // Down a run of single branches (a riser) without a list each.
   for (;;) {
     if (!segment || !segment->zirkRecord) return true;
@@ -414,10 +477,28 @@ bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& install
     segment = only;
   }
   const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*segment);
-  if (!isCommonTrunk(installation, segment)) return false;
+  if (!junctions.commonTrunk(segment)) return false;
   for (mvkNetTeilstrecke* branch : branches)
-    if (!isBranchMethodApplicable(branch, installation)) return false;
+    if (!zirkVerteilungApplicable(branch, junctions)) return false;
   return true;
+}
+
+}  // namespace
+
+bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
+  return zirkVerteilungCommonTrunk(
+      [&installation](const mvkNetTeilstrecke* held) {
+        std::vector<mvkNetFliessweg*> holding;
+        for (mvkNetFliessweg* path : installation.zirkFliesswege)
+          if (zirkVerteilungHolds(path, held)) holding.push_back(path);
+        return holding;
+      },
+      segment);
+}
+
+bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation) {
+  ZirkVerteilungJunctions junctions{installation, 0, std::nullopt};
+  return zirkVerteilungApplicable(segment, junctions);
 }
 
 bool canUseBranchMethod(mvkZirkAnlage& installation) {
