@@ -40,6 +40,7 @@ class ZirkBerechnungBenchPipe : public NetTestBauteil {
     for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion})
       set->dpRohr = r * set->massenstrom * std::fabs(set->massenstrom);
   }
+  bool zirkLossesRepeat() const override { return true; }
   void calcZirkHeatLoss() override {
     for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
       const double cp = waterHeatCapacity(set->tEin);

@@ -138,6 +138,7 @@ void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, 
     strangAbgleichChoose(*valve, kv);
     valve->setFlagA(1);
     if (segment) segment->calcZirkTemperatures();
+    ZirkVerlustScope::changedIn(segment, valve);
     path->sumZirkValues();
   }
 }
@@ -161,6 +162,8 @@ void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
         0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
     return;
   }
+  // From here on a segment's losses change only with a riser valve's setting (changedIn).
+  const ZirkVerlustScope losses;
   for (mvkNetBauteil* component : installation->pumpen) {
     // A stage once balanced for a branch valve leaves nothing to do for it: every valve it reaches is
     // marked.

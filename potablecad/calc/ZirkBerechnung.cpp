@@ -348,7 +348,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
 
   zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
-  checkCirculationPumps(installation, true);
+  // The segment pass above summed the paths; only a nozzle's ring check came between.
+  checkCirculationPumps(installation, true, anlage.venturiDuesen.empty());
   anlage.calculateSegments();
 
   const double drop = anlage.temperatureDrop1;

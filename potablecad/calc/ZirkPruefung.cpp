@@ -292,14 +292,14 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation) {
   return !(missing && !simulation);
 }
 
-bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply) {
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed) {
   if (!installation) return false;
   ZirkKennzahlen& figures = installation->kennzahlen;
   figures.worstPath = figures.worstPathDesinfektion = nullptr;
   figures.worstLoss = figures.worstLossDesinfektion = 0;
   for (mvkNetFliessweg* path : installation->zirkFliesswege) {
     if (!path) continue;
-    path->sumZirkValues();
+    if (!summed) path->sumZirkValues();
     noteWorstZirkPath(figures, *path);
   }
   for (mvkNetBauteil* component : installation->pumpen) {
@@ -307,8 +307,9 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply) {
     if (!pump) continue;
     double worst[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     mvkNetFliessweg* critical[2] = {nullptr, nullptr};
+    // The sums of the walk above still stand: a sum reads only the records, and a pump's operating
+    // point writes no record.
     for (mvkNetFliessweg* path : zirkPruefungPathsOf(*installation, pump)) {
-      path->sumZirkValues();
       const ZirkFliesswegDaten& sums = *path->getCalcRecord();
       const double losses[2] = {sums.betrieb.dpGesamt, sums.desinfektion.dpGesamt};
       for (int c = 0; c < 2; ++c)

@@ -18,6 +18,7 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 #include "ZirkRechenzustand.h"
 #include "ZirkSimSaetze.h"
 #include "ZirkSimulation.h"
@@ -55,41 +56,8 @@ void zirkSimNetzPipeHeat(double transfer, double ambient, double mass, double in
 }
 
 // Staged hints for a pass over segments in a known order (the trees' order_, all_, ...): at(i) is the
-// i-th segment of the pass, count their number. Asked for before the pass works on item i: the segment
-// a few places on, then its record and component list, then its components, then their records.
-struct ZirkSimNetzPrefetch {
-  bool record = true, components = true, componentRecords = true;
-  // Else only the lines of the record pointer and the work flag.
-  bool wholeSegment = true;
-
-  template <typename At>
-  void ahead(size_t i, size_t count, At at) const {
-    if (i + 16 < count) {
-      const mvkNetTeilstrecke* segment = at(i + 16);
-      if (wholeSegment) {
-        netPrefetchObject(segment);
-      } else {
-        netPrefetchLine(&segment->bauteile);
-        netPrefetchLine(&segment->zirkRecord);
-        netPrefetchLine(&segment->workFlag);
-      }
-    }
-    if (i + 12 < count) {
-      const mvkNetTeilstrecke* segment = at(i + 12);
-      if (components) netPrefetchLine(segment->bauteile.data());
-      if (record && segment->zirkRecord) netPrefetchObject(segment->zirkRecord.get());
-    }
-    if (components && i + 8 < count)
-      for (const mvkNetBauteil* component : at(i + 8)->bauteile) {
-        netPrefetchLine(component);
-        netPrefetchLine(&component->typeCode);
-        netPrefetchLine(&component->zirkRecord);
-      }
-    if (componentRecords && i + 4 < count)
-      for (const mvkNetBauteil* component : at(i + 4)->bauteile)
-        if (component->zirkRecord) netPrefetchObject(component->zirkRecord.get());
-  }
-};
+// i-th segment of the pass, count their number (the circulation passes' stages, ZirkPrefetch.h).
+using ZirkSimNetzPrefetch = ZirkSegmentStages;
 
 }  // namespace
 

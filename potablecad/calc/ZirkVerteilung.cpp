@@ -2,6 +2,7 @@
 #include "Fliessweg.h"
 #include "NetBauteil.h"
 #include "Teilstrecke.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +59,8 @@ int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
   }
 }
 
+constexpr size_t kZirkVerteilungSlotAhead = 8;
+
 // A segment's record on a path's heat-loss walk: its own loss joins the running sums on the first
 // walk that reaches it, every walk adds the sums.
 inline void zirkVerteilungAddHeat(ZirkDaten& record, double& sum1, double& sum2) {
@@ -85,9 +87,9 @@ struct ZirkVerteilungIndex {
     }
     firstHolder.reserve(count);
     for (mvkNetFliessweg* path : of.zirkFliesswege) {
-      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.try_emplace(segment, path);
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.tryEmplace(segment, path);
       if (const mvkNetFliessweg* parent = path->getUpstream())
-        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.tryEmplace(segment, path);
     }
     heatRecords.reserve(count);
     for (const mvkNetFliessweg* path : of.zirkFliesswege) {
@@ -106,7 +108,7 @@ struct ZirkVerteilungIndex {
   static inline ZirkVerteilungIndex* active = nullptr;
   const mvkZirkAnlage* installation;
   ZirkVerteilungIndex* previous;
-  std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
+  ZirkAdressIndex<mvkNetTeilstrecke, mvkNetFliessweg*> firstHolder;
   // The paths' heat-loss walks (sumPathHeatLoss of each path, then of its parent path) one after the
   // other as records alone: the pass reads no path, list or segment on the way.
   std::vector<ZirkDaten*> heatRecords;
@@ -244,9 +246,9 @@ void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
   std::vector<const std::vector<mvkNetTeilstrecke*>*> runs(n, nullptr);
   if (ZirkVerteilungIndex::activeFor(installation))
     for (size_t i = 0; i < n; ++i) {
-      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
-      if (found == ZirkVerteilungIndex::active->firstHolder.end()) continue;
-      if (const mvkNetFliessweg* feeding = found->second->getUpstream()) runs[i] = &feeding->teilstrecken;
+      mvkNetFliessweg* const* found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
+      if (!found) continue;
+      if (const mvkNetFliessweg* feeding = (*found)->getUpstream()) runs[i] = &feeding->teilstrecken;
     }
   const auto prefetch = zirkRunPrefetch([&runs](size_t i) { return i < runs.size() ? runs[i] : nullptr; });
   for (size_t i = 0; i < n; ++i) {
@@ -329,10 +331,11 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   if (n == 0) return;
   std::vector<mvkNetFliessweg*> paths(n, nullptr);
   if (ZirkVerteilungIndex::activeFor(installation)) {
+    const auto& firstHolder = ZirkVerteilungIndex::active->firstHolder;
     for (size_t i = 0; i < n; ++i) {
-      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
-      if (found != ZirkVerteilungIndex::active->firstHolder.end() && branches[i]->zirkRecord)
-        paths[i] = found->second;
+      if (i + kZirkVerteilungSlotAhead < n) firstHolder.ahead(branches[i + kZirkVerteilungSlotAhead]);
+      mvkNetFliessweg* const* found = firstHolder.find(branches[i]);
+      if (found && branches[i]->zirkRecord) paths[i] = *found;
     }
   } else {
     for (size_t i = 0; i < n; ++i)
@@ -384,29 +387,118 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   branches.swap(sortedBranches);
 }
 
-bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
-  std::vector<mvkNetFliessweg*> holding;
-  for (mvkNetFliessweg* path : installation.zirkFliesswege)
-    if (zirkVerteilungHolds(path, segment)) holding.push_back(path);
+namespace {
+
+// The common-trunk test of a junction from the holding paths (zirkVerteilungHolds) of the junction and
+// of its trunk; `holders(segment)` gives them in path order.
+template <typename Holders>
+bool zirkVerteilungCommonTrunk(Holders&& holders, const mvkNetTeilstrecke* segment) {
+  const std::vector<mvkNetFliessweg*> holding = holders(segment);
   if (holding.empty()) return true;
   const int shared = zirkVerteilungLastShared(holding);
   if (shared < 0) return false;
   const mvkNetTeilstrecke* trunk = holding.front()->teilstrecken[static_cast<size_t>(shared)];
-  size_t count = 0;
-  for (mvkNetFliessweg* path : installation.zirkFliesswege)
-    if (zirkVerteilungHolds(path, trunk)) ++count;
-  return count == holding.size();
+  return holders(trunk).size() == holding.size();
+}
+
+// The paths that hold each circulation segment, in path order (a path listed twice, twice), from one
+// walk over the paths: the branch check's junctions look them up instead of searching every path's
+// lists at each junction.
+class ZirkVerteilungHolders {
+ public:
+  explicit ZirkVerteilungHolders(const mvkZirkAnlage& installation) {
+    std::vector<std::pair<size_t, mvkNetFliessweg*>> found;  // (segment's id, path) in path order
+    std::vector<size_t> lastPath;                            // per id: the place of the last path
+    const std::vector<mvkNetFliessweg*>& paths = installation.zirkFliesswege;
+    for (size_t p = 0; p < paths.size(); ++p) {
+      mvkNetFliessweg* path = paths[p];
+      if (!path) continue;
+      auto add = [&](const mvkNetTeilstrecke* segment) {
+        if (!segment || !segment->zirkRecord) return;
+        const size_t* known = ids_.find(segment);
+        const size_t id = known ? *known : lastPath.size();
+        if (!known) {
+          ids_.tryEmplace(segment, id);
+          lastPath.push_back(paths.size());
+        }
+        if (lastPath[id] == p) return;
+        lastPath[id] = p;
+        found.emplace_back(id, path);
+      };
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) add(segment);
+      if (const mvkNetFliessweg* parent = path->getUpstream())
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) add(segment);
+    }
+    starts_.assign(lastPath.size() + 1, 0);
+    for (const auto& entry : found) ++starts_[entry.first + 1];
+    for (size_t id = 0; id < lastPath.size(); ++id) starts_[id + 1] += starts_[id];
+    std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
+    paths_.resize(found.size());
+    for (const auto& [id, path] : found) paths_[next[id]++] = path;
+  }
+
+  std::vector<mvkNetFliessweg*> operator()(const mvkNetTeilstrecke* segment) const {
+    const size_t* id = ids_.find(segment);
+    if (!id) return {};
+    return {paths_.begin() + static_cast<std::ptrdiff_t>(starts_[*id]),
+            paths_.begin() + static_cast<std::ptrdiff_t>(starts_[*id + 1])};
+  }
+
+ private:
+  ZirkAdressIndex<mvkNetTeilstrecke, size_t> ids_;
+  std::vector<size_t> starts_;
+  std::vector<mvkNetFliessweg*> paths_;
+};
+
+// The branch check's junctions: the first searches the paths as isCommonTrunk does (most networks
+// have one), the second on build the holders once.
+struct ZirkVerteilungJunctions {
+  mvkZirkAnlage& installation;
+  int seen = 0;
+  std::optional<ZirkVerteilungHolders> holders;
+
+  bool commonTrunk(mvkNetTeilstrecke* segment) {
+    if (++seen == 1) return isCommonTrunk(installation, segment);
+    if (!holders) holders.emplace(installation);
+    return zirkVerteilungCommonTrunk(*holders, segment);
+  }
+};
+
+bool zirkVerteilungApplicable(mvkNetTeilstrecke* segment, ZirkVerteilungJunctions& junctions) {
+  // Down a run of single branches (a riser) without a list each.
+  for (;;) {
+    if (!segment || !segment->zirkRecord) return true;
+    mvkNetTeilstrecke* only = nullptr;
+    size_t count = 0;
+    for (mvkNetTeilstrecke* child : segment->getChildren())
+      if (child->isZirkBranch() && count++ == 0) only = child;
+    if (count == 0) return true;
+    if (count > 1) break;
+    segment = only;
+  }
+  const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*segment);
+  if (!junctions.commonTrunk(segment)) return false;
+  for (mvkNetTeilstrecke* branch : branches)
+    if (!zirkVerteilungApplicable(branch, junctions)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
+  return zirkVerteilungCommonTrunk(
+      [&installation](const mvkNetTeilstrecke* held) {
+        std::vector<mvkNetFliessweg*> holding;
+        for (mvkNetFliessweg* path : installation.zirkFliesswege)
+          if (zirkVerteilungHolds(path, held)) holding.push_back(path);
+        return holding;
+      },
+      segment);
 }
 
 bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation) {
-  if (!segment || !segment->zirkRecord) return true;
-  const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*segment);
-  if (branches.empty()) return true;
-  if (branches.size() == 1) return isBranchMethodApplicable(branches.front(), installation);
-  if (!isCommonTrunk(installation, segment)) return false;
-  for (mvkNetTeilstrecke* branch : branches)
-    if (!isBranchMethodApplicable(branch, installation)) return false;
-  return true;
+  ZirkVerteilungJunctions junctions{installation, 0, std::nullopt};
+  return zirkVerteilungApplicable(segment, junctions);
 }
 
 bool canUseBranchMethod(mvkZirkAnlage& installation) {

@@ -168,6 +168,11 @@ class mvkNetBauteil : public mvkNetComponent {
   // from its segment): the simulation then sums its segment's losses without calling
   // determinePressureLoss. A class that overrides determinePressureLoss answers for itself.
   virtual bool zirkLossesFromSegment() const { return false; }
+  // True where this very class's determinePressureLoss and calcZirkHeatLoss read and write only the
+  // component's own values and settings and, called again on the same, write the same and add no new
+  // message: a segment of such components keeps its circulation losses while nothing of it changes
+  // (ZirkVerlustScope). A class that overrides either answers for itself.
+  virtual bool zirkLossesRepeat() const { return false; }
   virtual void calcZirkHeatLoss();
   // True where this very class's calcZirkHeatLoss is the plain one: the base's (the outlet at the inlet
   // temperature, no heat flow) or, for the pipe class itself, the pipe's. The simulation then computes

@@ -6,6 +6,8 @@
 #include "NetBauteil.h"
 #include "PumpenKatalog.h"
 
+#include <typeinfo>
+
 class mvkNetFliessweg;
 
 // The operating setting of one state (normal operation or thermal disinfection).
@@ -38,6 +40,8 @@ class Pumpe : public mvkNetBauteil {
   int16_t getDnText() override;
   int getDimensionText(std::string& text) const override;
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
+  // The base's circulation losses and heat loss: its own record alone.
+  bool zirkLossesRepeat() const override { return typeid(*this) == typeid(Pumpe); }
   int checkDesign() override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Pumpe"; }

@@ -158,6 +158,7 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   BerechnungsWerte calcRecord;
   ZusatzRecord location;
   bool sized = false;
+  uint32_t zirkLossStamp = 0;  // the ZirkVerlustScope pass its circulation losses were last taken in
   std::unique_ptr<ZirkDaten> zirkRecord;
   uint16_t subNetLevel = 0;
   float additionalZeta = 0;

@@ -116,6 +116,33 @@ class ZirkPfadSummenScope {
  private:
   std::unique_ptr<ZirkPfadSummenListen> lists;
 };
+// While one lives, mvkNetFliessweg::getZirkPressureLossAfter takes a segment's circulation losses once
+// and then reads them from its record, as long as the segment's components answer zirkLossesRepeat:
+// the balancing, which walks the trunk segments once for every path and every path twice, and changes
+// nothing of a segment but a riser valve's setting, with that segment's temperatures taken anew.
+class ZirkVerlustScope {
+ public:
+  ZirkVerlustScope();
+  ~ZirkVerlustScope();
+  ZirkVerlustScope(const ZirkVerlustScope&) = delete;
+  ZirkVerlustScope& operator=(const ZirkVerlustScope&) = delete;
+
+  // After `changed` got other settings and `segment` (null: none) was calculated again: the losses
+  // kept stay only where that segment holds the component and all its components repeat.
+  static void changedIn(mvkNetTeilstrecke* segment, const mvkNetBauteil* changed);
+  // The pass whose losses a segment stamped with it holds (0: no scope).
+  static uint32_t current() { return active; }
+
+ private:
+  static void next();
+  static inline uint32_t active = 0;
+  static inline uint32_t counter = 0;
+  uint32_t previous;
+};
+// True where a repeat of the segment's circulation losses writes the same (zirkLossesRepeat of each
+// component).
+bool zirkLossesRepeat(const mvkNetTeilstrecke& segment);
+
 // Every circulation flow path's sums (mvkNetFliessweg::sumZirkValues), from the lists while a scope of
 // the installation lives.
 void sumZirkPathValues(mvkZirkAnlage& installation);

@@ -9,6 +9,7 @@
 #include "ZirkDaten.h"
 
 #include <cstddef>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,35 +18,67 @@ inline void zirkPrefetchRecord(const ZirkDaten* record) {
   if (record) netPrefetchObject(record);
 }
 
-// `at(i)` gives the pass's i-th segment, or null past the end or where the pass skips it.
+// The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
+// lines of its component list, record pointer and work flag), its component list and record 12 ahead,
+// its components 8 ahead, their records 4 ahead (the circulation records, and with `calcRecords` the
+// calculation records the segment calculation reads). `at(k)` gives the pass's k-th segment of
+// `count`, or null where the pass skips it.
+struct ZirkSegmentStages {
+  bool record = true, components = true, componentRecords = true;
+  bool wholeSegment = true;
+  bool calcRecords = false;
+
+  template <typename At>
+  void ahead(size_t i, size_t count, At&& at) const {
+    if (i + kSegment < count)
+      if (const mvkNetTeilstrecke* segment = at(i + kSegment)) {
+        if (wholeSegment) {
+          netPrefetchObject(segment);
+        } else {
+          netPrefetchLine(&segment->bauteile);
+          netPrefetchLine(&segment->zirkRecord);
+          netPrefetchLine(&segment->workFlag);
+        }
+      }
+    if (i + kList < count)
+      if (const mvkNetTeilstrecke* segment = at(i + kList)) {
+        if (components) netPrefetchLine(segment->bauteile.data());
+        if (record) zirkPrefetchRecord(segment->zirkRecord.get());
+      }
+    if (components && i + kComponents < count)
+      if (const mvkNetTeilstrecke* segment = at(i + kComponents))
+        for (const mvkNetBauteil* component : segment->bauteile)
+          if (component) {
+            netPrefetchLine(component);
+            netPrefetchLine(&component->typeCode);
+            netPrefetchLine(&component->zirkRecord);
+            if (calcRecords) netPrefetchLine(&component->calcRecord);
+          }
+    if (componentRecords && i + kRecords < count)
+      if (const mvkNetTeilstrecke* segment = at(i + kRecords))
+        for (const mvkNetBauteil* component : segment->bauteile)
+          if (component) {
+            if (calcRecords && component->calcRecord) netPrefetchLine(component->calcRecord.get());
+            zirkPrefetchRecord(component->zirkRecord.get());
+          }
+  }
+
+  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+};
+
+// A pass that calculates segments (every stage, the calculation records too); `at(i)` gives its i-th
+// segment, or null past the end or where the pass skips it.
 template <typename At>
 class ZirkSegmentPrefetchOf {
  public:
   explicit ZirkSegmentPrefetchOf(At at) : at_(std::move(at)) {}
 
   // Before the pass works on its i-th segment.
-  void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at_(i + kSegment)) netPrefetchObject(segment);
-    if (const mvkNetTeilstrecke* segment = at_(i + kList)) {
-      netPrefetchLine(segment->bauteile.data());
-      zirkPrefetchRecord(segment->zirkRecord.get());
-    }
-    if (const mvkNetTeilstrecke* segment = at_(i + kComponents))
-      for (const mvkNetBauteil* component : segment->bauteile)
-        if (component) {
-          netPrefetchComponent(component);
-          netPrefetchLine(&component->zirkRecord);
-        }
-    if (const mvkNetTeilstrecke* segment = at_(i + kRecords))
-      for (const mvkNetBauteil* component : segment->bauteile)
-        if (component) {
-          if (component->calcRecord) netPrefetchLine(component->calcRecord.get());
-          zirkPrefetchRecord(component->zirkRecord.get());
-        }
-  }
+  void ahead(size_t i) const { kStages.ahead(i, std::numeric_limits<size_t>::max() - kAll, at_); }
 
  private:
-  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+  static constexpr ZirkSegmentStages kStages{true, true, true, true, true};
+  static constexpr size_t kAll = ZirkSegmentStages::kSegment;
 
   At at_;
 };

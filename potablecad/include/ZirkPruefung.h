@@ -12,8 +12,10 @@ bool checkCirculationConstruction(mvkZirkAnlage* installation);
 // False for a null installation, and when a pipe lacks insulation while the simulation is off.
 bool checkCirculationEnvironment(mvkZirkAnlage* installation);
 // Worst flow paths of the installation and critical flow paths of each pump; with apply, the duties of
-// pumps without a usable characteristic. False when the installation has no pump.
-bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply);
+// pumps without a usable characteristic. False when the installation has no pump. `summed`: every
+// flow path's sums stand as its records give them (a segment pass that summed them, nothing written
+// since).
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed = false);
 // False only for a null installation.
 bool checkCirculationVelocity(mvkZirkAnlage* installation);
 void checkCirculationValves(mvkZirkAnlage* installation);

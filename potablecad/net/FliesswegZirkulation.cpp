@@ -2,6 +2,7 @@
 
 #include "NetBauteil.h"
 #include "Teilstrecke.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkPrefetch.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -105,7 +105,7 @@ struct ZirkPfadSummenListen {
     starts.reserve(of.zirkFliesswege.size() + 1);
     indexOf.reserve(of.zirkFliesswege.size());
     for (const mvkNetFliessweg* path : of.zirkFliesswege) {
-      indexOf.try_emplace(path, starts.size());
+      indexOf.tryEmplace(path, starts.size());
       starts.push_back(entries.size());
       fliesswegZirkWalk(*path, [this](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
         entries.push_back({segment.zirkRecord.get(), &segment, valveRecord});
@@ -144,7 +144,7 @@ struct ZirkPfadSummenListen {
   std::vector<Entry> entries;
   std::vector<size_t> starts;
   // The installation's paths by their place in its list (the first place of a path listed twice).
-  std::unordered_map<const mvkNetFliessweg*, size_t> indexOf;
+  ZirkAdressIndex<mvkNetFliessweg, size_t> indexOf;
 };
 
 namespace {
@@ -153,9 +153,9 @@ namespace {
 bool fliesswegZirkSumFromLists(mvkNetFliessweg& path) {
   const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;
   if (!lists) return false;
-  const auto found = lists->indexOf.find(&path);
-  if (found == lists->indexOf.end()) return false;
-  lists->sum(path, found->second);
+  const size_t* found = lists->indexOf.find(&path);
+  if (!found) return false;
+  lists->sum(path, *found);
   return true;
 }
 
@@ -176,12 +176,43 @@ void sumZirkPathValues(mvkZirkAnlage& installation) {
     lists->sum(*installation.zirkFliesswege[i], i);
 }
 
+bool zirkLossesRepeat(const mvkNetTeilstrecke& segment) {
+  for (const mvkNetBauteil* component : segment.getBauteile())
+    if (component && !component->zirkLossesRepeat()) return false;
+  return true;
+}
+
+ZirkVerlustScope::ZirkVerlustScope() : previous(active) {
+  next();
+}
+
+ZirkVerlustScope::~ZirkVerlustScope() {
+  active = previous;
+}
+
+void ZirkVerlustScope::next() {
+  if (++counter == 0) ++counter;  // 0 stamps no pass
+  active = counter;
+}
+
+void ZirkVerlustScope::changedIn(mvkNetTeilstrecke* segment, const mvkNetBauteil* changed) {
+  if (active == 0) return;
+  // Taken again from the new setting (calcZirkTemperatures ends with the losses); a component elsewhere
+  // or one that may write beyond its own values leaves no kept loss.
+  if (segment && segment->containsBauteil(changed) && zirkLossesRepeat(*segment)) return;
+  next();
+}
+
 double mvkNetFliessweg::getZirkPressureLossAfter(const mvkNetBauteil* component, double& disinfection) {
   double regular = 0;
   disinfection = 0;
+  const uint32_t pass = ZirkVerlustScope::current();
   auto add = [&](mvkNetTeilstrecke* segment) {
     if (!segment->zirkRecord) return;
-    segment->calcZirkPressureLoss();
+    if (pass == 0 || segment->zirkLossStamp != pass) {
+      segment->calcZirkPressureLoss();
+      if (pass != 0 && zirkLossesRepeat(*segment)) segment->zirkLossStamp = pass;
+    }
     regular += segment->zirkRecord->betrieb.dpGesamt;
     disinfection += segment->zirkRecord->desinfektion.dpGesamt;
   };

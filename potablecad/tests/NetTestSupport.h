@@ -28,6 +28,7 @@ class NetTestBauteil : public mvkNetBauteil {
   // Subclasses that compute losses of their own answer false.
   bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(NetTestBauteil); }
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(NetTestBauteil); }
+  bool zirkLossesRepeat() const override { return typeid(*this) == typeid(NetTestBauteil); }
   bool designCheckStaysLocal() const override { return typeid(*this) == typeid(NetTestBauteil); }
   int checkConnections() override { return 0; }
   AnschlussDaten* getAnschlussData(mvkNetBauteil*) override { return nullptr; }

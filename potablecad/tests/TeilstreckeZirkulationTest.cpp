@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -52,6 +53,7 @@ class ZirkTestPart : public NetTestBauteil {
       set->tAus = set->tEin - drop;
     }
   }
+  bool zirkLossesRepeat() const override { return repeats; }
 
   uint16_t calcMedium = kTwZirkulation;
   float zeta = 0;
@@ -60,6 +62,7 @@ class ZirkTestPart : public NetTestBauteil {
   double drop = 0;
   ZirkWerte betrieb, desinfektion;  // the losses it answers
   int pressureCalls = 0;
+  bool repeats = true;
 };
 
 class TeilstreckeZirkulationTest : public ::testing::Test {
@@ -447,6 +450,62 @@ TEST_F(TeilstreckeZirkulationTest, PressureLossBehindAComponent) {
   EXPECT_DOUBLE_EQ(path.getZirkPressureLossAfter(a, disinfection), 1110);
   EXPECT_DOUBLE_EQ(disinfection, 2220);
   EXPECT_DOUBLE_EQ(path.getZirkPressureLossAfter(c, disinfection), 1000);
+}
+
+// The balancing's scope: a segment's losses are taken once, until a component in it changes.
+TEST_F(TeilstreckeZirkulationTest, BalancingScopeKeepsLossesUntilAComponentChanges) {
+  struct Case {
+    const char* name;
+    bool scoped, repeats, changeKnown;
+    int trunkCalls;           // the shared segment's calculations over two walks of both paths
+    int trunkCallsAfterEdit;  // and over the walk after the edit
+  };
+  const Case cases[] = {
+      {"no scope", false, true, true, 4, 5},
+      {"scope", true, true, true, 1, 1},
+      {"scope, a component that may not repeat", true, false, true, 4, 5},
+      {"scope, the changed component's segment unknown", true, true, false, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZirkTestPart* h = part(kTwRohr, kTwWarm, 1);
+    ZirkTestPart* a = part(kTwRohr, kTwZirkulation, 1);
+    ZirkTestPart* b = part(kTwRohr, kTwZirkulation, 1);
+    for (ZirkTestPart* p : {h, a, b}) p->repeats = c.repeats;
+    h->betrieb.dpRohr = 1000;
+    a->betrieb.dpRohr = 10;
+    b->betrieb.dpRohr = 1;
+    mvkNetTeilstrecke* hot = segment({h}, kTwWarm);
+    hot->forceZirkRecord = true;
+    hot->createZirkDaten();
+    mvkNetTeilstrecke* ownA = segment({a});
+    std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
+    for (mvkNetTeilstrecke* own : {ownA, segment({b})}) {
+      paths.push_back(std::make_unique<mvkNetFliessweg>());
+      auto upstream = std::make_unique<mvkNetFliessweg>();
+      upstream->addTeilstrecke(hot);
+      paths.back()->setUpstream(std::move(upstream));
+      paths.back()->addTeilstrecke(own);
+    }
+    std::optional<ZirkVerlustScope> scope;
+    if (c.scoped) scope.emplace();
+    double disinfection = 0;
+    for (int walk = 0; walk < 2; ++walk) {
+      EXPECT_DOUBLE_EQ(paths[0]->getZirkPressureLossAfter(nullptr, disinfection), 1010);
+      EXPECT_DOUBLE_EQ(paths[1]->getZirkPressureLossAfter(nullptr, disinfection), 1001);
+    }
+    EXPECT_EQ(h->pressureCalls, c.trunkCalls);
+    // A valve set anew: its segment's temperatures (and losses) are taken again.
+    a->betrieb.dpRohr = 20;
+    ownA->calcZirkTemperatures();
+    ZirkVerlustScope::changedIn(c.changeKnown ? ownA : nullptr, a);
+    EXPECT_DOUBLE_EQ(paths[0]->getZirkPressureLossAfter(nullptr, disinfection), 1020);
+    EXPECT_EQ(h->pressureCalls, c.trunkCallsAfterEdit);
+    scope.reset();
+    const int before = h->pressureCalls;
+    paths[1]->getZirkPressureLossAfter(nullptr, disinfection);
+    EXPECT_EQ(h->pressureCalls, before + 1) << "no scope: taken again";
+  }
 }
 
 TEST_F(TeilstreckeZirkulationTest, SizeAndVelocityLimits) {

@@ -213,6 +213,44 @@ TEST_F(ZirkBerechnungTest, BranchMethodWeighsTheTrunkByEta) {
   EXPECT_EQ(branchShare(0, 0, 0), 0);
 }
 
+// Two junctions (h0 to h1 and h2, h1 to h11 and h12): the second junction's test runs on the paths
+// held per segment, and must agree with the search of every path.
+TEST_F(ZirkBerechnungTest, TheBranchCheckTestsEveryJunction) {
+  struct Case {
+    const char* name;
+    bool innerReturn;  // h1's risers return through their own common segment
+    bool expected;
+  };
+  for (const Case& c : {Case{"common returns at both junctions", true, true},
+                        Case{"the inner risers return into the main", false, false}}) {
+    SCOPED_TRACE(c.name);
+    system_.zirkFliesswege.clear();
+    mvkNetTeilstrecke* h0 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* h1 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* h2 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* h11 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* h12 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    h0->addChildSegment(h1);
+    h0->addChildSegment(h2);
+    h1->addChildSegment(h11);
+    h1->addChildSegment(h12);
+    mvkNetTeilstrecke* c0 = segment({part()});
+    mvkNetTeilstrecke* c1 = segment({part()});
+    mvkNetTeilstrecke* c2 = segment({part()});
+    mvkNetTeilstrecke* c11 = segment({part()});
+    mvkNetTeilstrecke* c12 = segment({part()});
+    for (mvkNetTeilstrecke* riser : {c11, c12}) {
+      std::vector<mvkNetTeilstrecke*> own{c0, riser};
+      if (c.innerReturn) own.insert(own.begin() + 1, c1);
+      path(own, {h0, h1, riser == c11 ? h11 : h12});
+    }
+    path({c0, c2}, {h0, h2});
+    EXPECT_TRUE(isCommonTrunk(system_, h0));
+    EXPECT_EQ(isCommonTrunk(system_, h1), c.expected);
+    EXPECT_EQ(canUseBranchMethod(system_), c.expected);
+  }
+}
+
 TEST_F(ZirkBerechnungTest, WithoutACommonTrunkTheHeatLossMethodIsUsed) {
   tree(false);
   EXPECT_FALSE(canUseBranchMethod(system_));
