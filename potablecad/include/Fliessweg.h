@@ -77,8 +77,7 @@ class mvkNetFliessweg {
     bool known = false;
     uint64_t lengthEdits = 0;  // mvkNetTeilstrecke::lengthEditCount when taken
     float length = 0;
-    uint16_t mediumFlags = 0;
-    float constantLoss = 0, additionalLoss = 0, singleLoss = 0, frictionLoss = 0, pressureGain = 0;
+    BerechnungsWerte record;  // the path's record then
   };
   // calculateSince, starting from the prefix's sums when it is known and no length was edited since,
   // otherwise taking them on the way. The caller vouches that the first prefix.count segments do not

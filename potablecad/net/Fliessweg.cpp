@@ -177,27 +177,16 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
   }
   if (prefix && !fromPrefix && prefix->count == teilstrecken.size()) prefix->length = length;
   if (!hasOpenEnd()) return;
+  // The prefix's record holds its sums; the ends' values are read anew.
+  if (fromPrefix) calcRecord = prefix->record;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
   calcRecord.height = endBauteil->calcRecord->height;
   calcRecord.minFlowPressure = endBauteil->calcRecord->minFlowPressure;
-  if (fromPrefix) {
-    calcRecord.mediumFlags = prefix->mediumFlags;
-    calcRecord.constantLoss = prefix->constantLoss;
-    calcRecord.additionalLoss = prefix->additionalLoss;
-    calcRecord.singleLoss = prefix->singleLoss;
-    calcRecord.frictionLoss = prefix->frictionLoss;
-    calcRecord.pressureGain = prefix->pressureGain;
-  }
   bool prefixZirk = false;
   // The sums after the prefix's segments, taken as they are reached.
   auto takePrefix = [&] {
     if (!prefix || fromPrefix) return;
-    prefix->mediumFlags = calcRecord.mediumFlags;
-    prefix->constantLoss = calcRecord.constantLoss;
-    prefix->additionalLoss = calcRecord.additionalLoss;
-    prefix->singleLoss = calcRecord.singleLoss;
-    prefix->frictionLoss = calcRecord.frictionLoss;
-    prefix->pressureGain = calcRecord.pressureGain;
+    prefix->record = calcRecord;
     prefix->lengthEdits = mvkNetTeilstrecke::lengthEditCount();
     // The circulation sums are not in the prefix.
     prefix->known = !prefixZirk;

@@ -227,7 +227,7 @@ TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
       path->calculateSince(since, prefix);  // starts from it
       EXPECT_EQ(plain, repeatsPathBits(*path));
       // A prefix of other sums shows that it was used.
-      prefix.constantLoss += 1000;
+      prefix.record.constantLoss += 1000;
       prefix.length += 10;
       path->calculateSince(since, prefix);
       EXPECT_NE(plain, repeatsPathBits(*path));
