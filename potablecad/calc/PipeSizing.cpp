@@ -62,19 +62,21 @@ constexpr int kPipeSizingReach = 3;
 // with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
 // With memos (one per segment of the path), the gradients of sizes tried before are not calculated again,
 // and a segment whose calculation since the memos' clock repeats (see SizeGradientMemo) keeps its values.
+// With `changing`, `from` is the place of the first of them on the path (those before keep their values).
 void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
                            const std::vector<const mvkNetTeilstrecke*>* changing,
-                           std::vector<SizeGradientMemo>* memos) {
+                           std::vector<SizeGradientMemo>* memos, size_t from = 0) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-  for (size_t i = segments.size(); i-- > 0;) {
+  if (!changing) from = 0;
+  for (size_t i = segments.size(); i-- > from;) {
     mvkNetTeilstrecke* segment = segments[i];
     if (!segment->sized) {
-      int minSize = 0;
-      segment->getSizingLimits(&minSize, nullptr, nullptr);
+      SizeGradientMemo* memo = memos ? &(*memos)[i] : nullptr;
+      const int minSize = segment->getMinSize(memo);
       int32_t limit = getUpstreamSizeLimit(segment);
       if (limit > 0 && minSize > limit) limit = minSize;
       const uint64_t since = mvkNetTeilstrecke::calcClock();
-      segment->sizeByGradient(minSize, limit, gradient, false, memos ? &(*memos)[i] : nullptr);
+      segment->sizeByGradient(minSize, limit, gradient, false, memo);
       // Its last write was the calculation at the size it keeps.
       if (segment->calculationRepeats(since)) continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
@@ -109,12 +111,22 @@ class PipeSizingTrials {
       if (unsizedNow_ != unsized_) {
         unsized_.swap(unsizedNow_);
         known_ = collectChanging();
+        // The segments before the first changing one keep their values, and so their sums.
+        prefix_ = {};
+        while (known_ && prefix_.count < path_->teilstrecken.size() &&
+               !std::binary_search(changing_.begin(), changing_.end(), path_->teilstrecken[prefix_.count]))
+          ++prefix_.count;
       }
       keep = known_;
     }
     first_ = false;
-    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_);
-    path_->calculateSince(keepSince_);
+    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_, prefix_.count);
+    if (keep) {
+      path_->calculateSince(keepSince_, prefix_);
+    } else {
+      prefix_.known = false;
+      path_->calculateSince(keepSince_);
+    }
     return path_->calcRecord.getRemainingPressure();
   }
 
@@ -155,6 +167,8 @@ class PipeSizingTrials {
   bool known_ = false;
   std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
   std::vector<const mvkNetBauteil*> reached_;
+  // The sums of the segments before the first changing one, while the changing ones stay.
+  mvkNetFliessweg::SumsPrefix prefix_;
   // The segments' gradients per size: their flows do not change during the search.
   std::vector<SizeGradientMemo> memos_;
 };

@@ -71,6 +71,19 @@ class mvkNetFliessweg {
   // calculate(false), with the lengths of the segments whose calculation repeats since the clock taken
   // from those calculations (the caller vouches as for calculateRecalculatingSince).
   void calculateSince(uint64_t since);
+  // The running sums (length, medium, losses) of calculateSince after its first `count` segments.
+  struct SumsPrefix {
+    size_t count = 0;
+    bool known = false;
+    uint64_t lengthEdits = 0;  // mvkNetTeilstrecke::lengthEditCount when taken
+    float length = 0;
+    BerechnungsWerte record;  // the path's record then
+  };
+  // calculateSince, starting from the prefix's sums when it is known and no length was edited since,
+  // otherwise taking them on the way. The caller vouches that the first prefix.count segments do not
+  // change while the prefix is kept. No prefix is kept for a mixed-water end or circulation values
+  // within it.
+  void calculateSince(uint64_t since, SumsPrefix& prefix);
   // calculate(false) from the path sums of its last segment when they are of the pass and the path is
   // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
   // calculation does more (no open end, a mixed-water end, circulation values on the way).
@@ -101,5 +114,5 @@ class mvkNetFliessweg {
 
  private:
   enum Recalculation { kRecalculateNone, kRecalculateAll, kRecalculateChanged };
-  void calculateSegments(Recalculation recalculation, uint64_t since);
+  void calculateSegments(Recalculation recalculation, uint64_t since, SumsPrefix* prefix = nullptr);
 };

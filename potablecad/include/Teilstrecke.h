@@ -37,6 +37,19 @@ struct SizeGradientMemo {
   // the size stays; the caller vouches that only calculations and size settings followed by their
   // segment's calculation wrote since.
   uint64_t keepSince = UINT64_MAX;
+  // What the search asks at every trial and only an edit of the segment's components, pipe table or
+  // flow parts changes (none happens during a search): asked once, at the first trial.
+  bool limitsKnown = false;
+  int ownMinSize = -1;  // without an inliner's minimum, which follows the current size record
+  bool defaultSizeKnown = false;
+  bool hasDefaultSize = false;
+  int defaultSize = 0;
+  // The maximum velocity the segment does not set itself; known only when no valve's loss coefficient
+  // (a calculated value) enters it.
+  bool maxVelocityKnown = false;
+  double maxVelocity = 0;
+  // The next enabled size of the table after a size (the size itself: none).
+  std::vector<std::pair<int, int>> nextSizes;
 };
 
 class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
@@ -91,6 +104,8 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   bool getLocationText(bool lineBreaks, std::string& text) const;
   // Any output may be null.
   bool getSizingLimits(int* minSize, int* maxSize, double* maxVelocity) const;
+  // The minimum size of getSizingLimits; with a memo, its part that stays is asked only once.
+  int getMinSize(SizeGradientMemo* memo = nullptr) const;
   bool getMaxVelocity(double& velocity) const;
   bool resetPipeSize();
   bool increasePipeSize();
@@ -228,6 +243,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   float calcLength = 0;            // getLength after it (where it kept to itself)
 
  private:
+  // The minimum size from hydrants and draw-off points (-1: none).
+  int ownMinSize() const;
+  // Whether getMaxVelocity reads a valve's loss coefficient.
+  bool maxVelocityReadsValves() const;
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;
 };

@@ -155,18 +155,44 @@ void mvkNetFliessweg::calculateSince(uint64_t since) {
   calculateSegments(kRecalculateNone, since);
 }
 
-void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since) {
+void mvkNetFliessweg::calculateSince(uint64_t since, SumsPrefix& prefix) {
+  calculateSegments(kRecalculateNone, since, &prefix);
+}
+
+void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since, SumsPrefix* prefix) {
   if (isCollector()) return;
   calcRecord.Reset();
   if (teilstrecken.empty()) return;
-  length = 0;
-  for (const mvkNetTeilstrecke* segment : teilstrecken)
+  // A mixed-water end recalculates a segment and circulation values add up elsewhere: no prefix then.
+  if (prefix && (prefix->count > teilstrecken.size() || (endBauteil && endBauteil->medium == kTwMisch)))
+    prefix = nullptr;
+  const bool fromPrefix =
+      prefix && prefix->known && prefix->lengthEdits == mvkNetTeilstrecke::lengthEditCount();
+  const size_t first = fromPrefix ? prefix->count : 0;
+  length = fromPrefix ? prefix->length : 0;
+  for (size_t i = first; i < teilstrecken.size(); ++i) {
+    if (prefix && !fromPrefix && i == prefix->count) prefix->length = length;
+    const mvkNetTeilstrecke* segment = teilstrecken[i];
     length += segment->calculationRepeats(since) ? segment->calcLength : segment->getLength();
+  }
+  if (prefix && !fromPrefix && prefix->count == teilstrecken.size()) prefix->length = length;
   if (!hasOpenEnd()) return;
+  // The prefix's record holds its sums; the ends' values are read anew.
+  if (fromPrefix) calcRecord = prefix->record;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
   calcRecord.height = endBauteil->calcRecord->height;
   calcRecord.minFlowPressure = endBauteil->calcRecord->minFlowPressure;
-  for (size_t i = 0; i < teilstrecken.size(); ++i) {
+  bool prefixZirk = false;
+  // The sums after the prefix's segments, taken as they are reached.
+  auto takePrefix = [&] {
+    if (!prefix || fromPrefix) return;
+    prefix->record = calcRecord;
+    prefix->lengthEdits = mvkNetTeilstrecke::lengthEditCount();
+    // The circulation sums are not in the prefix.
+    prefix->known = !prefixZirk;
+  };
+  for (size_t i = first; i < teilstrecken.size(); ++i) {
+    if (prefix && i == prefix->count) takePrefix();
     mvkNetTeilstrecke& segment = *teilstrecken[i];
     // A mixed-water draw-off point is calculated as cold on its own segment.
     if (endBauteil->medium == kTwMisch && segment.findBauteil(kTwVerbraucher)) {
@@ -189,12 +215,14 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
     calcRecord.frictionLoss += segment.calcRecord.frictionLoss;
     calcRecord.pressureGain += segment.calcRecord.pressureGain;
     if (segment.zirkRecord) {
+      prefixZirk = prefixZirk || (prefix && i < prefix->count);
       ZirkFliesswegDaten& sums = *getCalcRecord();
       fliesswegAddZirk(sums.betrieb, segment.zirkRecord->betrieb);
       if (ZirkModus != ZirkModusBetrieb)
         fliesswegAddZirk(sums.desinfektion, segment.zirkRecord->desinfektion);
     }
   }
+  if (prefix && prefix->count == teilstrecken.size()) takePrefix();
   if (endBauteil->getConnectionCount() < 2 && fliesswegMediumKnown(endBauteil->medium))
     calcRecord.mediumFlags = endBauteil->medium;
 }

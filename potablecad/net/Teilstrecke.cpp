@@ -167,33 +167,65 @@ bool mvkNetTeilstrecke::getLocationText(bool lineBreaks, std::string& text) cons
   return !text.empty();
 }
 
+int mvkNetTeilstrecke::ownMinSize() const {
+  int minimum = -1;
+  const int hydrants = flowParts->CountWithoutType();
+  // The fire-water flow of hydrants, above 0.8 l/s, asks for a minimum size by their number.
+  if (hydrants > 0 && flowParts->SumContinuousColdFlow() > 0.0008004)
+    minimum = hydrants <= 2 ? 50 : hydrants == 3 ? 65 : 80;
+  if (branchMarker == 0) {
+    // The points of the first three children, the own hydrant and point: at most five.
+    std::array<mvkNetBauteil*, 5> asked{};
+    size_t count = 0;
+    for (size_t i = 0; i < children.size() && i < 3; ++i)
+      if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked[count++] = point;
+    if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked[count++] = hydrant;
+    if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked[count++] = point;
+    for (size_t i = 0; i < count; ++i) {
+      int16_t size = 0;
+      if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
+    }
+  }
+  return minimum;
+}
+
+int mvkNetTeilstrecke::getMinSize(SizeGradientMemo* memo) const {
+  int minimum = 0;
+  if (!memo) {
+    minimum = ownMinSize();
+  } else {
+    if (!memo->limitsKnown) {
+      memo->ownMinSize = ownMinSize();
+      memo->limitsKnown = true;
+    }
+    minimum = memo->ownMinSize;
+  }
+  if (dimension.isInliner()) minimum = getC1988Config().inlinerMinDn;
+  return minimum;
+}
+
 bool mvkNetTeilstrecke::getSizingLimits(int* minSize, int* maxSize, double* maxVelocity) const {
   const C1988Config& config = getC1988Config();
-  if (minSize) {
-    int minimum = -1;
-    const int hydrants = flowParts->CountWithoutType();
-    // The fire-water flow of hydrants, above 0.8 l/s, asks for a minimum size by their number.
-    if (hydrants > 0 && flowParts->SumContinuousColdFlow() > 0.0008004)
-      minimum = hydrants <= 2 ? 50 : hydrants == 3 ? 65 : 80;
-    if (branchMarker == 0) {
-      // The points of the first three children, the own hydrant and point: at most five.
-      std::array<mvkNetBauteil*, 5> asked{};
-      size_t count = 0;
-      for (size_t i = 0; i < children.size() && i < 3; ++i)
-        if (mvkNetBauteil* point = children[i]->findBauteil(kTwVerbraucher)) asked[count++] = point;
-      if (mvkNetBauteil* hydrant = findBauteil(kTwHydrant)) asked[count++] = hydrant;
-      if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked[count++] = point;
-      for (size_t i = 0; i < count; ++i) {
-        int16_t size = 0;
-        if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
-      }
-    }
-    if (dimension.isInliner()) minimum = config.inlinerMinDn;
-    *minSize = minimum;
-  }
+  if (minSize) *minSize = getMinSize();
   if (maxSize) *maxSize = dimension.isInliner() ? config.inlinerMaxDn : -1;
   if (!maxVelocity) return true;
   return getMaxVelocity(*maxVelocity);
+}
+
+namespace {
+// The valves whose loss coefficient sets the maximum velocity.
+constexpr uint16_t kTeilstreckeLimitValves[] = {43, 44, 54, 56, 57, 58, 64, 65};
+
+bool teilstreckeIsLimitValve(uint16_t typeCode) {
+  return std::find(std::begin(kTeilstreckeLimitValves), std::end(kTeilstreckeLimitValves), typeCode) !=
+         std::end(kTeilstreckeLimitValves);
+}
+}  // namespace
+
+bool mvkNetTeilstrecke::maxVelocityReadsValves() const {
+  return std::any_of(bauteile.begin(), bauteile.end(), [](const mvkNetBauteil* component) {
+    return teilstreckeIsLimitValve(component->typeCode);
+  });
 }
 
 bool mvkNetTeilstrecke::getMaxVelocity(double& velocity) const {
@@ -218,11 +250,9 @@ bool mvkNetTeilstrecke::getMaxVelocity(double& velocity) const {
       } else if (flowParts->HasContinuousFlow()) {
         velocity = config.vMaxD;
       } else {
-        static const uint16_t kValveTypes[] = {43, 44, 54, 56, 57, 58, 64, 65};
         float largest = 0;
         for (const mvkNetBauteil* component : bauteile)
-          if (std::find(std::begin(kValveTypes), std::end(kValveTypes), component->typeCode) !=
-              std::end(kValveTypes))
+          if (teilstreckeIsLimitValve(component->typeCode))
             largest = std::max(largest, component->calcRecord->zetaSum);
         velocity = largest >= 2.5f ? config.vMax3 : config.vMax2;
       }

@@ -232,10 +232,47 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
     return false;
   }
   int size = startSize;
-  if (int first = 0; getDefaultPipeSize(first) && first > size) size = first;
-  const float length = getLength();
+  int first = 0;
+  bool hasFirst = false;
   double maxVelocity = 0;
-  getMaxVelocity(maxVelocity);
+  if (!memo) {
+    hasFirst = getDefaultPipeSize(first);
+    getMaxVelocity(maxVelocity);
+  } else {
+    if (!memo->defaultSizeKnown) {
+      memo->hasDefaultSize = getDefaultPipeSize(memo->defaultSize);
+      memo->defaultSizeKnown = true;
+    }
+    hasFirst = memo->hasDefaultSize;
+    first = memo->defaultSize;
+    if (location.values[1] > 0) {
+      // Set on the segment: asked as it stands.
+      getMaxVelocity(maxVelocity);
+    } else {
+      if (!memo->maxVelocityKnown) {
+        getMaxVelocity(memo->maxVelocity);
+        memo->maxVelocityKnown = !maxVelocityReadsValves();
+      }
+      maxVelocity = memo->maxVelocity;
+    }
+  }
+  if (hasFirst && first > size) size = first;
+  // The next enabled size of the table; the memo keeps the answers of getNextPipeSize.
+  auto nextSize = [&](int& at) {
+    if (!memo) return getNextPipeSize(at);
+    for (const auto& [from, to] : memo->nextSizes)
+      if (from == at) {
+        // A size found is larger.
+        if (to == from) return false;
+        at = to;
+        return true;
+      }
+    const int from = at;
+    const bool found = getNextPipeSize(at);
+    memo->nextSizes.emplace_back(from, at);
+    return found;
+  };
+  const float length = getLength();
 
   if (targetGradient > 0) {
     if (memo && !(sameBits(memo->length, length) && sameBits(memo->peakFlow, calcRecord.peakFlow))) {
@@ -277,7 +314,7 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
         break;
       }
       previous = size;
-      if (!getNextPipeSize(size)) {
+      if (!nextSize(size)) {
         if (calculatedAt != size) calculateAt(size);
         break;
       }
@@ -290,6 +327,6 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
     setPipeSize(size, false);
     calculate();
     if (std::fabs(calcRecord.velocity) <= maxVelocity) return true;
-    if (!getNextPipeSize(size)) return false;
+    if (!nextSize(size)) return false;
   }
 }

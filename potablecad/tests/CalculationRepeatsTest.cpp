@@ -198,4 +198,50 @@ TEST_F(CalculationRepeats, AKeepingPassWritesWhatAPlainPassWrites) {
   }
 }
 
+// A flow path's record and length, bit for bit.
+std::vector<uint32_t> repeatsPathBits(const mvkNetFliessweg& path) {
+  const BerechnungsWerte& r = path.calcRecord;
+  return {repeatsBits(path.length),      repeatsBits(r.height),
+          repeatsBits(r.constantLoss),   repeatsBits(r.additionalLoss),
+          repeatsBits(r.singleLoss),     repeatsBits(r.frictionLoss),
+          repeatsBits(r.supplyPressure), repeatsBits(r.minFlowPressure),
+          repeatsBits(r.pressureGain),   r.mediumFlags};
+}
+
+TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
+  SizingBuildingNet building(2, 3);
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  building.network->runCalculation();
+  const uint64_t since = 0;
+  for (mvkNetFliessweg* path : building.network->currentAnlage->fliesswege) {
+    const size_t count = path->teilstrecken.size();
+    for (size_t prefixCount : {size_t{0}, size_t{1}, count / 2, count - 1, count}) {
+      SCOPED_TRACE(testing::Message() << path->number << " " << prefixCount);
+      path->calculateSince(since);
+      const std::vector<uint32_t> plain = repeatsPathBits(*path);
+      mvkNetFliessweg::SumsPrefix prefix;
+      prefix.count = prefixCount;
+      path->calculateSince(since, prefix);  // takes the prefix
+      EXPECT_TRUE(prefix.known);
+      EXPECT_EQ(plain, repeatsPathBits(*path));
+      path->calculateSince(since, prefix);  // starts from it
+      EXPECT_EQ(plain, repeatsPathBits(*path));
+      // A prefix of other sums shows that it was used.
+      prefix.record.constantLoss += 1000;
+      prefix.length += 10;
+      path->calculateSince(since, prefix);
+      EXPECT_NE(plain, repeatsPathBits(*path));
+      // After a length edit the sums are walked again and taken anew.
+      mvkNetTeilstrecke* first = path->teilstrecken.front();
+      first->distributeBauteilValue(first->getLength());
+      path->calculateSince(since);
+      const std::vector<uint32_t> edited = repeatsPathBits(*path);
+      path->calculateSince(since, prefix);
+      EXPECT_EQ(edited, repeatsPathBits(*path));
+      path->calculateSince(since, prefix);
+      EXPECT_EQ(edited, repeatsPathBits(*path));
+    }
+  }
+}
+
 }  // namespace

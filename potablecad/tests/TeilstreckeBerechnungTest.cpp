@@ -307,6 +307,28 @@ TEST_F(SegmentCalc, SizeByGradient) {
   EXPECT_FALSE(memo.gradients.empty());
 }
 
+TEST_F(SegmentCalc, AValvesLossCoefficientSetsTheMaximumVelocityAtEveryCallWithAMemo) {
+  C1988Config& config = getC1988Config();
+  config.method = C1988Config::kDin1988_300;
+  config.vMax2 = 2;    // below a loss coefficient of 2.5: DN 12 (1.5 m/s)
+  config.vMax3 = 0.5;  // from 2.5 on: DN 25 (0.4 m/s)
+  SizedPipe();
+  SegmentCalcPart* valve = Part(43);
+  struct Case {
+    float zeta;
+    int dn;
+  } cases[] = {{1, 12}, {3, 25}, {1, 12}};
+  // Once alone, once with the memo of the calls before.
+  SizeGradientMemo memo;
+  for (SizeGradientMemo* remembered : {static_cast<SizeGradientMemo*>(nullptr), &memo})
+    for (const Case& c : cases) {
+      valve->values.zetaSum = c.zeta;
+      valve->calcRecord->zetaSum = c.zeta;
+      EXPECT_TRUE(segment_.sizeByGradient(10, 0, 0, false, remembered));
+      EXPECT_EQ(segment_.dimension.dn, c.dn) << c.zeta << " " << (remembered != nullptr);
+    }
+}
+
 TEST_F(SegmentCalc, RememberedGradientsAreForgottenWhenTheFlowOrLengthChanges) {
   SegmentCalcPart* pipe = SizedPipe();
   segment_.location.values[1] = 2;
