@@ -93,11 +93,23 @@ struct ZirkSimNetzPrefetch {
 
 }  // namespace
 
+// The factorisation in the nodes' own order. Eigen's pattern analysis copies the matrix twice to find
+// that no reordering is asked for; the analysis proper reads it as it stands (what the factorisation
+// does too), so it is called directly.
+struct ZirkSimNetzInOrder
+    : Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> {
+  void analyzeInOrder(const Eigen::SparseMatrix<double>& matrix) {
+    m_P.resize(0);
+    m_Pinv.resize(0);
+    analyzePattern_preordered(matrix, true);
+  }
+};
+
 struct ZirkSimNetz::Solver {
   // The nodes are numbered in an elimination order of the trees' own (see the constructor), so the
   // factorisation takes them as they stand: no minimum-degree search, no permuted copy per step. Should
   // that order fill the factor far beyond the matrix, the run falls back to the minimum-degree one.
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt;
+  ZirkSimNetzInOrder ldlt;
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
@@ -1433,7 +1445,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
           a == b ? std::array<int, 3>{-1, -1, -1}
                  : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
-    solver.ldlt.analyzePattern(solver.matrix);
+    solver.ldlt.analyzeInOrder(solver.matrix);
     solver.analyzed = true;
     solver.useReordered = false;
   }
