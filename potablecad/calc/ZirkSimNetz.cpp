@@ -517,6 +517,16 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
   return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
 }
 
+void ZirkSimNetz::setSegmentTemperatures(double temperature) {
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return all_[k]; };
+  for (size_t k = 0; k < all_.size(); ++k) {
+    recordOnly.ahead(k, all_.size(), listed);
+    all_[k]->zirkRecord->SetTEin(temperature);
+    all_[k]->zirkRecord->SetTAus(temperature);
+  }
+}
+
 void ZirkSimNetz::distributeFlows() {
   stopHeat();
   distribute(false);

@@ -517,8 +517,10 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   log.WriteLine(kZirkSimLog, "\nSpeichertemperatur: %.1f °C", storageCelsius);
   log.WriteLine(kZirkSimLog, "%s", "\n");
 
-  setSegmentTemperatures(system, storage);
+  // The net lists the installation's segments with a record as setSegmentTemperatures does: their
+  // start temperatures in one pass over that list (the net reads no temperature to build its trees).
   ZirkSimNetz net(system);
+  net.setSegmentTemperatures(storage);
   zirkSimInitFlows(system, net);
   refreshPipeValues();
 

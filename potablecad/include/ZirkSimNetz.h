@@ -28,6 +28,8 @@ class ZirkSimNetz {
   // simulation then works path by path.
   bool valid() const { return valid_; }
 
+  // setSegmentTemperatures on the installation's segments with a record.
+  void setSegmentTemperatures(double temperature);
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
   // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
