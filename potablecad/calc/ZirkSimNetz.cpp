@@ -517,13 +517,30 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
   return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
 }
 
-void ZirkSimNetz::setSegmentTemperatures(double temperature) {
+void ZirkSimNetz::startRun(double temperature) {
+  // Each tree segment's own opening pressure while its record is at hand, summed from the heater below.
+  double* opening = valid_ ? pathScratch(zirkSimAktiveSaetze().size()).opening.get() : nullptr;
   const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
   auto listed = [this](size_t k) { return all_[k]; };
   for (size_t k = 0; k < all_.size(); ++k) {
     recordOnly.ahead(k, all_.size(), listed);
-    all_[k]->zirkRecord->SetTEin(temperature);
-    all_[k]->zirkRecord->SetTAus(temperature);
+    ZirkDaten& record = *all_[k]->zirkRecord;
+    record.SetTEin(temperature);
+    record.SetTAus(temperature);
+    if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+  }
+  if (!opening) return;
+  for (const int s : order_) {
+    const int up = parent_[static_cast<size_t>(s)];
+    opening[static_cast<size_t>(s)] =
+        (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + opening[static_cast<size_t>(s)];
+  }
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    ZirkFliesswegDaten& sums = pathRecord(i);
+    sums.Reset();
+    const int feeding = feedLeaf_[i];
+    sums.oeffnungsdruck =
+        opening[static_cast<size_t>(ownLeaf_[i])] + (feeding < 0 ? 0 : opening[static_cast<size_t>(feeding)]);
   }
 }
 
@@ -1233,6 +1250,19 @@ void ZirkSimNetz::sumPathValues() {
   sumPaths(false, false);
 }
 
+ZirkSimNetz::PathScratch& ZirkSimNetz::pathScratch(size_t sets) {
+  const size_t count = segments_.size();
+  PathScratch& scratch = *pathScratch_;
+  if (scratch.size < count || scratch.sets < sets) {
+    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
+    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
+    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets);
+    scratch.size = count;
+    scratch.sets = sets;
+  }
+  return scratch;
+}
+
 // With a copy, each segment leaves it (leave()) just before its record is summed.
 void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
@@ -1243,14 +1273,7 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   // segment's record. Each entry is written in the pass, parents first: the arrays need no clearing, and
   // the run's two sums share them.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  PathScratch& scratch = *pathScratch_;
-  if (scratch.size < count || scratch.sets < sets.size()) {
-    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
-    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
-    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets.size());
-    scratch.size = count;
-    scratch.sets = sets.size();
-  }
+  PathScratch& scratch = pathScratch(sets.size());
   double* opening = scratch.opening.get();
   int* circulating = scratch.circulating.get();
   auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };

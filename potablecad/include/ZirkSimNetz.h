@@ -28,8 +28,10 @@ class ZirkSimNetz {
   // simulation then works path by path.
   bool valid() const { return valid_; }
 
-  // setSegmentTemperatures on the installation's segments with a record.
-  void setSegmentTemperatures(double temperature);
+  // setSegmentTemperatures on the installation's segments with a record. On valid trees, in the same
+  // visit of their segments' records, every path's record reset with its opening pressure, as
+  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums.
+  void startRun(double temperature);
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
   // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
@@ -118,6 +120,7 @@ class ZirkSimNetz {
   std::unique_ptr<SegmentIndex> index_;
   struct PathScratch;
   std::unique_ptr<PathScratch> pathScratch_;
+  PathScratch& pathScratch(size_t sets);
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
