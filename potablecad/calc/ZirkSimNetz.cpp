@@ -196,25 +196,27 @@ struct ZirkSimNetz::LossCopy {
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
   std::vector<char> copied;
-  // What the losses read of a copied segment that the run does not change, side by side.
+  // What the losses read of a copied segment that the run does not change, side by side. This and
+  // slope and total are written when the segment is copied and read only for a copied one: the
+  // arrays are not cleared.
   struct Input {
-    double length = 0, area = 0, diameter = 0, roughness = 0;
-    float localZeta = 0;
-    int first = 0, terms = 0;  // its terms
-    bool notPipe = false;
+    double length, area, diameter, roughness;
+    float localZeta;
+    int first, terms;  // its terms
+    bool notPipe;
   };
-  std::vector<Input> input;
+  std::unique_ptr<Input[]> input;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
-    double flow = 0, mean = 0;
+    double flow, mean;
     // The friction's inputs and gradient (length above 0).
-    double velocity = 0, viscosity = 0, density = 0, gradient = 0;
+    double velocity, viscosity, density, gradient;
     // Friction, single resistances, fittings and valves; the valves alone.
-    double pipe = 0, single = 0, other = 0, valves = 0;
+    double pipe, single, other, valves;
   };
-  std::vector<Slope> slope;
-  std::vector<double> total;  // the segment's total loss: the residuals
+  std::unique_ptr<Slope[]> slope;
+  std::unique_ptr<double[]> total;  // the segment's total loss: the residuals
   std::vector<char> termValve;
   std::vector<float> termZeta;
   std::vector<double> termArea, termKv;
@@ -808,9 +810,9 @@ void ZirkSimNetz::copyLosses() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
-  copy.input.assign(count, {});
-  copy.total.assign(count, 0);
-  copy.slope.assign(count, {});
+  copy.input = std::make_unique_for_overwrite<LossCopy::Input[]>(count);
+  copy.total = std::make_unique_for_overwrite<double[]>(count);
+  copy.slope = std::make_unique_for_overwrite<LossCopy::Slope[]>(count);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
@@ -832,7 +834,17 @@ void ZirkSimNetz::copyLosses() {
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst.assign(count, 0);
   copy.joinCount.assign(count, 0);
+  // The junctions a few places on asked for stage by stage: the segment, its component list, the
+  // junction, the junction's neighbours.
+  auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
   for (size_t s = 0; s < count; ++s) {
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 16)) netPrefetchLine(&next->bauteile);
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 12)) netPrefetchLine(&next->bauteile.back());
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 8))
+      netPrefetchLine(&next->bauteile.back()->neighbours);
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 4))
+      for (const mvkNetBauteil* neighbour : next->bauteile.back()->neighbours)
+        if (neighbour) netPrefetchLine(&neighbour->owningSegment);
     if (!junction_[s]) continue;
     const mvkNetTeilstrecke* segment = segments_[s];
     const mvkNetBauteil* junction = segment->getBauteile().back();
@@ -962,6 +974,7 @@ void ZirkSimNetz::recordLosses(size_t s) {
   // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
+  slope = {};
   // The flow and temperature the losses took: the Newton step after this pass reads the copy too.
   slope.flow = values.massenstrom;
   slope.mean = (values.tEin + values.tAus) / 2;
