@@ -1443,7 +1443,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // their place among the matrix values; a step only refills the values.
   if (!solver.analyzed && unknowns > 0) {
     // The upper triangle's pattern column by column, each column's rows sorted and once (what
-    // setFromTriplets makes), counted into place: no triplets, no transposed copy.
+    // setFromTriplets makes), counted into place in the matrix's own arrays: no triplets, no
+    // transposed copy, no second list. The values are filled at every step.
     const auto columns = static_cast<size_t>(unknowns);
     auto eachEntry = [&solver, count](auto visit) {
       for (size_t s = 0; s < count; ++s) {
@@ -1454,30 +1455,32 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         if (a >= 0 && b >= 0) visit(std::min(a, b), std::max(a, b));
       }
     };
-    std::vector<int> start(columns + 1, 0);
-    eachEntry([&start](int, int column) { ++start[static_cast<size_t>(column) + 1]; });
-    for (size_t c = 0; c < columns; ++c) start[c + 1] += start[c];
-    std::vector<int> rows(static_cast<size_t>(start[columns]));
-    std::vector<int> filled(start.begin(), start.end() - 1);
-    eachEntry([&rows, &filled](int row, int column) { rows[static_cast<size_t>(filled[column]++)] = row; });
+    solver.matrix.resize(unknowns, unknowns);
+    int* outer = solver.matrix.outerIndexPtr();
+    std::fill_n(outer, columns + 1, 0);
+    eachEntry([outer](int, int column) { ++outer[column + 1]; });
+    for (size_t c = 0; c < columns; ++c) outer[c + 1] += outer[c];
+    solver.matrix.resizeNonZeros(outer[columns]);
+    int* inner = solver.matrix.innerIndexPtr();
+    {
+      std::vector<int> filled(outer, outer + columns);
+      eachEntry(
+          [inner, &filled](int row, int column) { inner[filled[static_cast<size_t>(column)]++] = row; });
+    }
+    // A column holds a handful of rows: sorted by insertion, then each new row moved down over the
+    // duplicates left out before it.
     int nonZeros = 0;
     for (size_t c = 0; c < columns; ++c) {
-      int* begin = rows.data() + start[c];
-      int* end = rows.data() + start[c + 1];
-      std::sort(begin, end);
-      filled[c] = static_cast<int>(std::unique(begin, end) - begin);
-      nonZeros += filled[c];
+      int* begin = inner + outer[c];
+      int* end = inner + outer[c + 1];
+      for (int* at = begin + 1; at < end; ++at)
+        for (int* k = at; k > begin && k[-1] > k[0]; --k) std::swap(k[-1], k[0]);
+      outer[c] = nonZeros;
+      for (int* at = begin; at < end; ++at)
+        if (at == begin || *at != inner[nonZeros - 1]) inner[nonZeros++] = *at;
     }
-    solver.matrix.resize(unknowns, unknowns);
+    outer[columns] = nonZeros;
     solver.matrix.resizeNonZeros(nonZeros);
-    int* outer = solver.matrix.outerIndexPtr();
-    int* inner = solver.matrix.innerIndexPtr();
-    outer[0] = 0;
-    for (size_t c = 0; c < columns; ++c) {
-      std::copy_n(rows.data() + start[c], filled[c], inner + outer[c]);
-      outer[c + 1] = outer[c] + filled[c];
-    }
-    std::fill_n(solver.matrix.valuePtr(), nonZeros, 0.0);
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
       const int* first = inner + outer[column];
