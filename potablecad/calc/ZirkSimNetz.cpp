@@ -1230,16 +1230,48 @@ void ZirkSimNetz::lossesBack(size_t s) {
   values.dpGesamt = copy.total[s];
 }
 
+// Only a pump segment has a head: each pump's once, in the trees' order (its curve rebuilt there when
+// asked), and each path adds the pumps on its own segments from the heater outwards, as a running sum
+// along the segments did (a segment without pump adds a zero, which changes no sum).
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
-  // Every entry is written in the pass, parents before their children.
-  head_.resize(segments_.size());
-  for (int s : order_) {
-    const auto u = static_cast<size_t>(s);
-    const int up = parent_[u];
-    head_[u] = own_[u] ? (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild) : 0;
-  }
+  if (pathPumpFirst_.empty()) listPathPumps();
+  pumpHeads_.resize(pumps_.size());
+  for (size_t k = 0; k < pumps_.size(); ++k) pumpHeads_[k] = pumpHead(pumps_[k], rebuild);
   out.resize(ownLeaf_.size());
-  for (size_t i = 0; i < ownLeaf_.size(); ++i) out[i] = head_[static_cast<size_t>(ownLeaf_[i])];
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    double head = 0;
+    for (int at = pathPumpFirst_[i]; at < pathPumpFirst_[i + 1]; ++at)
+      head += pumpHeads_[static_cast<size_t>(pathPumps_[static_cast<size_t>(at)])];
+    out[i] = head;
+  }
+}
+
+// The pump segments in the trees' order, and each path's among them from the heater outwards.
+void ZirkSimNetz::listPathPumps() {
+  // Each circulation segment's nearest pump towards the heater, itself included (-1 none).
+  std::vector<int> above(segments_.size(), -1);
+  for (const int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    if (!own_[u]) continue;
+    const int up = parent_[u];
+    if (pump_[u]) {
+      above[u] = static_cast<int>(pumps_.size());
+      pumps_.push_back(s);
+    } else {
+      above[u] = up < 0 ? -1 : above[static_cast<size_t>(up)];
+    }
+  }
+  pathPumpFirst_.assign(ownLeaf_.size() + 1, 0);
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const auto first = pathPumps_.size();
+    for (int k = above[static_cast<size_t>(ownLeaf_[i])]; k >= 0;) {
+      pathPumps_.push_back(k);
+      const int up = parent_[static_cast<size_t>(pumps_[static_cast<size_t>(k)])];
+      k = up < 0 ? -1 : above[static_cast<size_t>(up)];
+    }
+    std::reverse(pathPumps_.begin() + static_cast<std::ptrdiff_t>(first), pathPumps_.end());
+    pathPumpFirst_[i + 1] = static_cast<int>(pathPumps_.size());
+  }
 }
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {

@@ -121,7 +121,11 @@ class ZirkSimNetz {
   struct PathScratch;
   std::unique_ptr<PathScratch> pathScratch_;
   PathScratch& pathScratch(size_t sets);
-  std::vector<double> sum_, head_;
+  std::vector<double> sum_;
+  std::vector<int> pumps_;                      // the pump segments in order_'s order
+  std::vector<int> pathPumpFirst_, pathPumps_;  // each path's pumps (places in pumps_), heater first
+  std::vector<double> pumpHeads_;               // per pump of pumps_
+  void listPathPumps();
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
 };
