@@ -364,11 +364,15 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   }
   inPass_.assign(all_.size(), 0);
   allTree_.assign(all_.size(), -1);
+  listed_.assign(segments_.size(), 0);
   for (size_t k = 0; k < all_.size(); ++k) {
     if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
     if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
       allTree_[k] = tree;
       inPass_[k] = quadratic_[static_cast<size_t>(tree)];
+      listed_[static_cast<size_t>(tree)] = 1;
+    } else {
+      outside_.push_back(all_[k]);
     }
   }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
@@ -548,10 +552,12 @@ void ZirkSimNetz::startRun(double temperature) {
 
 void ZirkSimNetz::distributeFlows() {
   stopHeat();
-  distribute(false);
+  distribute(false, false);
 }
 
-void ZirkSimNetz::distribute(bool onCopy) {
+// With reset, the temperature pass's clearing of the listed segments' enthalpy flows and work flags is
+// done in this visit of their records (those of the trees) and on the list of the others.
+void ZirkSimNetz::distribute(bool onCopy, bool reset) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   // Without simulation the path's own flow is that of its far-end segment.
   if (ZirkModus == ZirkModusBeide)
@@ -585,6 +591,7 @@ void ZirkSimNetz::distribute(bool onCopy) {
   for (size_t s = 0; s < segments_.size(); ++s) {
     if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
     if (onCopy && losses_->warm[s]) continue;
+    if (reset && listed_[s]) clearEnthalpy(*segments_[s], sets);
     for (size_t k = 0; k < sets.size(); ++k) {
       const double flow = sumOf(k)[s];
       ((*segments_[s]->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
@@ -592,6 +599,21 @@ void ZirkSimNetz::distribute(bool onCopy) {
         if (component->zirkRecord) ((*component->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
     }
   }
+  if (!reset) return;
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return outside_[k]; };
+  for (size_t k = 0; k < outside_.size(); ++k) {
+    recordOnly.ahead(k, outside_.size(), listed);
+    clearEnthalpy(*outside_[k], sets);
+  }
+}
+
+void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
+  for (const ZirkSimSatz* set : sets) {
+    (*segment.zirkRecord).*(set->enthalpieEin) = 0;
+    (*segment.zirkRecord).*(set->enthalpieAus) = 0;
+  }
+  segment.workFlag = 0;
 }
 
 ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
@@ -609,10 +631,11 @@ ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
 
 bool ZirkSimNetz::computeTemperatures(bool withLosses) {
   stopHeat();
-  return temperatures(withLosses, false);
+  return temperatures(withLosses, false, true);
 }
 
-bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
+// Without reset the distribution cleared the enthalpy flows and work flags (evaluate()).
+bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   // On the copy (one operating case): a warm segment's values are the copy's, the others' outlets are
   // noted there once their records have them.
@@ -625,15 +648,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   };
   const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
   auto listed = [this](size_t k) { return all_[k]; };
-  for (size_t k = 0; k < all_.size(); ++k) {
+  for (size_t k = 0; reset && k < all_.size(); ++k) {
     if (!copy) recordOnly.ahead(k, all_.size(), listed);
     if (copy && copy->allWarm[k]) continue;
-    mvkNetTeilstrecke* segment = all_[k];
-    for (const ZirkSimSatz* set : sets) {
-      (*segment->zirkRecord).*(set->enthalpieEin) = 0;
-      (*segment->zirkRecord).*(set->enthalpieAus) = 0;
-    }
-    segment->workFlag = 0;
+    clearEnthalpy(*all_[k], sets);
   }
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
@@ -771,10 +789,10 @@ bool ZirkSimNetz::evaluate() {
   const bool onCopy = losses_ && losses_->heat;
   if (onCopy) losses_->stale = true;
   if (losses_ && !losses_->recording) losses_->lossesStale = true;
-  distribute(onCopy);
+  distribute(onCopy, true);
   // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
   const bool withLosses = !isInlinerZirkulation();
-  if (!temperatures(withLosses, onCopy)) {
+  if (!temperatures(withLosses, onCopy, false)) {
     // The caller's passes go path by path: the copy would not see the order its values hold for.
     if (losses_) writeBackLosses();
     return false;

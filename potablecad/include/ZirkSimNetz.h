@@ -10,6 +10,7 @@
 #include <vector>
 
 class Pumpe;
+struct ZirkSimSatz;
 class ZirkFliesswegDaten;
 class mvkNetBauteil;
 class mvkNetFliessweg;
@@ -86,8 +87,9 @@ class ZirkSimNetz {
   void leave(size_t s, bool heat, bool losses);
   void sumPaths(bool heat, bool losses);
   void stopHeat();
-  void distribute(bool onCopy);
-  bool temperatures(bool withLosses, bool onCopy);
+  void distribute(bool onCopy, bool reset);
+  void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
+  bool temperatures(bool withLosses, bool onCopy, bool reset);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
   void renumber();
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
@@ -111,11 +113,13 @@ class ZirkSimNetz {
   std::vector<int> foundOrder_;               // the segments in the order the walks found them
   std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
-  std::vector<mvkNetFliessweg*> unfed_;  // the paths without feeding path
-  size_t components_ = 0;                // of the trees' segments
-  std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
-  std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
-  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
+  std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
+  size_t components_ = 0;                    // of the trees' segments
+  std::vector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
+  std::vector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
+  std::vector<char> listed_;                 // per tree segment: all_ holds it
+  std::vector<mvkNetTeilstrecke*> outside_;  // all_'s segments outside the trees
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
   struct PathScratch;
