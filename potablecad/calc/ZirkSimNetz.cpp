@@ -61,11 +61,23 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 
 }  // namespace
 
+// The factorisation in the nodes' own order. Eigen's pattern analysis copies the matrix twice to find
+// that no reordering is asked for; the analysis proper reads it as it stands (what the factorisation
+// does too), so it is called directly.
+struct ZirkSimNetzInOrder
+    : Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> {
+  void analyzeInOrder(const Eigen::SparseMatrix<double>& matrix) {
+    m_P.resize(0);
+    m_Pinv.resize(0);
+    analyzePattern_preordered(matrix, true);
+  }
+};
+
 struct ZirkSimNetz::Solver {
   // The nodes are numbered in an elimination order of the trees' own (see the constructor), so the
   // factorisation takes them as they stand: no minimum-degree search, no permuted copy per step. Should
   // that order fill the factor far beyond the matrix, the run falls back to the minimum-degree one.
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt;
+  ZirkSimNetzInOrder ldlt;
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
@@ -152,25 +164,27 @@ struct ZirkSimNetz::LossCopy {
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
   std::vector<char> copied;
-  // What the losses read of a copied segment that the run does not change, side by side.
+  // What the losses read of a copied segment that the run does not change, side by side. This and
+  // slope and total are written when the segment is copied and read only for a copied one: the
+  // arrays are not cleared.
   struct Input {
-    double length = 0, area = 0, diameter = 0, roughness = 0;
-    float localZeta = 0;
-    int first = 0, terms = 0;  // its terms
-    bool notPipe = false;
+    double length, area, diameter, roughness;
+    float localZeta;
+    int first, terms;  // its terms
+    bool notPipe;
   };
-  std::vector<Input> input;
+  std::unique_ptr<Input[]> input;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
-    double flow = 0, mean = 0;
+    double flow, mean;
     // The friction's inputs and gradient (length above 0).
-    double velocity = 0, viscosity = 0, density = 0, gradient = 0;
+    double velocity, viscosity, density, gradient;
     // Friction, single resistances, fittings and valves; the valves alone.
-    double pipe = 0, single = 0, other = 0, valves = 0;
+    double pipe, single, other, valves;
   };
-  std::vector<Slope> slope;
-  std::vector<double> total;  // the segment's total loss: the residuals
+  std::unique_ptr<Slope[]> slope;
+  std::unique_ptr<double[]> total;  // the segment's total loss: the residuals
   std::vector<char> termValve;
   std::vector<float> termZeta;
   std::vector<double> termArea, termKv;
@@ -318,11 +332,15 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   }
   inPass_.assign(all_.size(), 0);
   allTree_.assign(all_.size(), -1);
+  listed_.assign(segments_.size(), 0);
   for (size_t k = 0; k < all_.size(); ++k) {
     if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
     if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
       allTree_[k] = tree;
       inPass_[k] = quadratic_[static_cast<size_t>(tree)];
+      listed_[static_cast<size_t>(tree)] = 1;
+    } else {
+      outside_.push_back(all_[k]);
     }
   }
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
@@ -473,12 +491,41 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
   return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
 }
 
-void ZirkSimNetz::distributeFlows() {
-  stopHeat();
-  distribute(false);
+void ZirkSimNetz::startRun(double temperature) {
+  // Each tree segment's own opening pressure while its record is at hand, summed from the heater below.
+  double* opening = valid_ ? pathScratch(zirkSimAktiveSaetze().size()).opening.get() : nullptr;
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return all_[k]; };
+  for (size_t k = 0; k < all_.size(); ++k) {
+    recordOnly.ahead(k, all_.size(), listed);
+    ZirkDaten& record = *all_[k]->zirkRecord;
+    record.SetTEin(temperature);
+    record.SetTAus(temperature);
+    if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+  }
+  if (!opening) return;
+  for (const int s : order_) {
+    const int up = parent_[static_cast<size_t>(s)];
+    opening[static_cast<size_t>(s)] =
+        (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + opening[static_cast<size_t>(s)];
+  }
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    ZirkFliesswegDaten& sums = pathRecord(i);
+    sums.Reset();
+    const int feeding = feedLeaf_[i];
+    sums.oeffnungsdruck =
+        opening[static_cast<size_t>(ownLeaf_[i])] + (feeding < 0 ? 0 : opening[static_cast<size_t>(feeding)]);
+  }
 }
 
-void ZirkSimNetz::distribute(bool onCopy) {
+void ZirkSimNetz::distributeFlows() {
+  stopHeat();
+  distribute(false, false);
+}
+
+// With reset, the temperature pass's clearing of the listed segments' enthalpy flows and work flags is
+// done in this visit of their records (those of the trees) and on the list of the others.
+void ZirkSimNetz::distribute(bool onCopy, bool reset) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   // Without simulation the path's own flow is that of its far-end segment.
   if (ZirkModus == ZirkModusBeide)
@@ -512,6 +559,7 @@ void ZirkSimNetz::distribute(bool onCopy) {
   for (size_t s = 0; s < segments_.size(); ++s) {
     if (!onCopy) prefetch.ahead(s, segments_.size(), tree);
     if (onCopy && losses_->warm[s]) continue;
+    if (reset && listed_[s]) clearEnthalpy(*segments_[s], sets);
     for (size_t k = 0; k < sets.size(); ++k) {
       const double flow = sumOf(k)[s];
       ((*segments_[s]->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
@@ -519,6 +567,21 @@ void ZirkSimNetz::distribute(bool onCopy) {
         if (component->zirkRecord) ((*component->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
     }
   }
+  if (!reset) return;
+  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+  auto listed = [this](size_t k) { return outside_[k]; };
+  for (size_t k = 0; k < outside_.size(); ++k) {
+    recordOnly.ahead(k, outside_.size(), listed);
+    clearEnthalpy(*outside_[k], sets);
+  }
+}
+
+void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
+  for (const ZirkSimSatz* set : sets) {
+    (*segment.zirkRecord).*(set->enthalpieEin) = 0;
+    (*segment.zirkRecord).*(set->enthalpieAus) = 0;
+  }
+  segment.workFlag = 0;
 }
 
 ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
@@ -536,10 +599,11 @@ ZirkFliesswegDaten& ZirkSimNetz::pathRecord(size_t path) {
 
 bool ZirkSimNetz::computeTemperatures(bool withLosses) {
   stopHeat();
-  return temperatures(withLosses, false);
+  return temperatures(withLosses, false, true);
 }
 
-bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
+// Without reset the distribution cleared the enthalpy flows and work flags (evaluate()).
+bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   // On the copy (one operating case): a warm segment's values are the copy's, the others' outlets are
   // noted there once their records have them.
@@ -552,15 +616,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy) {
   };
   const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
   auto listed = [this](size_t k) { return all_[k]; };
-  for (size_t k = 0; k < all_.size(); ++k) {
+  for (size_t k = 0; reset && k < all_.size(); ++k) {
     if (!copy) recordOnly.ahead(k, all_.size(), listed);
     if (copy && copy->allWarm[k]) continue;
-    mvkNetTeilstrecke* segment = all_[k];
-    for (const ZirkSimSatz* set : sets) {
-      (*segment->zirkRecord).*(set->enthalpieEin) = 0;
-      (*segment->zirkRecord).*(set->enthalpieAus) = 0;
-    }
-    segment->workFlag = 0;
+    clearEnthalpy(*all_[k], sets);
   }
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
@@ -698,10 +757,10 @@ bool ZirkSimNetz::evaluate() {
   const bool onCopy = losses_ && losses_->heat;
   if (onCopy) losses_->stale = true;
   if (losses_ && !losses_->recording) losses_->lossesStale = true;
-  distribute(onCopy);
+  distribute(onCopy, true);
   // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
   const bool withLosses = !isInlinerZirkulation();
-  if (!temperatures(withLosses, onCopy)) {
+  if (!temperatures(withLosses, onCopy, false)) {
     // The caller's passes go path by path: the copy would not see the order its values hold for.
     if (losses_) writeBackLosses();
     return false;
@@ -737,9 +796,9 @@ void ZirkSimNetz::copyLosses() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
-  copy.input.assign(count, {});
-  copy.total.assign(count, 0);
-  copy.slope.assign(count, {});
+  copy.input = std::make_unique_for_overwrite<LossCopy::Input[]>(count);
+  copy.total = std::make_unique_for_overwrite<double[]>(count);
+  copy.slope = std::make_unique_for_overwrite<LossCopy::Slope[]>(count);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
@@ -761,7 +820,17 @@ void ZirkSimNetz::copyLosses() {
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst.assign(count, 0);
   copy.joinCount.assign(count, 0);
+  // The junctions a few places on asked for stage by stage: the segment, its component list, the
+  // junction, the junction's neighbours.
+  auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
   for (size_t s = 0; s < count; ++s) {
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 16)) netPrefetchLine(&next->bauteile);
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 12)) netPrefetchLine(&next->bauteile.back());
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 8))
+      netPrefetchLine(&next->bauteile.back()->neighbours);
+    if (const mvkNetTeilstrecke* next = junctionAt(s + 4))
+      for (const mvkNetBauteil* neighbour : next->bauteile.back()->neighbours)
+        if (neighbour) netPrefetchLine(&neighbour->owningSegment);
     if (!junction_[s]) continue;
     const mvkNetTeilstrecke* segment = segments_[s];
     const mvkNetBauteil* junction = segment->getBauteile().back();
@@ -891,6 +960,7 @@ void ZirkSimNetz::recordLosses(size_t s) {
   // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
+  slope = {};
   // The flow and temperature the losses took: the Newton step after this pass reads the copy too.
   slope.flow = values.massenstrom;
   slope.mean = (values.tEin + values.tAus) / 2;
@@ -1146,16 +1216,48 @@ void ZirkSimNetz::lossesBack(size_t s) {
   values.dpGesamt = copy.total[s];
 }
 
+// Only a pump segment has a head: each pump's once, in the trees' order (its curve rebuilt there when
+// asked), and each path adds the pumps on its own segments from the heater outwards, as a running sum
+// along the segments did (a segment without pump adds a zero, which changes no sum).
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
-  // Every entry is written in the pass, parents before their children.
-  head_.resize(segments_.size());
-  for (int s : order_) {
-    const auto u = static_cast<size_t>(s);
-    const int up = parent_[u];
-    head_[u] = own_[u] ? (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild) : 0;
-  }
+  if (pathPumpFirst_.empty()) listPathPumps();
+  pumpHeads_.resize(pumps_.size());
+  for (size_t k = 0; k < pumps_.size(); ++k) pumpHeads_[k] = pumpHead(pumps_[k], rebuild);
   out.resize(ownLeaf_.size());
-  for (size_t i = 0; i < ownLeaf_.size(); ++i) out[i] = head_[static_cast<size_t>(ownLeaf_[i])];
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    double head = 0;
+    for (int at = pathPumpFirst_[i]; at < pathPumpFirst_[i + 1]; ++at)
+      head += pumpHeads_[static_cast<size_t>(pathPumps_[static_cast<size_t>(at)])];
+    out[i] = head;
+  }
+}
+
+// The pump segments in the trees' order, and each path's among them from the heater outwards.
+void ZirkSimNetz::listPathPumps() {
+  // Each circulation segment's nearest pump towards the heater, itself included (-1 none).
+  std::vector<int> above(segments_.size(), -1);
+  for (const int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    if (!own_[u]) continue;
+    const int up = parent_[u];
+    if (pump_[u]) {
+      above[u] = static_cast<int>(pumps_.size());
+      pumps_.push_back(s);
+    } else {
+      above[u] = up < 0 ? -1 : above[static_cast<size_t>(up)];
+    }
+  }
+  pathPumpFirst_.assign(ownLeaf_.size() + 1, 0);
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const auto first = pathPumps_.size();
+    for (int k = above[static_cast<size_t>(ownLeaf_[i])]; k >= 0;) {
+      pathPumps_.push_back(k);
+      const int up = parent_[static_cast<size_t>(pumps_[static_cast<size_t>(k)])];
+      k = up < 0 ? -1 : above[static_cast<size_t>(up)];
+    }
+    std::reverse(pathPumps_.begin() + static_cast<std::ptrdiff_t>(first), pathPumps_.end());
+    pathPumpFirst_[i + 1] = static_cast<int>(pathPumps_.size());
+  }
 }
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {
@@ -1179,6 +1281,19 @@ void ZirkSimNetz::sumPathValues() {
   sumPaths(false, false);
 }
 
+ZirkSimNetz::PathScratch& ZirkSimNetz::pathScratch(size_t sets) {
+  const size_t count = segments_.size();
+  PathScratch& scratch = *pathScratch_;
+  if (scratch.size < count || scratch.sets < sets) {
+    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
+    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
+    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets);
+    scratch.size = count;
+    scratch.sets = sets;
+  }
+  return scratch;
+}
+
 // With a copy, each segment leaves it (leave()) just before its record is summed.
 void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
@@ -1189,14 +1304,7 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   // segment's record. Each entry is written in the pass, parents first: the arrays need no clearing, and
   // the run's two sums share them.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  PathScratch& scratch = *pathScratch_;
-  if (scratch.size < count || scratch.sets < sets.size()) {
-    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
-    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
-    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets.size());
-    scratch.size = count;
-    scratch.sets = sets.size();
-  }
+  PathScratch& scratch = pathScratch(sets.size());
   double* opening = scratch.opening.get();
   int* circulating = scratch.circulating.get();
   auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };
@@ -1353,7 +1461,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // their place among the matrix values; a step only refills the values.
   if (!solver.analyzed && unknowns > 0) {
     // The upper triangle's pattern column by column, each column's rows sorted and once (what
-    // setFromTriplets makes), counted into place: no triplets, no transposed copy.
+    // setFromTriplets makes), counted into place in the matrix's own arrays: no triplets, no
+    // transposed copy, no second list. The values are filled at every step.
     const auto columns = static_cast<size_t>(unknowns);
     auto eachEntry = [&solver, count](auto visit) {
       for (size_t s = 0; s < count; ++s) {
@@ -1364,30 +1473,32 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         if (a >= 0 && b >= 0) visit(std::min(a, b), std::max(a, b));
       }
     };
-    std::vector<int> start(columns + 1, 0);
-    eachEntry([&start](int, int column) { ++start[static_cast<size_t>(column) + 1]; });
-    for (size_t c = 0; c < columns; ++c) start[c + 1] += start[c];
-    std::vector<int> rows(static_cast<size_t>(start[columns]));
-    std::vector<int> filled(start.begin(), start.end() - 1);
-    eachEntry([&rows, &filled](int row, int column) { rows[static_cast<size_t>(filled[column]++)] = row; });
+    solver.matrix.resize(unknowns, unknowns);
+    int* outer = solver.matrix.outerIndexPtr();
+    std::fill_n(outer, columns + 1, 0);
+    eachEntry([outer](int, int column) { ++outer[column + 1]; });
+    for (size_t c = 0; c < columns; ++c) outer[c + 1] += outer[c];
+    solver.matrix.resizeNonZeros(outer[columns]);
+    int* inner = solver.matrix.innerIndexPtr();
+    {
+      std::vector<int> filled(outer, outer + columns);
+      eachEntry(
+          [inner, &filled](int row, int column) { inner[filled[static_cast<size_t>(column)]++] = row; });
+    }
+    // A column holds a handful of rows: sorted by insertion, then each new row moved down over the
+    // duplicates left out before it.
     int nonZeros = 0;
     for (size_t c = 0; c < columns; ++c) {
-      int* begin = rows.data() + start[c];
-      int* end = rows.data() + start[c + 1];
-      std::sort(begin, end);
-      filled[c] = static_cast<int>(std::unique(begin, end) - begin);
-      nonZeros += filled[c];
+      int* begin = inner + outer[c];
+      int* end = inner + outer[c + 1];
+      for (int* at = begin + 1; at < end; ++at)
+        for (int* k = at; k > begin && k[-1] > k[0]; --k) std::swap(k[-1], k[0]);
+      outer[c] = nonZeros;
+      for (int* at = begin; at < end; ++at)
+        if (at == begin || *at != inner[nonZeros - 1]) inner[nonZeros++] = *at;
     }
-    solver.matrix.resize(unknowns, unknowns);
+    outer[columns] = nonZeros;
     solver.matrix.resizeNonZeros(nonZeros);
-    int* outer = solver.matrix.outerIndexPtr();
-    int* inner = solver.matrix.innerIndexPtr();
-    outer[0] = 0;
-    for (size_t c = 0; c < columns; ++c) {
-      std::copy_n(rows.data() + start[c], filled[c], inner + outer[c]);
-      outer[c + 1] = outer[c] + filled[c];
-    }
-    std::fill_n(solver.matrix.valuePtr(), nonZeros, 0.0);
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
       const int* first = inner + outer[column];
@@ -1401,7 +1512,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
           a == b ? std::array<int, 3>{-1, -1, -1}
                  : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
-    solver.ldlt.analyzePattern(solver.matrix);
+    solver.ldlt.analyzeInOrder(solver.matrix);
     solver.analyzed = true;
     solver.useReordered = false;
   }

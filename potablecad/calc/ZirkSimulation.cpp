@@ -196,13 +196,13 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
   }
 }
 
-// Start flows of the paths with the supply hints; the paths' sums and pump heads along the trees where
-// the paths form them.
-void zirkSimInitFlows(mvkZirkAnlage& system, ZirkSimNetz& net) {
+// Start flows of the paths with the supply hints; the paths' sums (unless a run's start formed what it
+// reads of them) and pump heads along the trees where the paths form them.
+void zirkSimInitFlows(mvkZirkAnlage& system, ZirkSimNetz& net, bool started = false) {
   const bool disinfection = ZirkModus != ZirkModusBetrieb;
   std::vector<double> pathHeads;
   if (net.valid()) {
-    net.sumPathValues();
+    if (!started) net.sumPathValues();
     net.pathHeads(true, pathHeads);
   }
   double flow = 0;
@@ -517,9 +517,13 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   log.WriteLine(kZirkSimLog, "\nSpeichertemperatur: %.1f °C", storageCelsius);
   log.WriteLine(kZirkSimLog, "%s", "\n");
 
-  setSegmentTemperatures(system, storage);
+  // The net lists the installation's segments with a record as setSegmentTemperatures does: their
+  // start temperatures in one pass over that list (the net reads no temperature to build its trees),
+  // with the opening pressures the start flows read. Nothing reads the paths' other sums before the
+  // run's end forms them anew.
   ZirkSimNetz net(system);
-  zirkSimInitFlows(system, net);
+  net.startRun(storage);
+  zirkSimInitFlows(system, net, true);
   refreshPipeValues();
 
   double relaxation = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Pumpe;
+struct ZirkSimSatz;
 class ZirkFliesswegDaten;
 class mvkNetBauteil;
 class mvkNetFliessweg;
@@ -28,6 +29,10 @@ class ZirkSimNetz {
   // simulation then works path by path.
   bool valid() const { return valid_; }
 
+  // setSegmentTemperatures on the installation's segments with a record. On valid trees, in the same
+  // visit of their segments' records, every path's record reset with its opening pressure, as
+  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums.
+  void startRun(double temperature);
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
   // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
@@ -82,8 +87,9 @@ class ZirkSimNetz {
   void leave(size_t s, bool heat, bool losses);
   void sumPaths(bool heat, bool losses);
   void stopHeat();
-  void distribute(bool onCopy);
-  bool temperatures(bool withLosses, bool onCopy);
+  void distribute(bool onCopy, bool reset);
+  void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
+  bool temperatures(bool withLosses, bool onCopy, bool reset);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
   void renumber();
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
@@ -107,16 +113,23 @@ class ZirkSimNetz {
   std::vector<int> foundOrder_;               // the segments in the order the walks found them
   std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
-  std::vector<mvkNetFliessweg*> unfed_;  // the paths without feeding path
-  size_t components_ = 0;                // of the trees' segments
-  std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
-  std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
-  std::vector<int> allTree_;             // per segment of all_: its place in the trees (-1 none)
+  std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
+  size_t components_ = 0;                    // of the trees' segments
+  std::vector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
+  std::vector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
+  std::vector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
+  std::vector<char> listed_;                 // per tree segment: all_ holds it
+  std::vector<mvkNetTeilstrecke*> outside_;  // all_'s segments outside the trees
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
   struct PathScratch;
   std::unique_ptr<PathScratch> pathScratch_;
-  std::vector<double> sum_, head_;
+  PathScratch& pathScratch(size_t sets);
+  std::vector<double> sum_;
+  std::vector<int> pumps_;                      // the pump segments in order_'s order
+  std::vector<int> pathPumpFirst_, pathPumps_;  // each path's pumps (places in pumps_), heater first
+  std::vector<double> pumpHeads_;               // per pump of pumps_
+  void listPathPumps();
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
 };
