@@ -16,6 +16,7 @@
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkPrefetch.h"
@@ -102,55 +103,9 @@ struct ZirkSimNetz::PathScratch {
   size_t size = 0, sets = 0;
 };
 
-// The installation's segments by their address, without visiting them: open addressing over one array.
-// Each entry's value is its place in the trees (-1 none yet).
-struct ZirkSimNetz::SegmentIndex {
-  struct Slot {
-    const mvkNetTeilstrecke* key = nullptr;
-    int tree = -1;
-  };
-  std::vector<Slot> slots;
-  size_t used = 0;
-  int shift = 64;
-
-  void reserve(size_t count) {
-    size_t size = 16;
-    int bits = 4;
-    while (size < 2 * count) size <<= 1, ++bits;
-    slots.assign(size, {});
-    shift = 64 - bits;
-    used = 0;
-  }
-  size_t home(const mvkNetTeilstrecke* key) const {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
-  }
-  // The table is larger than the caches: a pass asks for the slot of a segment it looks up soon.
-  void ahead(const mvkNetTeilstrecke* key) const { netPrefetchLine(&slots[home(key)]); }
-  Slot* find(const mvkNetTeilstrecke* key) {
-    const size_t mask = slots.size() - 1;
-    for (size_t at = home(key);; at = (at + 1) & mask) {
-      if (slots[at].key == key) return &slots[at];
-      if (!slots[at].key) return nullptr;
-    }
-  }
-  Slot& insert(const mvkNetTeilstrecke* key) {
-    if (2 * (used + 1) > slots.size()) {
-      std::vector<Slot> old = std::move(slots);
-      reserve(2 * (used + 1));
-      for (const Slot& slot : old)
-        if (slot.key) place(slot);
-    }
-    return place({key, -1});
-  }
-  Slot& place(const Slot& entry) {
-    const size_t mask = slots.size() - 1;
-    size_t at = home(entry.key);
-    while (slots[at].key && slots[at].key != entry.key) at = (at + 1) & mask;
-    if (!slots[at].key) ++used;
-    slots[at] = entry;
-    return slots[at];
-  }
-};
+// The installation's segments by their address, without visiting them; each entry's value is its place
+// in the trees (-1 none yet).
+struct ZirkSimNetz::SegmentIndex : ZirkAdressIndex<mvkNetTeilstrecke, int> {};
 
 // What a plain segment's losses read during a simulation run, per segment of the trees, in arrays: the
 // run changes only flows and temperatures. Its components' terms lie at term[first[s]] onwards, in
@@ -239,7 +194,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   index.reserve(all_.size());
   for (size_t k = 0; k < all_.size(); ++k) {
     if (k + kZirkSimNetzAhead < all_.size()) index.ahead(all_[k + kZirkSimNetzAhead]);
-    index.insert(all_[k]);
+    index.tryEmplace(all_[k], -1);
   }
   // The trees hold at most the installation's segments: no growing on the way.
   for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
@@ -335,7 +290,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   listed_.assign(segments_.size(), 0);
   for (size_t k = 0; k < all_.size(); ++k) {
     if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
-    if (const int tree = index_->find(all_[k])->tree; tree >= 0) {
+    if (const int tree = *index_->find(all_[k]); tree >= 0) {
       allTree_[k] = tree;
       inPass_[k] = quadratic_[static_cast<size_t>(tree)];
       listed_[static_cast<size_t>(tree)] = 1;
@@ -424,7 +379,7 @@ void ZirkSimNetz::renumber() {
   for (int& s : order_) s = label(s);
   for (int& s : feedLeaf_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
-  for (SegmentIndex::Slot& slot : index_->slots) slot.tree = label(slot.tree);
+  index_->forEachValue([&](int& tree) { tree = label(tree); });
   foundOrder_ = std::move(to);
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
@@ -452,22 +407,22 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
   for (size_t k = list.size(); k-- > 0;) {
     if (k >= kZirkSimNetzWalkAhead) index_->ahead(list[k - kZirkSimNetzWalkAhead]);
     mvkNetTeilstrecke* segment = list[k];
-    SegmentIndex::Slot* slot = index_->find(segment);
-    if (!slot) {
+    int* tree = index_->find(segment);
+    if (!tree) {
       // A segment the installation's list does not hold.
       if (!segment->zirkRecord) {
         if (own) return false;
         continue;
       }
-      slot = &index_->insert(segment);
+      tree = index_->tryEmplace(segment, -1);
     }
-    const bool found = slot->tree >= 0;
-    int at = slot->tree;
+    const bool found = *tree >= 0;
+    int at = *tree;
     if (found) {
       const auto u = static_cast<size_t>(at);
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
-      at = slot->tree = add(segment, own, k);
+      at = *tree = add(segment, own, k);
       chain.push_back(at);
     }
     if (leaf < 0) leaf = at;
@@ -846,11 +801,11 @@ void ZirkSimNetz::copyLosses() {
       for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
       if (counted) continue;
       // A joining segment outside the trees: its records decide, the temperatures stay with them.
-      const SegmentIndex::Slot* found = index_->find(other);
-      if (!found || found->tree < 0)
+      const int* found = index_->find(other);
+      if (!found || *found < 0)
         copy.heatAllowed = false;
       else
-        copy.joining.push_back(found->tree);
+        copy.joining.push_back(*found);
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 template <typename Key, typename Value>
@@ -30,16 +31,25 @@ class ZirkAdressIndex {
       if (!slots_[at].key) return nullptr;
     }
   }
-  // As map::try_emplace: a key already in keeps its value.
-  void tryEmplace(const Key* key, const Value& value) {
-    if (!key) return;
+  Value* find(const Key* key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
+  // As map::try_emplace: a key already in keeps its value. The key's value (null for a null key).
+  Value* tryEmplace(const Key* key, const Value& value) {
+    if (!key) return nullptr;
     if (2 * (used_ + 1) > slots_.size()) grow();
     const size_t mask = slots_.size() - 1;
     size_t at = home(key);
     while (slots_[at].key && slots_[at].key != key) at = (at + 1) & mask;
-    if (slots_[at].key) return;
-    slots_[at] = {key, value};
-    ++used_;
+    if (!slots_[at].key) {
+      slots_[at] = {key, value};
+      ++used_;
+    }
+    return &slots_[at].value;
+  }
+  // Each entry's value, in no particular order.
+  template <typename Change>
+  void forEachValue(Change change) {
+    for (Slot& slot : slots_)
+      if (slot.key) change(slot.value);
   }
   // A pass asks for the slot of a key it looks up soon.
   void ahead(const Key* key) const {
