@@ -27,12 +27,29 @@ inline void netPrefetchLine(const void* address) {
 #endif
 }
 
+// Every line of `size` bytes from `start`.
+inline void netPrefetchBytes(const void* start, size_t size) {
+  const char* bytes = static_cast<const char*>(start);
+  for (size_t offset = 0; offset < size; offset += 64) netPrefetchLine(bytes + offset);
+}
+
 // Every line of an object.
 template <typename T>
 void netPrefetchObject(const T* object) {
-  const char* bytes = reinterpret_cast<const char*>(object);
-  for (size_t offset = 0; offset < sizeof(T); offset += 64) netPrefetchLine(bytes + offset);
+  netPrefetchBytes(object, sizeof(T));
 }
+
+// Every line of a list's items.
+template <typename T>
+void netPrefetchItems(const std::vector<T>& list) {
+  netPrefetchBytes(list.data(), list.size() * sizeof(T));
+}
+
+// How many items ahead the stages of a pass ask: the item, then its lists, then what they hold, then
+// the records of those.
+struct NetPrefetchDistance {
+  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+};
 
 // The lines of a component that the calculation reads first.
 inline void netPrefetchComponent(const mvkNetBauteil* component) {
@@ -79,8 +96,9 @@ class SegmentPrefetch {
   }
 
  private:
-  // How many segments ahead each stage asks.
-  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+  static constexpr size_t kSegment = NetPrefetchDistance::kSegment, kList = NetPrefetchDistance::kList,
+                          kComponents = NetPrefetchDistance::kComponents,
+                          kRecords = NetPrefetchDistance::kRecords;
 
   static void prefetchKeptLines(const mvkNetTeilstrecke* segment) {
     netPrefetchLine(&segment->calcStamp);
@@ -172,7 +190,8 @@ class FliesswegPrefetch {
 
  private:
   static constexpr int kStages = 4;
-  static constexpr int kDistance[kStages] = {16, 12, 8, 4};
+  static constexpr int kDistance[kStages] = {NetPrefetchDistance::kSegment, NetPrefetchDistance::kList,
+                                             NetPrefetchDistance::kComponents, NetPrefetchDistance::kRecords};
   static constexpr size_t kOwnSegments = 2;
 
   void fetch(int stage, const mvkNetFliessweg& path) const {

@@ -63,7 +63,9 @@ struct ZirkSegmentStages {
           }
   }
 
-  static constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kRecords = 4;
+  static constexpr size_t kSegment = NetPrefetchDistance::kSegment, kList = NetPrefetchDistance::kList,
+                          kComponents = NetPrefetchDistance::kComponents,
+                          kRecords = NetPrefetchDistance::kRecords;
 };
 
 // A pass that calculates segments (every stage, the calculation records too); `at(i)` gives its i-th
@@ -124,12 +126,7 @@ class ZirkPathPrefetchOf {
  private:
   static constexpr size_t kPath = 5, kLists = 4, kSegments = 3, kRecords = 2, kFeedingRecords = 1;
 
-  static void lists(const mvkNetFliessweg& path) {
-    const std::vector<mvkNetTeilstrecke*>& list = path.teilstrecken;
-    const char* bytes = reinterpret_cast<const char*>(list.data());
-    for (size_t offset = 0; offset < list.size() * sizeof(list[0]); offset += 64)
-      netPrefetchLine(bytes + offset);
-  }
+  static void lists(const mvkNetFliessweg& path) { netPrefetchItems(path.teilstrecken); }
   static void segments(const mvkNetFliessweg& path) {
     for (const mvkNetTeilstrecke* segment : path.teilstrecken)
       if (segment) netPrefetchLine(&segment->zirkRecord);
@@ -156,11 +153,7 @@ class ZirkRunPrefetchOf {
   explicit ZirkRunPrefetchOf(At at) : at_(std::move(at)) {}
 
   void ahead(size_t i) const {
-    if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kList)) {
-      const char* bytes = reinterpret_cast<const char*>(list->data());
-      for (size_t offset = 0; offset < list->size() * sizeof(mvkNetTeilstrecke*); offset += 64)
-        netPrefetchLine(bytes + offset);
-    }
+    if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kList)) netPrefetchItems(*list);
     if (const std::vector<mvkNetTeilstrecke*>* list = at_(i + kSegments))
       for (const mvkNetTeilstrecke* segment : *list) {
         netPrefetchLine(&segment->zirkRecord);
