@@ -37,6 +37,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -285,6 +286,9 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // always calculated.
   const uint64_t since = mvkNetTeilstrecke::calcClock();
   const bool rings = !getRingMains().empty();
+  // Up to the circulation calculation the flow paths and parent links stay, and only calculations set
+  // a segment's medium.
+  std::optional<mvkNetFliessweg::RunScope> scope(std::in_place);
   sizeByVelocity(variant);
   sizeByPressure(variant, false, nullptr, since);
   sizeRingMains(false);
@@ -311,6 +315,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   config.calcLevel = C1988Config::kPeakFlows;
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
+  scope.reset();
   if (netHasSystems()) {
     calcWaitHide();
     calculateZirkulation();

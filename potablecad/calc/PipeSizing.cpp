@@ -278,10 +278,11 @@ class PipeSizingChoice {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     // The paths through each segment, in array order: the segments are numbered in their work index
-    // (given back in the destructor), the paths listed by segment number.
+    // (given back in the destructor), the paths listed by segment number. No segment is sized yet.
     for (size_t i = 0; i < paths.size(); ++i) {
       if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
       for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
+        segment->sized = false;
         const auto number = static_cast<size_t>(segment->workIndex);
         if (segment->workIndex < 0 || number >= numbered_.size() || numbered_[number] != segment) {
           segment->workIndex = static_cast<int32_t>(numbered_.size());
@@ -483,7 +484,8 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
                                      std::vector<mvkNetFliessweg*>* chosen, uint64_t keepSince) {
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
-  for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
+  // The segments' marks are cleared by the choice (only the sizing reads them).
+  for (mvkNetFliessweg* path : paths) path->calcRecord.sized = false;
   pipeSizingWait(variant, 0);
   // From here on only calculations and size settings followed by their segment's calculation write.
   const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());

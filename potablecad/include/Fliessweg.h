@@ -88,6 +88,21 @@ class mvkNetFliessweg {
   // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
   // calculation does more (no open end, a mixed-water end, circulation values on the way).
   bool calculateFromPathSums(uint64_t pass);
+  // A stretch of a sizing run in which no segment list of a path, no parent link of a segment and no
+  // segment's medium changes but through a segment's calculation: a path found to be its last segment's
+  // chain of parents is not walked again to check it (calculateFromPathSums), and a keeping pass of
+  // calculateAll that would repeat the one before keeps that one's sums.
+  class RunScope {
+   public:
+    RunScope();
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    // The open scope's number (0: none open).
+    static uint64_t current();
+  };
+  // Found to be that chain within the open scope.
+  bool chainKnown() const;
 
   const std::vector<mvkNetTeilstrecke*>& getTeilstrecken() const { return teilstrecken; }
   ZirkFliesswegDaten* getZirkRecord() const { return zirkRecord.get(); }
@@ -111,6 +126,7 @@ class mvkNetFliessweg {
   double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
   double startHeight = 0;      // m, the height of the network start (the start's check sets it)
   uint8_t handledMark = 0;     // set once the path's usage unit was handled
+  uint64_t chainScope = 0;     // the RunScope in which it was found to be its last segment's chain
 
  private:
   enum Recalculation { kRecalculateNone, kRecalculateAll, kRecalculateChanged };

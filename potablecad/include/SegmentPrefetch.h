@@ -128,8 +128,9 @@ class SegmentPrefetch {
 // One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
 // what the one before fetched: the path, its segment list, its segments, their component lists, their
 // components. Segments before `from` (those the paths before shared) get their parent link only; with
-// `ends`, the start's and end's component and record come too.
-inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t from = 0, bool ends = false) {
+// `ends`, the start's and end's component and record come too; without `parents`, no parent links.
+inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t from = 0, bool ends = false,
+                                 bool parents = true) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   switch (stage) {
     case 0:
@@ -141,7 +142,7 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t 
       if (ends && path.endBauteil) netPrefetchComponent(path.endBauteil);
       break;
     case 2:
-      for (size_t i = 0; i < segments.size(); ++i) {
+      for (size_t i = parents ? 0 : from; i < segments.size(); ++i) {
         if (i >= from)
           netPrefetchObject(segments[i]);
         else
@@ -199,7 +200,8 @@ class FliesswegPrefetch {
     if (!sumsOnly_ || stage < 2) {
       netPrefetchPathStage(path, stage, sumsOnly_ || count < kOwnSegments ? 0 : count - kOwnSegments, true);
     } else if (stage == 2) {
-      netPrefetchPathStage(path, stage, count, true);
+      // A path known to be its last segment's chain is not walked.
+      netPrefetchPathStage(path, stage, count, true, !path.chainKnown());
       if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);
     }
   }

@@ -227,6 +227,27 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
     calcRecord.mediumFlags = endBauteil->medium;
 }
 
+namespace {
+uint64_t fliesswegRunScopes = 0;
+uint64_t fliesswegOpenRunScope = 0;  // 0: none open
+}  // namespace
+
+mvkNetFliessweg::RunScope::RunScope() {
+  fliesswegOpenRunScope = ++fliesswegRunScopes;
+}
+
+mvkNetFliessweg::RunScope::~RunScope() {
+  fliesswegOpenRunScope = 0;
+}
+
+uint64_t mvkNetFliessweg::RunScope::current() {
+  return fliesswegOpenRunScope;
+}
+
+bool mvkNetFliessweg::chainKnown() const {
+  return fliesswegOpenRunScope != 0 && chainScope == fliesswegOpenRunScope;
+}
+
 bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length) {
   mvkNetTeilstrecke::PathSums& sums = segment.pathSums;
   // Met twice in one pass: the sums its children took may no longer hold.
@@ -256,9 +277,13 @@ bool addPathSums(mvkNetTeilstrecke& segment, uint64_t pass, const float* length)
 bool mvkNetFliessweg::calculateFromPathSums(uint64_t pass) {
   if (teilstrecken.empty() || !hasOpenEnd() || endBauteil->medium == kTwMisch) return false;
   const mvkNetTeilstrecke::PathSums& sums = teilstrecken.back()->pathSums;
-  if (sums.pass != pass || sums.zirk || teilstrecken.front()->parent) return false;
-  for (size_t i = teilstrecken.size(); i-- > 1;)
-    if (teilstrecken[i]->parent != teilstrecken[i - 1]) return false;
+  if (sums.pass != pass || sums.zirk) return false;
+  if (!chainKnown()) {
+    if (teilstrecken.front()->parent) return false;
+    for (size_t i = teilstrecken.size(); i-- > 1;)
+      if (teilstrecken[i]->parent != teilstrecken[i - 1]) return false;
+    chainScope = fliesswegOpenRunScope;
+  }
   calcRecord.Reset();
   length = sums.length;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;

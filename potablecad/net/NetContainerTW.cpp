@@ -223,16 +223,33 @@ int mvkNetContainer::calculateAll() {
   return calculateAll(UINT64_MAX);
 }
 
+namespace {
+// The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated.
+struct NetKeptPass {
+  const mvkNetContainer* network = nullptr;
+  uint64_t scope = 0, pass = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+  bool sumsHold = false;
+};
+}  // namespace
+
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
   // calculation, while its values are at hand, instead of walking their segments again. Those sums
   // hold as long as no segment's length changed after it was summed and no segment came twice.
   static uint64_t passes = 0;
-  const uint64_t pass = ++passes;
+  static NetKeptPass last;
   const uint64_t lengthEdits = mvkNetTeilstrecke::lengthEditCount();
-  bool sumsHold = true;
-  if (mvkNetFliessweg* collector = supply.head->path.get()) {
+  const uint64_t clock = mvkNetTeilstrecke::calcClock();
+  const uint64_t scope = mvkNetFliessweg::RunScope::current();
+  // Right after a pass with the same keep clock that calculated nothing, with nothing calculated or
+  // invalidated since, every segment is kept again and adds the same sums: that pass's sums serve.
+  const bool repeats = keepSince != UINT64_MAX && scope != 0 && last.network == this && last.scope == scope &&
+                       last.pass == passes && last.keepSince == keepSince && last.clock == clock &&
+                       last.lengthEdits == lengthEdits;
+  const uint64_t pass = repeats ? last.pass : ++passes;
+  bool sumsHold = repeats ? last.sumsHold : true;
+  if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const SegmentPrefetch prefetch(segments, keepSince);
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -246,6 +263,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     }
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
+  const bool segmentSumsHold = sumsHold;
   FliesswegPrefetch paths(supply.head->next, sumsHold);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
     paths.ahead();
@@ -255,9 +273,12 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     if (path.endBauteil && path.endBauteil->medium == kTwMisch) sumsHold = false;
     path.calculate(false);
   }
-  if (branch.head && branch.head->path)
+  if (branch.head && branch.head->path && !repeats)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       if (!segment->calculationRepeats(keepSince)) segment->calculate();
+  last = {};
+  if (keepSince != UINT64_MAX && mvkNetTeilstrecke::calcClock() == clock)
+    last = {this, scope, pass, keepSince, clock, lengthEdits, segmentSumsHold};
   return 1;
 }
 
