@@ -52,7 +52,8 @@ struct SizeGradientMemo {
   std::vector<std::pair<int, int>> nextSizes;
 };
 
-class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
+// Aligned to cache lines, so that the values the passes read lie on the fewest lines.
+class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
  public:
   mvkNetTeilstrecke();
   ~mvkNetTeilstrecke() override;
@@ -169,23 +170,42 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
 
   int32_t cursor = 0;
   std::vector<mvkNetBauteil*> bauteile;
-  int32_t number = 0;
+  // What the passes over all segments and paths read of a kept segment lies together, from the start of
+  // the object on: the record, the trace of its last calculation, the links, the path sums.
   BerechnungsWerte calcRecord;
-  ZusatzRecord location;
+  // The trace of the last calculate (see calculationRepeats).
+  uint64_t calcStamp = 0;          // the clock at the end of the last calculate
+  bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
+  bool calcWarm = false;           // the temperature it used was the hot water's
+  float calcLength = 0;            // getLength after it (where it kept to itself)
   bool sized = false;
-  uint32_t zirkLossStamp = 0;  // the ZirkVerlustScope pass its circulation losses were last taken in
+  mvkNetTeilstrecke* parent = nullptr;
   std::unique_ptr<ZirkDaten> zirkRecord;
+  // A linked riser outlet's segment: the segment of its riser inlet.
+  mvkNetTeilstrecke* linkedSegment = nullptr;
+  // A flow path's sums from the network start through this segment, as one pass of calculateAll left
+  // them (Fliessweg.cpp): a path that is a chain of parents takes its sums from its last segment.
+  struct PathSums {
+    uint64_t pass = 0;          // the pass that wrote them (0: none)
+    uint16_t medium = 0;        // the path's medium through this segment
+    uint16_t mediumBefore = 0;  // through its parent (a first segment: its own)
+    bool zirk = false;          // a segment on the way has circulation values
+    float constantLoss = 0, additionalLoss = 0, singleLoss = 0, frictionLoss = 0, pressureGain = 0;
+    float length = 0;
+  } pathSums;
+  RohrDimension dimension;
+  int32_t number = 0;
+  ZusatzRecord location;
+  uint32_t zirkLossStamp = 0;  // the ZirkVerlustScope pass its circulation losses were last taken in
   uint16_t subNetLevel = 0;
   float additionalZeta = 0;
   float additionalLoss = 0;
   double workDouble = 0;
   uint8_t workFlag = 0;
-  RohrDimension dimension;
   std::unique_ptr<FluxContainer> flowParts;
   int32_t workIndex = -1;
   std::vector<mvkNetTeilstrecke*> children;
   int32_t workValue = 0;
-  mvkNetTeilstrecke* parent = nullptr;
   bool zirkPassed = false;
   int32_t branchMarker = 0;
   int32_t elbows90 = 0;
@@ -200,8 +220,6 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
     double velocity = 0, viscosity = 0, density = 0, diameter = 0, roughness = 0, gradient = 0;
     bool valid = false;
   } zirkFriction;
-  // A linked riser outlet's segment: the segment of its riser inlet.
-  mvkNetTeilstrecke* linkedSegment = nullptr;
 
   // Usage units and the flows of draw-off points.
   int32_t usageUnitIndex = -1;     // the usage unit all below belongs to (-1 none)
@@ -209,16 +227,6 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int32_t localBuildingType = 0;   // 0 or less: the configured one
   float buildingPercentage = 100;  // for building type 7 (special building)
 
-  // A flow path's sums from the network start through this segment, as one pass of calculateAll left
-  // them (Fliessweg.cpp): a path that is a chain of parents takes its sums from its last segment.
-  struct PathSums {
-    uint64_t pass = 0;          // the pass that wrote them (0: none)
-    uint16_t medium = 0;        // the path's medium through this segment
-    uint16_t mediumBefore = 0;  // through its parent (a first segment: its own)
-    bool zirk = false;          // a segment on the way has circulation values
-    float constantLoss = 0, additionalLoss = 0, singleLoss = 0, frictionLoss = 0, pressureGain = 0;
-    float length = 0;
-  } pathSums;
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
 
@@ -237,10 +245,6 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // the size was changed by other means since), and the clock then.
   int32_t sizeSetTo = -1;
   uint64_t sizeSetClock = 0;
-  uint64_t calcStamp = 0;          // the clock at the end of the last calculate
-  bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
-  bool calcWarm = false;           // the temperature it used was the hot water's
-  float calcLength = 0;            // getLength after it (where it kept to itself)
 
  private:
   // The minimum size from hydrants and draw-off points (-1: none).
