@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -241,6 +242,46 @@ TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
       path->calculateSince(since, prefix);
       EXPECT_EQ(edited, repeatsPathBits(*path));
     }
+  }
+}
+
+// Within a run scope a keeping pass right after one that calculated nothing takes that pass's sums; a
+// calculation or an invalidation in between makes it add them anew, as a pass outside a scope does.
+TEST_F(CalculationRepeats, ARepeatedKeepingPassInARunScopeWritesWhatAFullPassWrites) {
+  struct Case {
+    const char* name;
+    std::function<void(RepeatsNet&)> between;  // between the two keeping passes
+  };
+  const Case cases[] = {
+      {"nothing", [](RepeatsNet&) {}},
+      {"a segment calculated with a longer pipe",
+       [](RepeatsNet& n) {
+         n.pipeA->drawn = 5;
+         n.a->calculate();
+       }},
+      {"a longer pipe, invalidated",
+       [](RepeatsNet& n) {
+         n.pipeA->drawn = 6;
+         mvkNetTeilstrecke::invalidateCalculations();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&c](bool scoped) {
+      RepeatsNet net(false);
+      const uint64_t since = mvkNetTeilstrecke::calcClock();
+      net.network().calculateAll();
+      std::optional<mvkNetFliessweg::RunScope> scope;
+      if (scoped) scope.emplace();
+      net.network().calculateAll(since);
+      c.between(net);
+      net.network().calculateAll(since);
+      std::vector<std::vector<uint32_t>> bits = net.records();
+      for (const mvkNetFliessweg* path : net.network().currentAnlage->fliesswege)
+        bits.push_back(repeatsPathBits(*path));
+      return bits;
+    };
+    EXPECT_EQ(run(false), run(true));
   }
 }
 
