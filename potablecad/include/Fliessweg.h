@@ -28,7 +28,8 @@ struct InlinerSystemDeleter {
   void operator()(InlinerSystem* system) const;
 };
 
-class mvkNetFliessweg {
+// Aligned to cache lines, so that the values the passes read lie on the fewest lines.
+class alignas(64) mvkNetFliessweg {
  public:
   mvkNetFliessweg();
   virtual ~mvkNetFliessweg();
@@ -111,22 +112,23 @@ class mvkNetFliessweg {
   mvkNetFliessweg* getUpstream() const { return upstream.get(); }
 
   int32_t number = 0;
+  // What the passes over all paths read lies together, from the start of the object on.
   BerechnungsWerte calcRecord;
   float length = 0;
-  std::unique_ptr<ZirkFliesswegDaten> zirkRecord;
-  std::unique_ptr<CPipeSimulation, PipeSimulationDeleter> ejection;
-  int32_t cursor = 0;
   std::vector<mvkNetTeilstrecke*> teilstrecken;
-  std::unique_ptr<InlinerSystem, InlinerSystemDeleter> inliner;
   mvkNetBauteil* endBauteil = nullptr;
   mvkNetBauteil* startBauteil = nullptr;
+  std::unique_ptr<ZirkFliesswegDaten> zirkRecord;
+  uint64_t chainScope = 0;  // the RunScope in which it was found to be its last segment's chain
+  std::unique_ptr<CPipeSimulation, PipeSimulationDeleter> ejection;
+  int32_t cursor = 0;
+  std::unique_ptr<InlinerSystem, InlinerSystemDeleter> inliner;
   mvkNetFliessweg* branchPath = nullptr;
   std::unique_ptr<mvkNetFliessweg> upstream;
   double supplyPressure = 0;
   double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
   double startHeight = 0;      // m, the height of the network start (the start's check sets it)
   uint8_t handledMark = 0;     // set once the path's usage unit was handled
-  uint64_t chainScope = 0;     // the RunScope in which it was found to be its last segment's chain
 
  private:
   enum Recalculation { kRecalculateNone, kRecalculateAll, kRecalculateChanged };
