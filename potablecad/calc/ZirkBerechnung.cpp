@@ -65,8 +65,13 @@ void zirkBerechnungCheckSizes() {
   if (mvkNetErfassung* capture = getNetErfassung()) capture->checkNominalDiameters();
 }
 
-// The temperature pass after the flows of the paths were put onto the segments.
-void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz& net) {
+// The temperature pass after the flows of the paths were put onto the segments; in one pass where
+// each component's heat loss reads its own record alone (no Venturi nozzle).
+void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz& net, bool ownHeat) {
+  if (ownHeat) {
+    distributeWithTemperatures(installation, net);
+    return;
+  }
   distributePathFlows(installation, net);
   computeCirculationTemperatures(installation, net);
 }
@@ -257,7 +262,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   const bool sumsUnread = ZirkModus == ZirkModusBeide && net.valid() && !isInlinerZirkulation();
   // After the sizing the flows of the distribution before it still stand: the sizing writes no flow but
   // a Venturi nozzle's heat loss (its ring's) and the pipe-in-pipe sections'.
-  const bool flowsKept = net.valid() && !isInlinerZirkulation() && !zirkBerechnungHasNozzle(anlage);
+  const bool ownHeat = !zirkBerechnungHasNozzle(anlage);
+  const bool flowsKept = net.valid() && !isInlinerZirkulation() && ownHeat;
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
@@ -306,11 +312,11 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     }
 
     if (isInlinerZirkulation()) {
-      zirkBerechnungFlowsAndTemperatures(anlage, net);
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
       calculateInlinerSystems(installation, false);
       calculateInlinerSystems(installation, true);
     }
-    zirkBerechnungFlowsAndTemperatures(anlage, net);
+    zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);
@@ -322,7 +328,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (flowsKept)
       computeCirculationTemperatures(anlage, net);
     else
-      zirkBerechnungFlowsAndTemperatures(anlage, net);
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     zirkBerechnungStoreDrops(anlage);
 
     const double drop = anlage.temperatureDrop1;
