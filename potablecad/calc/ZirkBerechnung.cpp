@@ -247,7 +247,25 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
         inliner && config.inlinerZirkDnMin > 0 ? config.inlinerZirkDnMin : std::max(config.zirkDnMin, 10);
     segment->setPipeSizeAll(static_cast<int16_t>(size));
   }
-  anlage.calculateSegments();
+  // The heat losses summed in the segment pass, each segment's record read while it is at hand: no
+  // later segment's calculation changes an earlier one's record.
+  double heat1 = 0, heat2 = 0;
+  const auto takeHeat = [&heat1, &heat2](mvkNetTeilstrecke& segment) {
+    if (!segment.zirkRecord) return;
+    ZirkDaten& record = *segment.zirkRecord;
+    heat1 += record.betrieb.waermestrom;
+    heat2 += record.desinfektion.waermestrom;
+    record.summeBerechnet = 0;
+    record.betrieb.waermestromSumme = 0;
+    record.desinfektion.waermestromSumme = 0;
+  };
+  // Where the segments keep to themselves the first iteration's segment pass follows this one for each
+  // segment at once: what comes between reads only the paths, the segments' places and their media.
+  const bool inRow = !isInlinerZirkulation() && anlage.passesStayLocal();
+  if (inRow)
+    anlage.calculateSegmentsTwice(true, takeHeat, false, &getZirkRechenzustand().treiberDurchlauf);
+  else
+    anlage.calculateSegments();
   anlage.symmetric = canUseBranchMethod(anlage);
   // The paths' trees, walked by every flow and temperature pass of the run.
   ZirkSimNetz net(anlage);
@@ -267,6 +285,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
+  // The first iteration's pass above left the sums to this point (nothing between reads them).
+  if (inRow && !sumsUnread) sumZirkPathValues(anlage);
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -274,22 +294,12 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   for (;; ++k) {
     percent = std::min(percent + 3, 100);
     calcWaitProgress({}, percent);
-    // The heat losses summed in the segment pass, each segment's record read while it is at hand: no
-    // later segment's calculation changes an earlier one's record.
-    double heat1 = 0, heat2 = 0;
-    getZirkRechenzustand().treiberDurchlauf = true;
-    anlage.calculateSegments(
-        [&heat1, &heat2](mvkNetTeilstrecke& segment) {
-          if (!segment.zirkRecord) return;
-          ZirkDaten& record = *segment.zirkRecord;
-          heat1 += record.betrieb.waermestrom;
-          heat2 += record.desinfektion.waermestrom;
-          record.summeBerechnet = 0;
-          record.betrieb.waermestromSumme = 0;
-          record.desinfektion.waermestromSumme = 0;
-        },
-        !sumsUnread);
-    getZirkRechenzustand().treiberDurchlauf = false;
+    if (k > 1 || !inRow) {
+      heat1 = heat2 = 0;
+      getZirkRechenzustand().treiberDurchlauf = true;
+      anlage.calculateSegments(takeHeat, !sumsUnread);
+      getZirkRechenzustand().treiberDurchlauf = false;
+    }
     anlage.heatLoss1 = heat1;
     anlage.heatLoss2 = heat2;
 
@@ -354,9 +364,11 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
 
   zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
-  // The segment pass above summed the paths; only a nozzle's ring check came between.
-  checkCirculationPumps(installation, true, anlage.venturiDuesen.empty());
-  anlage.calculateSegments();
+  // The segment pass above summed the paths; only a nozzle's ring check came between. The check ends
+  // with a segment pass, and so does the calculation: each segment's two back to back where the
+  // components keep to themselves.
+  if (!checkCirculationPumps(installation, true, anlage.venturiDuesen.empty(), true, inRow))
+    anlage.calculateSegments();
 
   const double drop = anlage.temperatureDrop1;
   const double allowed = config.dtZirk;
