@@ -481,33 +481,14 @@ void ZirkSimNetz::distributeFlows() {
 // With reset, the temperature pass's clearing of the listed segments' enthalpy flows and work flags is
 // done in this visit of their records (those of the trees) and on the list of the others.
 void ZirkSimNetz::distribute(bool onCopy, bool reset) {
-  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
-  // Without simulation the path's own flow is that of its far-end segment.
-  if (ZirkModus == ZirkModusBeide)
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-      ZirkFliesswegDaten& record = pathRecord(i);
-      record.betrieb.massenstrom = own.betrieb.massenstrom;
-      record.desinfektion.massenstrom = own.desinfektion.massenstrom;
-    }
+  farEndPathFlows();
   // On the copy the flows are summed in its own array; with two sets the first set's apart, and the
   // records get both in one walk.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   std::vector<double>& sum = onCopy ? losses_->flow : sum_;
   std::vector<double> firstSum;
   auto sumOf = [&](size_t k) -> std::vector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
-  for (size_t k = 0; k < sets.size(); ++k) {
-    std::vector<double>& into = sumOf(k);
-    into.assign(segments_.size(), 0);
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = (pathRecord(i).*(sets[k]->pfad)).massenstrom;
-      into[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
-    }
-    for (auto s = order_.rbegin(); s != order_.rend(); ++s)
-      if (parent_[static_cast<size_t>(*s)] >= 0)
-        into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
-  }
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], sumOf(k));
   // On the records every segment is visited: fetched ahead.
   const ZirkSimNetzPrefetch prefetch{true, true, true, false};
   auto tree = [this](size_t s) { return segments_[s]; };
@@ -529,6 +510,29 @@ void ZirkSimNetz::distribute(bool onCopy, bool reset) {
     recordOnly.ahead(k, outside_.size(), listed);
     clearEnthalpy(*outside_[k], sets);
   }
+}
+
+void ZirkSimNetz::farEndPathFlows() {
+  // Without simulation the path's own flow is that of its far-end segment.
+  if (ZirkModus != ZirkModusBeide) return;
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
+    ZirkFliesswegDaten& record = pathRecord(i);
+    record.betrieb.massenstrom = own.betrieb.massenstrom;
+    record.desinfektion.massenstrom = own.desinfektion.massenstrom;
+  }
+}
+
+void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into) {
+  into.assign(segments_.size(), 0);
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const double flow = (pathRecord(i).*(set.pfad)).massenstrom;
+    into[static_cast<size_t>(ownLeaf_[i])] += flow;
+    if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
+  }
+  for (auto s = order_.rbegin(); s != order_.rend(); ++s)
+    if (parent_[static_cast<size_t>(*s)] >= 0)
+      into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
 }
 
 void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
@@ -709,28 +713,10 @@ bool ZirkSimNetz::distributeWithTemperatures() {
     distribute(false, false);
     return temperatures(false, false, true);
   }
-  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   // The path records' flows and the sums as distribute forms them.
-  if (ZirkModus == ZirkModusBeide)
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-      ZirkFliesswegDaten& record = pathRecord(i);
-      record.betrieb.massenstrom = own.betrieb.massenstrom;
-      record.desinfektion.massenstrom = own.desinfektion.massenstrom;
-    }
+  farEndPathFlows();
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  for (size_t k = 0; k < sets.size(); ++k) {
-    std::vector<double>& into = pendingSums_[k];
-    into.assign(segments_.size(), 0);
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = (pathRecord(i).*(sets[k]->pfad)).massenstrom;
-      into[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
-    }
-    for (auto s = order_.rbegin(); s != order_.rend(); ++s)
-      if (parent_[static_cast<size_t>(*s)] >= 0)
-        into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
-  }
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], pendingSums_[k]);
   // Each segment's flow is read only by its own visit: the pass reads no other segment's flow, and a
   // component's heat loss only its own record.
   flowsPending_ = true;

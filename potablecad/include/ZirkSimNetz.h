@@ -93,6 +93,10 @@ class ZirkSimNetz {
   void sumPaths(bool heat, bool losses);
   void stopHeat();
   void distribute(bool onCopy, bool reset);
+  // distribute's parts: each path's own flow from its far-end segment (both sets, no simulation), and
+  // one set's path flows summed on the trees into every segment.
+  void farEndPathFlows();
+  void sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into);
   void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
   bool temperatures(bool withLosses, bool onCopy, bool reset);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
