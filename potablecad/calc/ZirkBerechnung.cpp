@@ -76,13 +76,14 @@ void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz
   computeCirculationTemperatures(installation, net);
 }
 
-// Velocity sizing of the circulation pipes.
-void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
+// Velocity sizing of the circulation pipes. Without `losses` the segment's losses are left to the next
+// segment pass (the sizing reads none, nor does anything before that pass).
+void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment, bool losses) {
   if (segment.dimension.fixed) return;
   int size = 0;
   if (segment.getDefaultPipeSize(size)) segment.setPipeSize(size, false);
   segment.selectPipeSize();
-  segment.calcZirkTemperatures();
+  segment.calcZirkTemperatures(losses);
   for (;;) {
     const double area = segment.dimension.getFlowArea();
     const double velocity =
@@ -91,7 +92,7 @@ void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
     const int before = segment.dimension.dn;
     segment.increasePipeSize();
     segment.selectPipeSize();
-    segment.calcZirkTemperatures();
+    segment.calcZirkTemperatures(losses);
     if (segment.dimension.dn <= before) break;
   }
 }
@@ -285,6 +286,10 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
+  // The sizing's losses are overwritten by the next segment pass (in the loop or after it) before any
+  // reader: the temperatures, the drops and the size check read none. Left out where each component's
+  // losses read and write only its own record and add no message, in both sets.
+  const bool sizingWithoutLosses = inRow && ZirkModus == ZirkModusBeide;
   // The first iteration's pass above left the sums to this point (nothing between reads them).
   if (inRow && !sumsUnread) sumZirkPathValues(anlage);
   int percent = 0;
@@ -330,7 +335,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);
-      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i]);
+      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i], !sizingWithoutLosses);
     }
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each

@@ -541,8 +541,9 @@ TEST_F(ZirkTreiberTest, TheDistributionIndexOfARunGivesTheSearchedFlows) {
 }
 
 // Where every component keeps to itself the run calculates each segment's two passes in a row (the
-// first iteration's after the first pass, the pump check's and the last one): the same records as the
-// passes one after the other. The distribution with the temperatures in one pass: those of both.
+// first iteration's after the first pass, the pump check's and the last one) and leaves the sizing's
+// losses to the next pass: the same records as the passes one after the other with every loss. The
+// distribution with the temperatures in one pass: those of both.
 TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
   auto records = [this] {
     std::vector<double> values;
