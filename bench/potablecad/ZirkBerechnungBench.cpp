@@ -41,6 +41,7 @@ class ZirkBerechnungBenchPipe : public NetTestBauteil {
       set->dpRohr = r * set->massenstrom * std::fabs(set->massenstrom);
   }
   bool zirkLossesRepeat() const override { return true; }
+  bool zirkPassStaysLocal() const override { return true; }
   void calcZirkHeatLoss() override {
     for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
       const double cp = waterHeatCapacity(set->tEin);

@@ -65,19 +65,25 @@ void zirkBerechnungCheckSizes() {
   if (mvkNetErfassung* capture = getNetErfassung()) capture->checkNominalDiameters();
 }
 
-// The temperature pass after the flows of the paths were put onto the segments.
-void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz& net) {
+// The temperature pass after the flows of the paths were put onto the segments; in one pass where
+// each component's heat loss reads its own record alone (no Venturi nozzle).
+void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz& net, bool ownHeat) {
+  if (ownHeat) {
+    distributeWithTemperatures(installation, net);
+    return;
+  }
   distributePathFlows(installation, net);
   computeCirculationTemperatures(installation, net);
 }
 
-// Velocity sizing of the circulation pipes.
-void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
+// Velocity sizing of the circulation pipes. Without `losses` the segment's losses are left to the next
+// segment pass (the sizing reads none, nor does anything before that pass).
+void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment, bool losses) {
   if (segment.dimension.fixed) return;
   int size = 0;
   if (segment.getDefaultPipeSize(size)) segment.setPipeSize(size, false);
   segment.selectPipeSize();
-  segment.calcZirkTemperatures();
+  segment.calcZirkTemperatures(losses);
   for (;;) {
     const double area = segment.dimension.getFlowArea();
     const double velocity =
@@ -86,7 +92,7 @@ void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
     const int before = segment.dimension.dn;
     segment.increasePipeSize();
     segment.selectPipeSize();
-    segment.calcZirkTemperatures();
+    segment.calcZirkTemperatures(losses);
     if (segment.dimension.dn <= before) break;
   }
 }
@@ -242,7 +248,25 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
         inliner && config.inlinerZirkDnMin > 0 ? config.inlinerZirkDnMin : std::max(config.zirkDnMin, 10);
     segment->setPipeSizeAll(static_cast<int16_t>(size));
   }
-  anlage.calculateSegments();
+  // The heat losses summed in the segment pass, each segment's record read while it is at hand: no
+  // later segment's calculation changes an earlier one's record.
+  double heat1 = 0, heat2 = 0;
+  const auto takeHeat = [&heat1, &heat2](mvkNetTeilstrecke& segment) {
+    if (!segment.zirkRecord) return;
+    ZirkDaten& record = *segment.zirkRecord;
+    heat1 += record.betrieb.waermestrom;
+    heat2 += record.desinfektion.waermestrom;
+    record.summeBerechnet = 0;
+    record.betrieb.waermestromSumme = 0;
+    record.desinfektion.waermestromSumme = 0;
+  };
+  // Where the segments keep to themselves the first iteration's segment pass follows this one for each
+  // segment at once: what comes between reads only the paths, the segments' places and their media.
+  const bool inRow = !isInlinerZirkulation() && anlage.passesStayLocal();
+  if (inRow)
+    anlage.calculateSegmentsTwice(true, takeHeat, false, &getZirkRechenzustand().treiberDurchlauf);
+  else
+    anlage.calculateSegments();
   anlage.symmetric = canUseBranchMethod(anlage);
   // The paths' trees, walked by every flow and temperature pass of the run.
   ZirkSimNetz net(anlage);
@@ -257,10 +281,17 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   const bool sumsUnread = ZirkModus == ZirkModusBeide && net.valid() && !isInlinerZirkulation();
   // After the sizing the flows of the distribution before it still stand: the sizing writes no flow but
   // a Venturi nozzle's heat loss (its ring's) and the pipe-in-pipe sections'.
-  const bool flowsKept = net.valid() && !isInlinerZirkulation() && !zirkBerechnungHasNozzle(anlage);
+  const bool ownHeat = !zirkBerechnungHasNozzle(anlage);
+  const bool flowsKept = net.valid() && !isInlinerZirkulation() && ownHeat;
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
+  // The sizing's losses are overwritten by the next segment pass (in the loop or after it) before any
+  // reader: the temperatures, the drops and the size check read none. Left out where each component's
+  // losses read and write only its own record and add no message, in both sets.
+  const bool sizingWithoutLosses = inRow && ZirkModus == ZirkModusBeide;
+  // The first iteration's pass above left the sums to this point (nothing between reads them).
+  if (inRow && !sumsUnread) sumZirkPathValues(anlage);
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -268,22 +299,12 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   for (;; ++k) {
     percent = std::min(percent + 3, 100);
     calcWaitProgress({}, percent);
-    // The heat losses summed in the segment pass, each segment's record read while it is at hand: no
-    // later segment's calculation changes an earlier one's record.
-    double heat1 = 0, heat2 = 0;
-    getZirkRechenzustand().treiberDurchlauf = true;
-    anlage.calculateSegments(
-        [&heat1, &heat2](mvkNetTeilstrecke& segment) {
-          if (!segment.zirkRecord) return;
-          ZirkDaten& record = *segment.zirkRecord;
-          heat1 += record.betrieb.waermestrom;
-          heat2 += record.desinfektion.waermestrom;
-          record.summeBerechnet = 0;
-          record.betrieb.waermestromSumme = 0;
-          record.desinfektion.waermestromSumme = 0;
-        },
-        !sumsUnread);
-    getZirkRechenzustand().treiberDurchlauf = false;
+    if (k > 1 || !inRow) {
+      heat1 = heat2 = 0;
+      getZirkRechenzustand().treiberDurchlauf = true;
+      anlage.calculateSegments(takeHeat, !sumsUnread);
+      getZirkRechenzustand().treiberDurchlauf = false;
+    }
     anlage.heatLoss1 = heat1;
     anlage.heatLoss2 = heat2;
 
@@ -306,15 +327,15 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     }
 
     if (isInlinerZirkulation()) {
-      zirkBerechnungFlowsAndTemperatures(anlage, net);
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
       calculateInlinerSystems(installation, false);
       calculateInlinerSystems(installation, true);
     }
-    zirkBerechnungFlowsAndTemperatures(anlage, net);
+    zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);
-      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i]);
+      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i], !sizingWithoutLosses);
     }
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each
@@ -322,7 +343,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (flowsKept)
       computeCirculationTemperatures(anlage, net);
     else
-      zirkBerechnungFlowsAndTemperatures(anlage, net);
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     zirkBerechnungStoreDrops(anlage);
 
     const double drop = anlage.temperatureDrop1;
@@ -348,9 +369,11 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
 
   zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
-  // The segment pass above summed the paths; only a nozzle's ring check came between.
-  checkCirculationPumps(installation, true, anlage.venturiDuesen.empty());
-  anlage.calculateSegments();
+  // The segment pass above summed the paths; only a nozzle's ring check came between. The check ends
+  // with a segment pass, and so does the calculation: each segment's two back to back where the
+  // components keep to themselves.
+  if (!checkCirculationPumps(installation, true, anlage.venturiDuesen.empty(), true, inRow))
+    anlage.calculateSegments();
 
   const double drop = anlage.temperatureDrop1;
   const double allowed = config.dtZirk;

@@ -292,7 +292,7 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation) {
   return !(missing && !simulation);
 }
 
-bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed) {
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed, bool twice, bool inRow) {
   if (!installation) return false;
   ZirkKennzahlen& figures = installation->kennzahlen;
   figures.worstPath = figures.worstPathDesinfektion = nullptr;
@@ -329,7 +329,10 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed)
         .hint(5, "Hinweis Pumpenprüfung", langText("Es befindet sich keine Zirkulationspumpe im Netz!"));
     return false;
   }
-  installation->calculateSegments();
+  if (twice)
+    installation->calculateSegmentsTwice(inRow);
+  else
+    installation->calculateSegments();
   return true;
 }
 

@@ -481,33 +481,14 @@ void ZirkSimNetz::distributeFlows() {
 // With reset, the temperature pass's clearing of the listed segments' enthalpy flows and work flags is
 // done in this visit of their records (those of the trees) and on the list of the others.
 void ZirkSimNetz::distribute(bool onCopy, bool reset) {
-  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
-  // Without simulation the path's own flow is that of its far-end segment.
-  if (ZirkModus == ZirkModusBeide)
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
-      ZirkFliesswegDaten& record = pathRecord(i);
-      record.betrieb.massenstrom = own.betrieb.massenstrom;
-      record.desinfektion.massenstrom = own.desinfektion.massenstrom;
-    }
+  farEndPathFlows();
   // On the copy the flows are summed in its own array; with two sets the first set's apart, and the
   // records get both in one walk.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   std::vector<double>& sum = onCopy ? losses_->flow : sum_;
   std::vector<double> firstSum;
   auto sumOf = [&](size_t k) -> std::vector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
-  for (size_t k = 0; k < sets.size(); ++k) {
-    std::vector<double>& into = sumOf(k);
-    into.assign(segments_.size(), 0);
-    for (size_t i = 0; i < paths.size(); ++i) {
-      const double flow = (pathRecord(i).*(sets[k]->pfad)).massenstrom;
-      into[static_cast<size_t>(ownLeaf_[i])] += flow;
-      if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
-    }
-    for (auto s = order_.rbegin(); s != order_.rend(); ++s)
-      if (parent_[static_cast<size_t>(*s)] >= 0)
-        into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
-  }
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], sumOf(k));
   // On the records every segment is visited: fetched ahead.
   const ZirkSimNetzPrefetch prefetch{true, true, true, false};
   auto tree = [this](size_t s) { return segments_[s]; };
@@ -529,6 +510,29 @@ void ZirkSimNetz::distribute(bool onCopy, bool reset) {
     recordOnly.ahead(k, outside_.size(), listed);
     clearEnthalpy(*outside_[k], sets);
   }
+}
+
+void ZirkSimNetz::farEndPathFlows() {
+  // Without simulation the path's own flow is that of its far-end segment.
+  if (ZirkModus != ZirkModusBeide) return;
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
+    ZirkFliesswegDaten& record = pathRecord(i);
+    record.betrieb.massenstrom = own.betrieb.massenstrom;
+    record.desinfektion.massenstrom = own.desinfektion.massenstrom;
+  }
+}
+
+void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into) {
+  into.assign(segments_.size(), 0);
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const double flow = (pathRecord(i).*(set.pfad)).massenstrom;
+    into[static_cast<size_t>(ownLeaf_[i])] += flow;
+    if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
+  }
+  for (auto s = order_.rbegin(); s != order_.rend(); ++s)
+    if (parent_[static_cast<size_t>(*s)] >= 0)
+      into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
 }
 
 void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
@@ -570,11 +574,14 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     copy->done[s] = 1;
   };
   const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
-  auto listed = [this](size_t k) { return all_[k]; };
-  for (size_t k = 0; reset && k < all_.size(); ++k) {
-    if (!copy) recordOnly.ahead(k, all_.size(), listed);
+  // The pass writes the tree segments' values before any read: only those outside are cleared.
+  const bool outsideOnly = reset && !copy && treeWrittenFirst();
+  const std::vector<mvkNetTeilstrecke*>& cleared = outsideOnly ? outside_ : all_;
+  auto listed = [&cleared](size_t k) { return cleared[k]; };
+  for (size_t k = 0; reset && k < cleared.size(); ++k) {
+    if (!copy) recordOnly.ahead(k, cleared.size(), listed);
     if (copy && copy->allWarm[k]) continue;
-    clearEnthalpy(*all_[k], sets);
+    clearEnthalpy(*cleared[k], sets);
   }
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
@@ -595,6 +602,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       if (withLosses && quadratic_[u]) segmentLosses(u);
       continue;
     }
+    if (flowsPending_) pendingFlows(u, sets);
     mvkNetTeilstrecke& segment = *segments_[u];
     for (const ZirkSimSatz* set : sets)
       ((*segment.zirkRecord).*(set->werte)).tEin =
@@ -678,6 +686,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       if (withLosses && quadratic_[s]) segmentLosses(s);
       continue;
     }
+    if (flowsPending_) pendingFlows(s, sets);
     ZirkDaten& record = *segment.zirkRecord;
     for (const ZirkSimSatz* set : sets) {
       ZirkWerte& values = record.*(set->werte);
@@ -696,6 +705,62 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     if (withLosses && quadratic_[s]) segmentLosses(s);
   }
   return true;
+}
+
+bool ZirkSimNetz::distributeWithTemperatures() {
+  stopHeat();
+  if (!treeWrittenFirst()) {
+    distribute(false, false);
+    return temperatures(false, false, true);
+  }
+  // The path records' flows and the sums as distribute forms them.
+  farEndPathFlows();
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], pendingSums_[k]);
+  // Each segment's flow is read only by its own visit: the pass reads no other segment's flow, and a
+  // component's heat loss only its own record.
+  flowsPending_ = true;
+  const bool done = temperatures(false, false, true);
+  flowsPending_ = false;
+  // Stopped at a junction: every segment gets its flow, as the distribution before the pass gave it.
+  if (!done)
+    for (size_t s = 0; s < segments_.size(); ++s) pendingFlows(s, sets);
+  return done;
+}
+
+void ZirkSimNetz::pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& sets) {
+  mvkNetTeilstrecke& segment = *segments_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const double flow = pendingSums_[k][s];
+    ((*segment.zirkRecord).*(sets[k]->werte)).massenstrom = flow;
+    for (mvkNetBauteil* component : segment.getBauteile())
+      if (component->zirkRecord) ((*component->zirkRecord).*(sets[k]->werte)).massenstrom = flow;
+  }
+}
+
+bool ZirkSimNetz::treeWrittenFirst() {
+  // Pipe-in-pipe sections mark their runs done between the two sides.
+  if (isInlinerZirkulation()) return false;
+  if (joinsBefore_ >= 0) return joinsBefore_ != 0;
+  // The hot-water side comes first; a circulation segment joining must come earlier among ownOrder_.
+  std::vector<int> rank(segments_.size(), -1);
+  for (size_t i = 0; i < ownOrder_.size(); ++i) rank[static_cast<size_t>(ownOrder_[i])] = static_cast<int>(i);
+  joinsBefore_ = 1;
+  for (size_t s = 0; s < segments_.size() && joinsBefore_; ++s) {
+    if (!own_[s] || !junction_[s]) continue;
+    const mvkNetBauteil* junction = segments_[s]->getBauteile().back();
+    for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+      const mvkNetBauteil* neighbour = junction->getNeighbour(i);
+      const mvkNetTeilstrecke* other = neighbour ? neighbour->owningSegment : nullptr;
+      if (!other || other == segments_[s] || !other->zirkRecord) continue;
+      // One outside the trees is cleared: the junction waits for it as before.
+      const int* found = index_->find(other);
+      if (!found || *found < 0) continue;
+      const auto t = static_cast<size_t>(*found);
+      if (own_[t] && rank[t] >= rank[s]) joinsBefore_ = 0;
+    }
+  }
+  return joinsBefore_ != 0;
 }
 
 void ZirkSimNetz::calculateSegments() {

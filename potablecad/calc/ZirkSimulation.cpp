@@ -363,6 +363,15 @@ void distributePathFlows(mvkZirkAnlage& system, ZirkSimNetz& net) {
     zirkSimDistributeByPath(system);
 }
 
+void distributeWithTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  if (!net.valid()) {
+    zirkSimDistributeByPath(system);
+    zirkSimTemperaturesByPath(system);
+  } else if (!net.distributeWithTemperatures()) {
+    zirkSimTemperaturesByPath(system);
+  }
+}
+
 void computeCirculationTemperatures(mvkZirkAnlage& system) {
   ZirkSimNetz net(system);
   computeCirculationTemperatures(system, net);

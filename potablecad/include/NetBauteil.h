@@ -173,6 +173,12 @@ class mvkNetBauteil : public mvkNetComponent {
   // message: a segment of such components keeps its circulation losses while nothing of it changes
   // (ZirkVerlustScope). A class that overrides either answers for itself.
   virtual bool zirkLossesRepeat() const { return false; }
+  // True where this very class's checkDesign, determinePressureLoss and calcZirkHeatLoss, in the
+  // circulation calculation, read and write only the component's own values and settings (and the size
+  // its segment gives it) and add no message: a segment of such components may be calculated twice in
+  // a row, its neighbours' calculations before or after (mvkZirkAnlage::calculateSegmentsTwice). A class
+  // that overrides any of them answers for itself.
+  virtual bool zirkPassStaysLocal() const { return false; }
   virtual void calcZirkHeatLoss();
   // True where this very class's calcZirkHeatLoss is the plain one: the base's (the outlet at the inlet
   // temperature, no heat flow) or, for the pipe class itself, the pipe's. The simulation then computes

@@ -42,6 +42,7 @@ class Pumpe : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   // The base's circulation losses and heat loss: its own record alone.
   bool zirkLossesRepeat() const override { return typeid(*this) == typeid(Pumpe); }
+  bool zirkPassStaysLocal() const override { return typeid(*this) == typeid(Pumpe); }
   int checkDesign() override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Pumpe"; }

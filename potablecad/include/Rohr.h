@@ -54,6 +54,7 @@ class Rohr : public mvkNetBauteil {
   void determinePressureLoss() override;
   bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(Rohr); }
   bool zirkLossesRepeat() const override { return typeid(*this) == typeid(Rohr); }
+  bool zirkPassStaysLocal() const override { return typeid(*this) == typeid(Rohr); }
   // Circulation heat loss and outlet temperatures of the states.
   void calcZirkHeatLoss() override;
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Rohr); }

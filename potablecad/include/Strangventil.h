@@ -60,6 +60,7 @@ class Strangventil : public mvkNetBauteil {
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Strangventil); }
   // Its losses come from its own record and setting; the catalogue lookups are quiet.
   bool zirkLossesRepeat() const override { return typeid(*this) == typeid(Strangventil); }
+  bool zirkPassStaysLocal() const override { return typeid(*this) == typeid(Strangventil); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;

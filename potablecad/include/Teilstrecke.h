@@ -72,6 +72,8 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // components, the heat losses and temperatures of both value sets, and the limits of its size.
   void createZirkDaten();
   void calcZirkTemperatures();
+  // The same, the losses (calcZirkPressureLoss at its end) left out when not `withLosses`.
+  void calcZirkTemperatures(bool withLosses);
   int getMinZirkDn() const;
   double getMaxZirkVelocity() const;
   bool isZirkBranch() const;

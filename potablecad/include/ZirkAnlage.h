@@ -70,6 +70,15 @@ class mvkZirkAnlage : public mvkNetAnlage {
   // The same; `afterEach` sees each segment right after its calculation, before the paths' sums, which
   // are left out without `sumPaths`.
   void calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach, bool sumPaths = true);
+  // calculateSegments(), then calculateSegments(afterSecond, sumPaths) with `second` set while it
+  // runs; with `inRow` (every component of the installation answers zirkPassStaysLocal) each segment's
+  // two calculations back to back in one pass, the paths summed once after it (the first pass's sums
+  // are overwritten unread).
+  void calculateSegmentsTwice(bool inRow,
+                              const std::function<void(mvkNetTeilstrecke&)>& afterSecond = nullptr,
+                              bool sumPaths = true, bool* second = nullptr);
+  // Every component of both segment lists' segments answers zirkPassStaysLocal.
+  bool passesStayLocal() const;
   // Appends the ring segments of the installation's venturi nozzles (defined with the venturi rings).
   void appendVenturiRingSegments(class mvkNetZTeilstreckeIterator& cursor);
   mvkNetFliessweg* getFliessweg(int index) const;

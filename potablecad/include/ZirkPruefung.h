@@ -15,7 +15,10 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation);
 // pumps without a usable characteristic. False when the installation has no pump. `summed`: every
 // flow path's sums stand as its records give them (a segment pass that summed them, nothing written
 // since).
-bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed = false);
+// `twice`: the caller's own segment pass follows right after the check's: both run as
+// mvkZirkAnlage::calculateSegmentsTwice(`inRow`).
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed = false, bool twice = false,
+                           bool inRow = false);
 // False only for a null installation.
 bool checkCirculationVelocity(mvkZirkAnlage* installation);
 void checkCirculationValves(mvkZirkAnlage* installation);

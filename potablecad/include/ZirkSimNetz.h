@@ -39,6 +39,11 @@ class ZirkSimNetz {
   // false when a junction waits for a segment no path brings before it (the caller then computes the
   // circulation side in passes).
   bool computeTemperatures(bool withLosses = false);
+  // distributeFlows() and then computeTemperatures(), each tree segment visited once: the flows are
+  // summed first and each segment and its components take theirs as the temperature pass reaches it.
+  // For components whose heat loss reads their own record alone (no Venturi nozzle). False as
+  // computeTemperatures, every segment then holding its flow.
+  bool distributeWithTemperatures();
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
   // Flows, temperatures and losses at the paths' present flows, a square-law segment's losses in the
@@ -88,6 +93,10 @@ class ZirkSimNetz {
   void sumPaths(bool heat, bool losses);
   void stopHeat();
   void distribute(bool onCopy, bool reset);
+  // distribute's parts: each path's own flow from its far-end segment (both sets, no simulation), and
+  // one set's path flows summed on the trees into every segment.
+  void farEndPathFlows();
+  void sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into);
   void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
   bool temperatures(bool withLosses, bool onCopy, bool reset);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
@@ -132,4 +141,13 @@ class ZirkSimNetz {
   void listPathPumps();
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
+  // The temperature pass clears only the segments outside the trees when it writes every tree segment's
+  // enthalpy flows and work flag before anything reads them: each segment a junction mixes comes before
+  // the junction's segment in the pass.
+  bool treeWrittenFirst();
+  int joinsBefore_ = -1;  // treeWrittenFirst's structural part once known (the trees stay)
+  // distributeWithTemperatures: the flows of segment s and its components from the sums.
+  void pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& sets);
+  std::vector<double> pendingSums_[2];  // per active set
+  bool flowsPending_ = false;
 };

@@ -44,6 +44,8 @@ void computeCirculationTemperatures(mvkZirkAnlage& system);
 // where the paths form them, else path by path.
 void distributePathFlows(mvkZirkAnlage& system, ZirkSimNetz& net);
 void computeCirculationTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net);
+// Both in one, each tree segment visited once (components whose heat loss reads their own record alone).
+void distributeWithTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net);
 // Every segment's circulation pressure losses at the current flows and temperatures.
 void calculateCirculationSegments(mvkZirkAnlage& system);
 // Start flows of the paths, with the hints on paths the pumps cannot supply.

@@ -122,6 +122,10 @@ void mvkNetTeilstrecke::createZirkDaten() {
 }
 
 void mvkNetTeilstrecke::calcZirkTemperatures() {
+  calcZirkTemperatures(true);
+}
+
+void mvkNetTeilstrecke::calcZirkTemperatures(bool withLosses) {
   if (!zirkRecord) return;
   if (calcRecord.constantLoss > 0) teilstreckeZirkApparatusHint(*this);
   ZirkDaten& record = *zirkRecord;
@@ -152,7 +156,7 @@ void mvkNetTeilstrecke::calcZirkTemperatures() {
   }
   teilstreckeZirkOutlet(record.betrieb);
   teilstreckeZirkOutlet(record.desinfektion);
-  calcZirkPressureLoss();
+  if (withLosses) calcZirkPressureLoss();
 }
 
 void mvkNetTeilstrecke::calcZirkPressureLoss() {

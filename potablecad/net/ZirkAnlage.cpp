@@ -343,6 +343,47 @@ void mvkZirkAnlage::calculateSegments() {
   calculateSegments(nullptr);
 }
 
+void mvkZirkAnlage::calculateSegmentsTwice(bool inRow,
+                                           const std::function<void(mvkNetTeilstrecke&)>& afterSecond,
+                                           bool sumPaths, bool* second) {
+  auto secondRuns = [second](bool runs) {
+    if (second) *second = runs;
+  };
+  if (!inRow) {
+    calculateSegments();
+    secondRuns(true);
+    calculateSegments(afterSecond, sumPaths);
+    secondRuns(false);
+    return;
+  }
+  // A segment's calculation reads and writes only its own segment, components and records, and adds
+  // the same messages (merged) each time: the second pass's calculation of a segment sees what the
+  // first left in it, whatever the others' calculations did in between.
+  for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken}) {
+    const auto prefetch = zirkSegmentPrefetch(*list);
+    for (size_t i = 0; i < list->size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = (*list)[i];
+      for (int pass = 0; pass < 2; ++pass) {
+        secondRuns(pass == 1);
+        segment->calculate();
+        calculateZirkSegment(*segment);
+      }
+      secondRuns(false);
+      if (afterSecond) afterSecond(*segment);
+    }
+  }
+  if (sumPaths) sumZirkPathValues(*this);
+}
+
+bool mvkZirkAnlage::passesStayLocal() const {
+  for (const auto* list : {&zirkTeilstrecken, &supplyTeilstrecken})
+    for (const mvkNetTeilstrecke* segment : *list)
+      for (const mvkNetBauteil* component : segment->getBauteile())
+        if (!component || !component->zirkPassStaysLocal()) return false;
+  return true;
+}
+
 void mvkZirkAnlage::calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach,
                                       bool sumPaths) {
   for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken}) {

@@ -10,6 +10,8 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkSimNetz.h"
+#include "ZirkSimulation.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
 
@@ -38,11 +40,16 @@ class ZirkBerechnungPart : public NetTestBauteil {
   }
   void calcZirkHeatLoss() override {
     for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
-      set->tAus = set->tEin - drop;
+      // With carry the drop grows with the last one, as a pipe's heat capacity at the mean with the
+      // last outlet: each calculation moves the bits.
+      const double last = set->tEin - set->tAus;
+      set->tAus = set->tEin - drop * (carry ? 1 + 0.01 * last : 1);
       set->waermestrom = heat > 0 ? heat : drop * set->massenstrom * 4180;
     }
   }
+  bool zirkPassStaysLocal() const override { return local; }
   double loss = 0, r = 0, drop = 0, heat = 0;  // heat: a fixed heat loss (W) instead of the drop's
+  bool carry = false, local = false;
 };
 
 class ZirkBerechnungTest : public ::testing::Test {
@@ -531,6 +538,86 @@ TEST_F(ZirkTreiberTest, TheDistributionIndexOfARunGivesTheSearchedFlows) {
             system_.supplyTeilstrecken[2]->zirkRecord->betrieb.massenstrom);
   const ZirkVerteilungIndexScope scope(system_);
   EXPECT_EQ(distribute(), searched);
+}
+
+// Where every component keeps to itself the run calculates each segment's two passes in a row (the
+// first iteration's after the first pass, the pump check's and the last one) and leaves the sizing's
+// losses to the next pass: the same records as the passes one after the other with every loss. The
+// distribution with the temperatures in one pass: those of both.
+TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
+  auto records = [this] {
+    std::vector<double> values;
+    auto add = [&values](const ZirkDaten* record) {
+      if (!record) return;
+      values.insert(values.end(), {record->oeffnungsdruck, record->enthalpiestromEinBetrieb,
+                                   record->enthalpiestromAusBetrieb, record->enthalpiestromEinDesinfektion,
+                                   record->enthalpiestromAusDesinfektion});
+      for (const ZirkWerte* w : {&record->betrieb, &record->desinfektion})
+        values.insert(values.end(),
+                      {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil, w->dpGesamt, w->kv,
+                       w->massenstrom, w->waermestrom, w->waermestromSumme, w->tEin, w->tAus});
+    };
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (const mvkNetTeilstrecke* s : *list) {
+        add(s->zirkRecord.get());
+        for (const mvkNetBauteil* c : s->getBauteile()) add(c->zirkRecord.get());
+      }
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      const ZirkFliesswegDaten& d = *p->getCalcRecord();
+      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
+        values.insert(values.end(), {w->dpGesamt, w->massenstrom, w->kv});
+    }
+    values.insert(values.end(),
+                  {system_.heatLoss1, system_.heatLoss2, system_.temperatureDrop1, system_.temperatureDrop2});
+    return values;
+  };
+  auto clear = [this] {
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.supplyTeilstrecken.clear();
+    system_.zirkBauteile.clear();
+    system_.pumpen.clear();
+    system_.strangventile.clear();
+  };
+  auto run = [&](bool local) {
+    build(1.0);
+    for (const auto& p : parts_) {
+      p->carry = true;
+      p->local = local;
+    }
+    EXPECT_EQ(system_.passesStayLocal(), local);
+    calculateZirkAnlage(&system_);
+    std::vector<double> values = records();
+    clear();
+    return values;
+  };
+  const std::vector<double> inRow = run(true);
+  EXPECT_EQ(inRow, run(false));
+
+  build(1.0);
+  ZirkSimNetz net(system_);
+  ASSERT_TRUE(net.valid());
+  auto temperatures = [&](bool onePass) {
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* s : *list) flows(s, 0);
+    for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i) {
+      ZirkFliesswegDaten& sums = *system_.zirkFliesswege[i]->getCalcRecord();
+      sums.betrieb.massenstrom = 0.01 * static_cast<double>(i + 1);
+      sums.desinfektion.massenstrom = 0.02 * static_cast<double>(i + 1);
+    }
+    ZirkModus = ZirkModusBetrieb;  // the paths' own flows, not the far ends'
+    if (onePass) {
+      distributeWithTemperatures(system_, net);
+    } else {
+      distributePathFlows(system_, net);
+      computeCirculationTemperatures(system_, net);
+    }
+    ZirkModus = ZirkModusBeide;
+    return records();
+  };
+  const std::vector<double> apart = temperatures(false);
+  EXPECT_EQ(temperatures(true), apart);
+  ASSERT_GT(system_.supplyTeilstrecken.front()->zirkRecord->betrieb.massenstrom, 0.09);
 }
 
 // The disinfection loop on a simulated installation whose return is `drop` below the heater.
