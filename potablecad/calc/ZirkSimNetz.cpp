@@ -85,6 +85,10 @@ struct ZirkSimNetz::Solver {
   Eigen::VectorXd rhs;
   std::vector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
   std::vector<double> conductance, source;
+  // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
+  // difference), and then that term at the step's flow change; per path the sum along it.
+  std::vector<double> curvature, secondOrder;
+  std::vector<double> pathSecondOrder;
   Eigen::VectorXd potential;
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
@@ -1340,6 +1344,17 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
+  std::vector<double>& curvature = solver_->curvature;
+  curvature.resize(count);  // each written below
+  // A square-law segment's slope from its losses: friction by the law's own exponent, the coefficient
+  // and kv losses as the square of the flow; its curvature the second-order terms of the same laws.
+  auto slopeOf = [&](size_t s, double exponent, double pipe, double single, double other, double flow) {
+    const double local = surcharge > 0 ? exponent * single : 2 * single;
+    conductance[s] = (exponent * pipe + local + 2 * other) / flow;
+    const double bend = exponent * (exponent - 1) / 2;
+    curvature[s] = (bend * pipe + (surcharge > 0 ? bend : 1) * single + other) / (flow * flow);
+    largest = std::max(largest, std::fabs(conductance[s]));
+  };
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
@@ -1348,9 +1363,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double exponent =
           pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
                                    copy->input[s].diameter, copy->input[s].roughness);
-      const double local = surcharge > 0 ? exponent * last.single : 2 * last.single;
-      conductance[s] = (exponent * last.pipe + local + 2 * last.other) / last.flow;
-      largest = std::max(largest, std::fabs(conductance[s]));
+      slopeOf(s, exponent, last.pipe, last.single, last.other, last.flow);
       continue;
     }
     mvkNetTeilstrecke& segment = *segments_[s];
@@ -1370,11 +1383,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         const double exponent =
             pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
                                      kept->input[s].diameter, kept->input[s].roughness);
-        const double local =
-            surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
-        conductance[s] =
-            (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
-        largest = std::max(largest, std::fabs(conductance[s]));
+        slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
+                flow);
         continue;
       }
       const double density = waterDensity(mean);
@@ -1390,10 +1400,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double exponent =
           known ? pressureGradientExponent(friction.gradient, velocity, viscosity, density, segment.dimension)
                 : pressureGradientExponent(velocity, viscosity, density, segment.dimension);
-      const double local =
-          surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
-      conductance[s] = (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
-      largest = std::max(largest, std::fabs(conductance[s]));
+      slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
+              flow);
       continue;
     }
     const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));
@@ -1401,6 +1409,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     segment.calcZirkPressureLoss();
     // The losses stay at the raised flow: the caller computes them anew at the flows it tries.
     conductance[s] = (values.dpGesamt - pumpHead(static_cast<int>(s)) - loss) / kZirkSimNetzDelta;
+    curvature[s] = 0;
     values.massenstrom = flow;
     largest = std::max(largest, std::fabs(conductance[s]));
   }
@@ -1529,5 +1538,31 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       return false;
     }
   }
+  // Each segment's flow change at the full step, its loss's second-order term there, summed along the
+  // paths as the residuals sum the losses.
+  solver.secondOrder.resize(count);
+  for (const int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    const double flowChange = conductance[u] * (at(solver.in[u]) - at(solver.out[u]) + source[u]);
+    const int up = parent_[u];
+    solver.secondOrder[u] =
+        (up < 0 ? 0 : solver.secondOrder[static_cast<size_t>(up)]) + curvature[u] * flowChange * flowChange;
+  }
+  solver.pathSecondOrder.resize(ownLeaf_.size());
+  for (size_t i = 0; i < ownLeaf_.size(); ++i)
+    solver.pathSecondOrder[i] =
+        solver.secondOrder[static_cast<size_t>(ownLeaf_[i])] +
+        (feedLeaf_[i] < 0 ? 0 : solver.secondOrder[static_cast<size_t>(feedLeaf_[i])]);
   return true;
+}
+
+double ZirkSimNetz::predictedImbalance(const std::vector<double>& residuals, double relaxation) const {
+  const std::vector<double>& second = solver_->pathSecondOrder;
+  if (second.size() != residuals.size()) return HUGE_VAL;
+  double largest = 0;
+  for (size_t i = 0; i < residuals.size(); ++i) {
+    const double predicted = residuals[i] * (1 - relaxation) - relaxation * relaxation * second[i];
+    largest = std::max(largest, std::isfinite(predicted) ? std::fabs(predicted) : HUGE_VAL);
+  }
+  return largest;
 }

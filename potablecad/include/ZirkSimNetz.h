@@ -58,6 +58,9 @@ class ZirkSimNetz {
   // false when the system cannot be solved. Leaves the segments' losses to be computed at the flows the
   // caller tries next (as they were when it fails).
   bool newtonChange(const std::vector<double>& residuals, std::vector<double>& change);
+  // The largest |residual| (Pa) that the segments' own loss laws, to second order in the flow change,
+  // predict after the last newtonChange's step times the relaxation, from the residuals it was taken at.
+  double predictedImbalance(const std::vector<double>& residuals, double relaxation) const;
 
   // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
   // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
