@@ -123,6 +123,10 @@ struct ZirkSimNetz::LossCopy {
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
   std::vector<char> copied;
+  // Copied before the copying pass from what does not change (plain segments, see copyPlain): their
+  // records see nothing of the run until it leaves the copy, which then does what their first loss
+  // calculation would have done besides the losses.
+  std::vector<char> preCopied;
   // What the losses read of a copied segment that the run does not change, side by side. This and
   // slope and total are written when the segment is copied and read only for a copied one: the
   // arrays are not cleared.
@@ -170,7 +174,7 @@ struct ZirkSimNetz::LossCopy {
   struct Part {
     double tIn = 0, tOut = 0, heat = 0, hIn = 0;
     double transfer = 0, ambient = 0;  // a pipe's
-    int calls = 0;                     // heat losses computed here since the pipe's record was written
+    int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
   };
   std::vector<Part> part;
@@ -813,6 +817,88 @@ void ZirkSimNetz::copyLosses() {
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }
+  copy.preCopied.assign(count, 0);
+  if (copy.heatAllowed) copyPlain();
+}
+
+// The segments whose components take their losses from the segment and lose heat the plain way need
+// nothing of the copying pass: what their losses and temperatures read does not change in the run.
+// They are copied here, warm, from their records as they stand (what a pass that stops before them
+// leaves), and the copying pass computes them on the copy already.
+void ZirkSimNetz::copyPlain() {
+  LossCopy& copy = *losses_;
+  const size_t count = segments_.size();
+  const bool phase = getZirkRechenzustand().simulationPhase == 0;
+  const ZirkSimSatz& set = *copy.set;
+  const ZirkSimNetzPrefetch prefetch{true, true, true, true};
+  auto tree = [this](size_t s) { return segments_[s]; };
+  bool any = false;
+  for (size_t s = 0; s < count; ++s) {
+    prefetch.ahead(s, count, tree);
+    if (!quadratic_[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    const ZirkDaten& record = *segment.zirkRecord;
+    const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+    bool plain = true, notPipe = false;
+    for (const mvkNetBauteil* component : components) {
+      if (!component || !component->zirkRecord || !component->zirkLossesFromSegment() ||
+          !component->zirkHeatLossPlain()) {
+        plain = false;
+        break;
+      }
+      if (!component->isRohr()) notPipe = true;
+      if (typeid(*component) == typeid(Rohr) &&
+          (record.inliner != 0 || static_cast<const Rohr&>(*component).dimension.isInliner() || !phase)) {
+        plain = false;
+        break;
+      }
+    }
+    if (!plain) continue;
+    any = true;
+    copy.copied[s] = 1;
+    copy.preCopied[s] = 1;
+    LossCopy::Input& input = copy.input[s];
+    input.notPipe = notPipe;
+    input.first = static_cast<int>(copy.termZeta.size());
+    input.terms = 0;
+    input.length = segment.getLength();
+    input.area = segment.dimension.getFlowArea();
+    input.diameter = segment.dimension.getHydraulicDiameter();
+    input.roughness = segment.dimension.roughness;
+    input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+    const ZirkWerte& values = record.*(copy.werte);
+    LossCopy::Slope& slope = copy.slope[s];
+    slope = {};
+    slope.flow = values.massenstrom;
+    slope.mean = (values.tEin + values.tAus) / 2;
+    slope.pipe = values.dpRohr;
+    slope.single = values.dpEinzelwiderstaende;
+    slope.valves = values.dpVentil;
+    slope.other = values.dpArmaturen + values.dpVentil;
+    copy.total[s] = values.dpGesamt;
+    if (segment.zirkFriction.valid) {
+      slope.velocity = segment.zirkFriction.velocity;
+      slope.viscosity = segment.zirkFriction.viscosity;
+      slope.density = segment.zirkFriction.density;
+      slope.gradient = segment.zirkFriction.gradient;
+    }
+    copy.flow[s] = values.massenstrom;
+    copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
+                    values.waermestrom};
+    const bool reversed = segment.hasFlag(kTwZirkulation);
+    const size_t parts = components.size();
+    copy.partFirst[s] = static_cast<int>(copy.part.size());
+    copy.partCount[s] = static_cast<int>(parts);
+    for (size_t k = 0; k < parts; ++k) {
+      mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
+      copyPart(*component);
+    }
+    copy.warm[s] = 1;
+  }
+  if (!any) return;
+  // The first pass works on the copy; the records get the losses when the run leaves it.
+  copy.heat = true;
+  copy.lossesStale = true;
 }
 
 // The segments' own records hold their losses; their fittings and valves compute theirs once more at
@@ -851,24 +937,35 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
   if (losses) lossesBack(s);
   const LossCopy& copy = *losses_;
   if (!copy.copied[s]) return;
-  const mvkNetTeilstrecke& segment = *segments_[s];
+  mvkNetTeilstrecke& segment = *segments_[s];
   const double friction = ((*segment.zirkRecord).*(copy.werte)).dpRohr;
   const double length = copy.input[s].length;
+  // A segment copied before the copying pass: what the segment's loss calculation does besides the
+  // losses, as it does it (each component's own loss calculation, the segment's zeta sum).
+  const bool first = copy.preCopied[s] != 0;
+  if (first) segment.zirkZetaSum = copy.surcharge <= 0 ? copy.input[s].localZeta : 0.0f;
   for (mvkNetBauteil* component : segment.getBauteile()) {
-    if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
+    if (first) {
+      component->zirkRecord->inliner = segment.zirkRecord->inliner;
+      component->determinePressureLoss();
+      if (component->calcRecord) segment.zirkZetaSum += component->calcRecord->zetaSum;
+    } else if (!component->zirkLossesFromSegment()) {
+      component->determinePressureLoss();
+    }
     if (component->isRohr())
       ((*component->zirkRecord).*(copy.werte)).dpRohr =
           length > 0 ? friction * component->getPipeLength() / length : 0.0;
   }
+  if (first && copy.surcharge > 0) segment.zirkZetaSum = 0;
 }
 
 void ZirkSimNetz::segmentLosses(size_t s) {
   if (!losses_)
     segments_[s]->calcZirkPressureLoss();
-  else if (losses_->recording)
-    recordLosses(s);
   else if (losses_->copied[s])
     copiedLosses(s);
+  else if (losses_->recording)
+    recordLosses(s);
   else
     segments_[s]->calcZirkPressureLoss();
 }
@@ -965,25 +1062,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.partCount[s] = static_cast<int>(count);
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
-    const ZirkDaten& own = *component->zirkRecord;
-    const ZirkWerte& state = own.*(set.werte);
-    LossCopy::Part part;
-    part.tIn = state.tEin;
-    part.tOut = state.tAus;
-    part.heat = state.waermestrom;
-    part.hIn = own.*(set.enthalpieEin);
-    if (typeid(*component) == typeid(Rohr)) {
-      const auto& pipe = static_cast<const Rohr&>(*component);
-      const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
-      const double length = pipe.storedLength;
-      part.transfer =
-          length * pipeHeatTransfer(pipe.dimension.innerDiameter, pipe.dimension.outerDiameter, insulated,
-                                    pipe.additionalHeatTransfer, pipe.insulationLambda);
-      part.ambient = pipe.getTemperatureK();
-      part.pipe = true;
-    }
-    copy.part.push_back(part);
-    copy.partComponent.push_back(component);
+    copyPart(*component);
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   copy.termPart.resize(copy.termZeta.size(), -1);
@@ -992,6 +1071,30 @@ void ZirkSimNetz::recordHeat(size_t s) {
     if (!components[k]->zirkLossesFromSegment())
       copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
   copy.warm[s] = 1;
+}
+
+// A warm segment's component as its record holds it, with a pipe's heat transfer and surroundings.
+void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
+  LossCopy& copy = *losses_;
+  const ZirkSimSatz& set = *copy.set;
+  const ZirkDaten& own = *component.zirkRecord;
+  const ZirkWerte& state = own.*(set.werte);
+  LossCopy::Part part;
+  part.tIn = state.tEin;
+  part.tOut = state.tAus;
+  part.heat = state.waermestrom;
+  part.hIn = own.*(set.enthalpieEin);
+  if (typeid(component) == typeid(Rohr)) {
+    const auto& pipe = static_cast<const Rohr&>(component);
+    const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
+    const double length = pipe.storedLength;
+    part.transfer = length * pipeHeatTransfer(pipe.dimension.innerDiameter, pipe.dimension.outerDiameter,
+                                              insulated, pipe.additionalHeatTransfer, pipe.insulationLambda);
+    part.ambient = pipe.getTemperatureK();
+    part.pipe = true;
+  }
+  copy.part.push_back(part);
+  copy.partComponent.push_back(&component);
 }
 
 // mvkNetTeilstrecke::calcZirkEnthalpy of a warm segment on the copy, with its components' plain heat
@@ -1022,6 +1125,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
     } else {
       part->tOut = part->tIn;
       part->heat = 0;
+      ++part->calls;
     }
     temperature = part->tOut;
   }
@@ -1067,7 +1171,12 @@ void ZirkSimNetz::heatBack(size_t s) {
     state.waermestrom = part.heat;
     own.*(set.enthalpieEin) = part.hIn;
     ZirkWerte& other = own.*(copy.otherWerte);
-    for (int call = 0; call < part.calls; ++call) {
+    // A plain component's heat loss sets both cases' outlets to their inlets.
+    if (!part.pipe && part.calls > 0) {
+      other.tAus = other.tEin;
+      other.waermestrom = 0;
+    }
+    for (int call = 0; part.pipe && call < part.calls; ++call) {
       const double outlet = other.tAus, heat = other.waermestrom;
       zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
                           other.waermestrom);

@@ -82,6 +82,8 @@ class ZirkSimNetz {
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
   void recordHeat(size_t s);
+  void copyPlain();
+  void copyPart(mvkNetBauteil& component);
   void copiedHeat(size_t s);
   void writeBackHeat();
   void heatBack(size_t s);
