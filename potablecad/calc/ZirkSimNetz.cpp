@@ -62,15 +62,120 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 
 }  // namespace
 
-// The factorisation in the nodes' own order. Eigen's pattern analysis copies the matrix twice to find
-// that no reordering is asked for; the analysis proper reads it as it stands (what the factorisation
-// does too), so it is called directly.
-struct ZirkSimNetzInOrder
-    : Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> {
-  void analyzeInOrder(const Eigen::SparseMatrix<double>& matrix) {
-    m_P.resize(0);
-    m_Pinv.resize(0);
-    analyzePattern_preordered(matrix, true);
+// L D Lᵀ of the nodal matrix (upper triangle, columns compressed) in the nodes' own order, by rows as
+// Eigen's simplicial one computes it. The pattern is the network's: the analysis lists once, per row of
+// L, the columns it updates (in ascending order, which the elimination tree allows) and where their
+// entries go; a factorisation then only runs the arithmetic, without walking the tree again.
+struct ZirkSimNetzFactor {
+  std::vector<int> columnStart, rowOf;          // L by columns, strictly below the diagonal
+  std::vector<double> value, diagonal;          // L's entries, D
+  std::vector<int> rowStart, fromColumn, slot;  // per row: the columns it meets, their entries' places
+  std::vector<double> work;                     // a dense row, zero between rows
+
+  // The pattern of L; its entries' count.
+  size_t analyze(const Eigen::SparseMatrix<double>& matrix) {
+    const auto n = static_cast<size_t>(matrix.cols());
+    const int* outer = matrix.outerIndexPtr();
+    const int* inner = matrix.innerIndexPtr();
+    std::vector<int> parent(n, -1), tag(n, -1), count(n, 0);
+    // Each row's pattern: the tree reach of the column's entries above the diagonal, visited twice
+    // (counted, then placed).
+    auto reach = [&](auto visit) {
+      std::fill(tag.begin(), tag.end(), -1);
+      for (size_t k = 0; k < n; ++k) {
+        const int row = static_cast<int>(k);
+        tag[k] = row;
+        for (int q = outer[k]; q < outer[k + 1]; ++q)
+          for (int i = inner[q]; i < row && tag[static_cast<size_t>(i)] != row;
+               i = parent[static_cast<size_t>(i)]) {
+            if (parent[static_cast<size_t>(i)] < 0) parent[static_cast<size_t>(i)] = row;
+            tag[static_cast<size_t>(i)] = row;
+            visit(k, i);
+          }
+      }
+    };
+    rowStart.assign(n + 1, 0);
+    reach([&](size_t k, int i) {
+      ++count[static_cast<size_t>(i)];
+      ++rowStart[k + 1];
+    });
+    columnStart.assign(n + 1, 0);
+    for (size_t k = 0; k < n; ++k) {
+      columnStart[k + 1] = columnStart[k] + count[k];
+      rowStart[k + 1] += rowStart[k];
+    }
+    const auto entries = static_cast<size_t>(columnStart[n]);
+    rowOf.resize(entries);
+    value.resize(entries);
+    fromColumn.resize(entries);
+    slot.resize(entries);
+    diagonal.resize(n);
+    work.assign(n, 0.0);
+    std::vector<int> nextInColumn(columnStart.begin(), columnStart.end() - 1);
+    std::vector<int> nextInRow(rowStart.begin(), rowStart.end() - 1);
+    reach([&](size_t k, int i) {
+      const int at = nextInColumn[static_cast<size_t>(i)]++;
+      rowOf[static_cast<size_t>(at)] = static_cast<int>(k);
+      const auto e = static_cast<size_t>(nextInRow[k]++);
+      fromColumn[e] = i;
+      slot[e] = at;
+    });
+    // Ascending columns within each row: a column's entries below it are its tree ancestors, met later.
+    for (size_t k = 0; k < n; ++k)
+      for (auto e = static_cast<size_t>(rowStart[k]) + 1; e < static_cast<size_t>(rowStart[k + 1]); ++e)
+        for (size_t f = e; f > static_cast<size_t>(rowStart[k]) && fromColumn[f - 1] > fromColumn[f]; --f) {
+          std::swap(fromColumn[f - 1], fromColumn[f]);
+          std::swap(slot[f - 1], slot[f]);
+        }
+    return entries;
+  }
+
+  // False at a zero pivot.
+  bool factorize(const Eigen::SparseMatrix<double>& matrix) {
+    const auto n = static_cast<size_t>(matrix.cols());
+    const int* outer = matrix.outerIndexPtr();
+    const int* inner = matrix.innerIndexPtr();
+    const double* entries = matrix.valuePtr();
+    double* y = work.data();
+    for (size_t k = 0; k < n; ++k) {
+      for (int q = outer[k]; q < outer[k + 1]; ++q) y[inner[q]] += entries[q];
+      double d = y[k];
+      y[k] = 0;
+      for (auto e = static_cast<size_t>(rowStart[k]); e < static_cast<size_t>(rowStart[k + 1]); ++e) {
+        const auto i = static_cast<size_t>(fromColumn[e]);
+        const int at = slot[e];
+        const double yi = y[i];
+        y[i] = 0;
+        const double l = yi / diagonal[i];
+        for (int q = columnStart[i]; q < at; ++q)
+          y[rowOf[static_cast<size_t>(q)]] -= value[static_cast<size_t>(q)] * yi;
+        d -= l * yi;
+        value[static_cast<size_t>(at)] = l;
+      }
+      diagonal[k] = d;
+      if (d == 0) {
+        std::fill(work.begin(), work.end(), 0.0);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // x := (L D Lᵀ)⁻¹ x.
+  void solve(Eigen::VectorXd& x) const {
+    const auto n = static_cast<size_t>(x.size());
+    for (size_t j = 0; j < n; ++j) {
+      const double xj = x[static_cast<Eigen::Index>(j)];
+      for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
+        x[rowOf[static_cast<size_t>(q)]] -= value[static_cast<size_t>(q)] * xj;
+    }
+    for (size_t j = 0; j < n; ++j) x[static_cast<Eigen::Index>(j)] /= diagonal[j];
+    for (size_t j = n; j-- > 0;) {
+      double xj = x[static_cast<Eigen::Index>(j)];
+      for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
+        xj -= value[static_cast<size_t>(q)] * x[rowOf[static_cast<size_t>(q)]];
+      x[static_cast<Eigen::Index>(j)] = xj;
+    }
   }
 };
 
@@ -78,7 +183,7 @@ struct ZirkSimNetz::Solver {
   // The nodes are numbered in an elimination order of the trees' own (see the constructor), so the
   // factorisation takes them as they stand: no minimum-degree search, no permuted copy per step. Should
   // that order fill the factor far beyond the matrix, the run falls back to the minimum-degree one.
-  ZirkSimNetzInOrder ldlt;
+  ZirkSimNetzFactor ldlt;
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
@@ -359,8 +464,7 @@ ZirkSimNetz::~ZirkSimNetz() = default;
 
 // The segments numbered in the temperature passes' order: the hot-water side from the heater, then the
 // circulation side towards it. The passes then read every per-segment array front to back, each line
-// they load wholly theirs (the walks' order interleaves both sides path by path). The matrix keeps
-// summing in the walks' order (foundOrder_): its values stay those of that order to the bit.
+// they load wholly theirs (the walks' order interleaves both sides path by path).
 void ZirkSimNetz::renumber() {
   const size_t count = segments_.size();
   std::vector<int> to(count, -1);
@@ -388,7 +492,6 @@ void ZirkSimNetz::renumber() {
   for (int& s : feedLeaf_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
   index_->forEachValue([&](int& tree) { tree = label(tree); });
-  foundOrder_ = std::move(to);
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
   for (auto at = order_.rbegin(); at != order_.rend(); ++at)
@@ -1585,12 +1688,16 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
           a == b ? std::array<int, 3>{-1, -1, -1}
                  : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
-    solver.ldlt.analyzeInOrder(solver.matrix);
+    // A factor of more than a few times the matrix's entries: the trees' order does not suit this
+    // network; the minimum-degree order takes over for the run.
+    solver.useReordered =
+        solver.ldlt.analyze(solver.matrix) > 4 * static_cast<size_t>(solver.matrix.nonZeros());
+    if (solver.useReordered) solver.reordered.analyzePattern(solver.matrix);
     solver.analyzed = true;
-    solver.useReordered = false;
   }
   solver.rhs.setZero(unknowns);
-  solver.source.assign(count, 0);
+  // Only a path's far-end segment carries a source: the others' stay zero from the first step on.
+  if (solver.source.size() != count) solver.source.assign(count, 0);
   std::vector<double>& source = solver.source;
   for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
   Eigen::VectorXd& potential = solver.potential;
@@ -1598,29 +1705,21 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (unknowns > 0) {
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
-    for (const int found : foundOrder_) {
-      const auto s = static_cast<size_t>(found);
+    // Each segment's conductance into its slots in the segments' order, which the passes keep: the
+    // arrays are read front to back. The sources are the far-end segments'.
+    for (size_t s = 0; s < count; ++s) {
       const std::array<int, 3>& at = solver.slots[s];
       const double g = conductance[s];
-      if (at[0] >= 0) {
-        values[at[0]] += g;
-        solver.rhs[solver.in[s] - 1] -= g * source[s];
-      }
-      if (at[1] >= 0) {
-        values[at[1]] += g;
-        solver.rhs[solver.out[s] - 1] += g * source[s];
-      }
+      if (at[0] >= 0) values[at[0]] += g;
+      if (at[1] >= 0) values[at[1]] += g;
       if (at[2] >= 0) values[at[2]] -= g;
     }
-    if (!solver.useReordered) {
-      solver.ldlt.factorize(solver.matrix);
-      // A factor of more than a few times the matrix's entries: the trees' order does not suit this
-      // network; the minimum-degree order takes over for the run.
-      if (solver.ldlt.info() == Eigen::Success &&
-          solver.ldlt.matrixL().nestedExpression().nonZeros() > 4 * solver.matrix.nonZeros()) {
-        solver.useReordered = true;
-        solver.reordered.analyzePattern(solver.matrix);
-      }
+    for (const int leaf : ownLeaf_) {
+      const auto s = static_cast<size_t>(leaf);
+      const std::array<int, 3>& at = solver.slots[s];
+      const double flow = conductance[s] * source[s];
+      if (at[0] >= 0) solver.rhs[solver.in[s] - 1] -= flow;
+      if (at[1] >= 0) solver.rhs[solver.out[s] - 1] += flow;
     }
     if (solver.useReordered) {
       solver.reordered.factorize(solver.matrix);
@@ -1630,11 +1729,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       }
       potential = solver.reordered.solve(solver.rhs);
     } else {
-      if (solver.ldlt.info() != Eigen::Success) {
+      if (!solver.ldlt.factorize(solver.matrix)) {
         calculateSegments();
         return false;
       }
-      potential = solver.ldlt.solve(solver.rhs);
+      potential = solver.rhs;
+      solver.ldlt.solve(potential);
     }
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };

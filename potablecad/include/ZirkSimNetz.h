@@ -115,7 +115,6 @@ class ZirkSimNetz {
   std::vector<mvkNetBauteil*> valve_;         // the segment's first riser valve
   std::vector<int> order_;                    // every parent before its children
   std::vector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
-  std::vector<int> foundOrder_;               // the segments in the order the walks found them
   std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
