@@ -77,56 +77,46 @@ struct ZirkSimNetzFactor {
     const auto n = static_cast<size_t>(matrix.cols());
     const int* outer = matrix.outerIndexPtr();
     const int* inner = matrix.innerIndexPtr();
-    std::vector<int> parent(n, -1), tag(n, -1), count(n, 0);
-    // Each row's pattern: the tree reach of the column's entries above the diagonal, visited twice
-    // (counted, then placed).
-    auto reach = [&](auto visit) {
-      std::fill(tag.begin(), tag.end(), -1);
-      for (size_t k = 0; k < n; ++k) {
-        const int row = static_cast<int>(k);
-        tag[k] = row;
-        for (int q = outer[k]; q < outer[k + 1]; ++q)
-          for (int i = inner[q]; i < row && tag[static_cast<size_t>(i)] != row;
-               i = parent[static_cast<size_t>(i)]) {
-            if (parent[static_cast<size_t>(i)] < 0) parent[static_cast<size_t>(i)] = row;
-            tag[static_cast<size_t>(i)] = row;
-            visit(k, i);
-          }
-      }
-    };
+    std::vector<int> parent(n, -1), tag(n), count(n, 0);
+    // Each row's pattern is the tree reach of its column's entries above the diagonal. Rows come in
+    // order: each lists its columns and, for now, its place among each column's rows.
     rowStart.assign(n + 1, 0);
-    reach([&](size_t k, int i) {
-      ++count[static_cast<size_t>(i)];
-      ++rowStart[k + 1];
-    });
-    columnStart.assign(n + 1, 0);
+    fromColumn.clear();
+    slot.clear();
+    fromColumn.reserve(static_cast<size_t>(matrix.nonZeros()));
+    slot.reserve(static_cast<size_t>(matrix.nonZeros()));
     for (size_t k = 0; k < n; ++k) {
-      columnStart[k + 1] = columnStart[k] + count[k];
-      rowStart[k + 1] += rowStart[k];
-    }
-    const auto entries = static_cast<size_t>(columnStart[n]);
-    rowOf.resize(entries);
-    value.resize(entries);
-    fromColumn.resize(entries);
-    slot.resize(entries);
-    diagonal.resize(n);
-    work.assign(n, 0.0);
-    std::vector<int> nextInColumn(columnStart.begin(), columnStart.end() - 1);
-    std::vector<int> nextInRow(rowStart.begin(), rowStart.end() - 1);
-    reach([&](size_t k, int i) {
-      const int at = nextInColumn[static_cast<size_t>(i)]++;
-      rowOf[static_cast<size_t>(at)] = static_cast<int>(k);
-      const auto e = static_cast<size_t>(nextInRow[k]++);
-      fromColumn[e] = i;
-      slot[e] = at;
-    });
-    // Ascending columns within each row: a column's entries below it are its tree ancestors, met later.
-    for (size_t k = 0; k < n; ++k)
-      for (auto e = static_cast<size_t>(rowStart[k]) + 1; e < static_cast<size_t>(rowStart[k + 1]); ++e)
+      const int row = static_cast<int>(k);
+      tag[k] = row;
+      for (int q = outer[k]; q < outer[k + 1]; ++q)
+        for (int i = inner[q]; i < row && tag[static_cast<size_t>(i)] != row;
+             i = parent[static_cast<size_t>(i)]) {
+          const auto u = static_cast<size_t>(i);
+          if (parent[u] < 0) parent[u] = row;
+          tag[u] = row;
+          fromColumn.push_back(i);
+          slot.push_back(count[u]++);
+        }
+      rowStart[k + 1] = static_cast<int>(fromColumn.size());
+      // Ascending columns: a column's entries below it are its tree ancestors, met later in the row.
+      for (auto e = static_cast<size_t>(rowStart[k]) + 1; e < fromColumn.size(); ++e)
         for (size_t f = e; f > static_cast<size_t>(rowStart[k]) && fromColumn[f - 1] > fromColumn[f]; --f) {
           std::swap(fromColumn[f - 1], fromColumn[f]);
           std::swap(slot[f - 1], slot[f]);
         }
+    }
+    columnStart.assign(n + 1, 0);
+    for (size_t k = 0; k < n; ++k) columnStart[k + 1] = columnStart[k] + count[k];
+    const auto entries = fromColumn.size();
+    rowOf.resize(entries);
+    value.resize(entries);
+    for (size_t k = 0; k < n; ++k)
+      for (auto e = static_cast<size_t>(rowStart[k]); e < static_cast<size_t>(rowStart[k + 1]); ++e) {
+        slot[e] += columnStart[static_cast<size_t>(fromColumn[e])];
+        rowOf[static_cast<size_t>(slot[e])] = static_cast<int>(k);
+      }
+    diagonal.resize(n);
+    work.assign(n, 0.0);
     return entries;
   }
 
