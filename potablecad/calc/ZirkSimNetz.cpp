@@ -547,17 +547,29 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
   return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
 }
 
-void ZirkSimNetz::startRun(double temperature) {
+void ZirkSimNetz::startRun(double temperature, bool withCopy) {
   // Each tree segment's own opening pressure while its record is at hand, summed from the heater below.
   double* opening = valid_ ? pathScratch(zirkSimAktiveSaetze().size()).opening.get() : nullptr;
-  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
-  auto listed = [this](size_t k) { return all_[k]; };
-  for (size_t k = 0; k < all_.size(); ++k) {
-    recordOnly.ahead(k, all_.size(), listed);
-    ZirkDaten& record = *all_[k]->zirkRecord;
-    record.SetTEin(temperature);
-    record.SetTAus(temperature);
-    if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+  if (withCopy && makeCopy() && losses_->heatAllowed) {
+    // The trees' segments in the visit that copies the plain ones, the others on their own.
+    copyPlain(temperature, opening);
+    const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+    auto listed = [this](size_t k) { return outside_[k]; };
+    for (size_t k = 0; k < outside_.size(); ++k) {
+      recordOnly.ahead(k, outside_.size(), listed);
+      outside_[k]->zirkRecord->SetTEin(temperature);
+      outside_[k]->zirkRecord->SetTAus(temperature);
+    }
+  } else {
+    const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+    auto listed = [this](size_t k) { return all_[k]; };
+    for (size_t k = 0; k < all_.size(); ++k) {
+      recordOnly.ahead(k, all_.size(), listed);
+      ZirkDaten& record = *all_[k]->zirkRecord;
+      record.SetTEin(temperature);
+      record.SetTAus(temperature);
+      if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+    }
   }
   if (!opening) return;
   for (const int s : order_) {
@@ -842,10 +854,14 @@ bool ZirkSimNetz::evaluate() {
 }
 
 void ZirkSimNetz::copyLosses() {
+  if (makeCopy() && losses_->heatAllowed) copyPlain(0, nullptr);
+}
+
+bool ZirkSimNetz::makeCopy() {
   // One operating case, no pipe-in-pipe sections (they hand the segment's state to its components).
   if (!valid_ || isInlinerZirkulation() ||
       (ZirkModus != ZirkModusBetrieb && ZirkModus != ZirkModusDesinfektion))
-    return;
+    return false;
   losses_ = std::make_unique<LossCopy>();
   LossCopy& copy = *losses_;
   copy.werte = ZirkModus == ZirkModusBetrieb ? &ZirkDaten::betrieb : &ZirkDaten::desinfektion;
@@ -911,14 +927,15 @@ void ZirkSimNetz::copyLosses() {
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }
   copy.preCopied.assign(count, 0);
-  if (copy.heatAllowed) copyPlain();
+  return true;
 }
 
 // The segments whose components take their losses from the segment and lose heat the plain way need
 // nothing of the copying pass: what their losses and temperatures read does not change in the run.
 // They are copied here, warm, from their records as they stand (what a pass that stops before them
-// leaves), and the copying pass computes them on the copy already.
-void ZirkSimNetz::copyPlain() {
+// leaves), and the copying pass computes them on the copy already. With opening, the visit is the run's
+// start too: each listed segment's temperatures set first, and every segment's opening pressure noted.
+void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   LossCopy& copy = *losses_;
   const size_t count = segments_.size();
   const bool phase = getZirkRechenzustand().simulationPhase == 0;
@@ -928,8 +945,16 @@ void ZirkSimNetz::copyPlain() {
   bool any = false;
   for (size_t s = 0; s < count; ++s) {
     prefetch.ahead(s, count, tree);
-    if (!quadratic_[s]) continue;
     mvkNetTeilstrecke& segment = *segments_[s];
+    if (opening) {
+      ZirkDaten& started = *segment.zirkRecord;
+      if (listed_[s]) {
+        started.SetTEin(temperature);
+        started.SetTAus(temperature);
+      }
+      opening[s] = started.oeffnungsdruck;
+    }
+    if (!quadratic_[s]) continue;
     const ZirkDaten& record = *segment.zirkRecord;
     const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
     bool plain = true, notPipe = false;

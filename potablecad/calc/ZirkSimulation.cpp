@@ -527,20 +527,20 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   log.WriteLine(kZirkSimLog, "\nSpeichertemperatur: %.1f °C", storageCelsius);
   log.WriteLine(kZirkSimLog, "%s", "\n");
 
+  // The run's copy of the plain segments reads the pipes' fresh values.
+  refreshPipeValues();
   // The net lists the installation's segments with a record as setSegmentTemperatures does: their
   // start temperatures in one pass over that list (the net reads no temperature to build its trees),
-  // with the opening pressures the start flows read. Nothing reads the paths' other sums before the
-  // run's end forms them anew.
+  // with the opening pressures the start flows read, and the copy of the plain segments in that visit.
+  // Nothing reads the paths' other sums before the run's end forms them anew.
   ZirkSimNetz net(system);
-  net.startRun(storage);
+  net.startRun(storage, true);
   zirkSimInitFlows(system, net, true);
-  refreshPipeValues();
 
   double relaxation = 1;
   double maxNorm = 0;
-  // The first evaluation copies what the plain segments' losses and temperatures read; from the next
+  // The first evaluation copies what the other segments' losses and temperatures read; from the next
   // one on they come from arrays (see ZirkSimNetz).
-  net.copyLosses();
   zirkSimEvaluate(system, net);
   zirkSimImbalance(system, net, maxNorm);
   // The progress may stop the run before its first and before each step.

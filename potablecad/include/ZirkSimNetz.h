@@ -31,8 +31,9 @@ class ZirkSimNetz {
 
   // setSegmentTemperatures on the installation's segments with a record. On valid trees, in the same
   // visit of their segments' records, every path's record reset with its opening pressure, as
-  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums.
-  void startRun(double temperature);
+  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums. With the copy,
+  // copyLosses() in that same visit.
+  void startRun(double temperature, bool withCopy = false);
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
   // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
@@ -82,7 +83,8 @@ class ZirkSimNetz {
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
   void recordHeat(size_t s);
-  void copyPlain();
+  bool makeCopy();
+  void copyPlain(double temperature, double* opening);
   void copyPart(mvkNetBauteil& component);
   void copiedHeat(size_t s);
   void writeBackHeat();
