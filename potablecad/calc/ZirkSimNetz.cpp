@@ -973,33 +973,9 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     }
     if (!plain) continue;
     any = true;
-    copy.copied[s] = 1;
     copy.preCopied[s] = 1;
-    LossCopy::Input& input = copy.input[s];
-    input.notPipe = notPipe;
-    input.first = static_cast<int>(copy.termZeta.size());
-    input.terms = 0;
-    input.length = segment.getLength();
-    input.area = segment.dimension.getFlowArea();
-    input.diameter = segment.dimension.getHydraulicDiameter();
-    input.roughness = segment.dimension.roughness;
-    input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+    copyInputs(s, static_cast<int>(copy.termZeta.size()), notPipe);
     const ZirkWerte& values = record.*(copy.werte);
-    LossCopy::Slope& slope = copy.slope[s];
-    slope = {};
-    slope.flow = values.massenstrom;
-    slope.mean = (values.tEin + values.tAus) / 2;
-    slope.pipe = values.dpRohr;
-    slope.single = values.dpEinzelwiderstaende;
-    slope.valves = values.dpVentil;
-    slope.other = values.dpArmaturen + values.dpVentil;
-    copy.total[s] = values.dpGesamt;
-    if (segment.zirkFriction.valid) {
-      slope.velocity = segment.zirkFriction.velocity;
-      slope.viscosity = segment.zirkFriction.viscosity;
-      slope.density = segment.zirkFriction.density;
-      slope.gradient = segment.zirkFriction.gradient;
-    }
     copy.flow[s] = values.massenstrom;
     copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
                     values.waermestrom};
@@ -1121,6 +1097,15 @@ void ZirkSimNetz::recordLosses(size_t s) {
     copy.termState.push_back(&state);
   }
   // Terms of a segment left with its records stay unused.
+  copyInputs(s, first, notPipe);
+  recordHeat(s);
+}
+
+// A copied segment's inputs (its terms from first on) and the losses its record holds: those just
+// computed, for a write-back before copiedLosses has visited the segment.
+void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
+  LossCopy& copy = *losses_;
+  mvkNetTeilstrecke& segment = *segments_[s];
   copy.copied[s] = 1;
   LossCopy::Input& input = copy.input[s];
   input.notPipe = notPipe;
@@ -1131,7 +1116,6 @@ void ZirkSimNetz::recordLosses(size_t s) {
   input.diameter = segment.dimension.getHydraulicDiameter();
   input.roughness = segment.dimension.roughness;
   input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
-  // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
   slope = {};
@@ -1149,7 +1133,6 @@ void ZirkSimNetz::recordLosses(size_t s) {
     slope.density = segment.zirkFriction.density;
     slope.gradient = segment.zirkFriction.gradient;
   }
-  recordHeat(s);
 }
 
 // A copied segment becomes warm when each component's heat loss is the plain one: the base's, or the

@@ -84,6 +84,7 @@ class ZirkSimNetz {
   void copiedLosses(size_t s);
   void recordHeat(size_t s);
   bool makeCopy();
+  void copyInputs(size_t s, int first, bool notPipe);
   void copyPlain(double temperature, double* opening);
   void copyPart(mvkNetBauteil& component);
   void copiedHeat(size_t s);
