@@ -1675,6 +1675,9 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     solver.matrix.resizeNonZeros(nonZeros);
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
+      // A column's diagonal is its last row: no search.
+      if (row == column && outer[column + 1] > outer[column] && inner[outer[column + 1] - 1] == row)
+        return outer[column + 1] - 1;
       const int* first = inner + outer[column];
       const int* end = inner + outer[column + 1];
       return static_cast<int>(std::lower_bound(first, end, row) - inner);
