@@ -62,15 +62,110 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 
 }  // namespace
 
-// The factorisation in the nodes' own order. Eigen's pattern analysis copies the matrix twice to find
-// that no reordering is asked for; the analysis proper reads it as it stands (what the factorisation
-// does too), so it is called directly.
-struct ZirkSimNetzInOrder
-    : Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> {
-  void analyzeInOrder(const Eigen::SparseMatrix<double>& matrix) {
-    m_P.resize(0);
-    m_Pinv.resize(0);
-    analyzePattern_preordered(matrix, true);
+// L D Lᵀ of the nodal matrix (upper triangle, columns compressed) in the nodes' own order, by rows as
+// Eigen's simplicial one computes it. The pattern is the network's: the analysis lists once, per row of
+// L, the columns it updates (in ascending order, which the elimination tree allows) and where their
+// entries go; a factorisation then only runs the arithmetic, without walking the tree again.
+struct ZirkSimNetzFactor {
+  std::vector<int> columnStart, rowOf;          // L by columns, strictly below the diagonal
+  std::vector<double> value, diagonal;          // L's entries, D
+  std::vector<int> rowStart, fromColumn, slot;  // per row: the columns it meets, their entries' places
+  std::vector<double> work;                     // a dense row, zero between rows
+
+  // The pattern of L; its entries' count.
+  size_t analyze(const Eigen::SparseMatrix<double>& matrix) {
+    const auto n = static_cast<size_t>(matrix.cols());
+    const int* outer = matrix.outerIndexPtr();
+    const int* inner = matrix.innerIndexPtr();
+    std::vector<int> parent(n, -1), tag(n), count(n, 0);
+    // Each row's pattern is the tree reach of its column's entries above the diagonal. Rows come in
+    // order: each lists its columns and, for now, its place among each column's rows.
+    rowStart.assign(n + 1, 0);
+    fromColumn.clear();
+    slot.clear();
+    fromColumn.reserve(static_cast<size_t>(matrix.nonZeros()));
+    slot.reserve(static_cast<size_t>(matrix.nonZeros()));
+    for (size_t k = 0; k < n; ++k) {
+      const int row = static_cast<int>(k);
+      tag[k] = row;
+      for (int q = outer[k]; q < outer[k + 1]; ++q)
+        for (int i = inner[q]; i < row && tag[static_cast<size_t>(i)] != row;
+             i = parent[static_cast<size_t>(i)]) {
+          const auto u = static_cast<size_t>(i);
+          if (parent[u] < 0) parent[u] = row;
+          tag[u] = row;
+          fromColumn.push_back(i);
+          slot.push_back(count[u]++);
+        }
+      rowStart[k + 1] = static_cast<int>(fromColumn.size());
+      // Ascending columns: a column's entries below it are its tree ancestors, met later in the row.
+      for (auto e = static_cast<size_t>(rowStart[k]) + 1; e < fromColumn.size(); ++e)
+        for (size_t f = e; f > static_cast<size_t>(rowStart[k]) && fromColumn[f - 1] > fromColumn[f]; --f) {
+          std::swap(fromColumn[f - 1], fromColumn[f]);
+          std::swap(slot[f - 1], slot[f]);
+        }
+    }
+    columnStart.assign(n + 1, 0);
+    for (size_t k = 0; k < n; ++k) columnStart[k + 1] = columnStart[k] + count[k];
+    const auto entries = fromColumn.size();
+    rowOf.resize(entries);
+    value.resize(entries);
+    for (size_t k = 0; k < n; ++k)
+      for (auto e = static_cast<size_t>(rowStart[k]); e < static_cast<size_t>(rowStart[k + 1]); ++e) {
+        slot[e] += columnStart[static_cast<size_t>(fromColumn[e])];
+        rowOf[static_cast<size_t>(slot[e])] = static_cast<int>(k);
+      }
+    diagonal.resize(n);
+    work.assign(n, 0.0);
+    return entries;
+  }
+
+  // False at a zero pivot.
+  bool factorize(const Eigen::SparseMatrix<double>& matrix) {
+    const auto n = static_cast<size_t>(matrix.cols());
+    const int* outer = matrix.outerIndexPtr();
+    const int* inner = matrix.innerIndexPtr();
+    const double* entries = matrix.valuePtr();
+    double* y = work.data();
+    for (size_t k = 0; k < n; ++k) {
+      for (int q = outer[k]; q < outer[k + 1]; ++q) y[inner[q]] += entries[q];
+      double d = y[k];
+      y[k] = 0;
+      for (auto e = static_cast<size_t>(rowStart[k]); e < static_cast<size_t>(rowStart[k + 1]); ++e) {
+        const auto i = static_cast<size_t>(fromColumn[e]);
+        const int at = slot[e];
+        const double yi = y[i];
+        y[i] = 0;
+        const double l = yi / diagonal[i];
+        for (int q = columnStart[i]; q < at; ++q)
+          y[rowOf[static_cast<size_t>(q)]] -= value[static_cast<size_t>(q)] * yi;
+        d -= l * yi;
+        value[static_cast<size_t>(at)] = l;
+      }
+      diagonal[k] = d;
+      if (d == 0) {
+        std::fill(work.begin(), work.end(), 0.0);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // x := (L D Lᵀ)⁻¹ x.
+  void solve(Eigen::VectorXd& x) const {
+    const auto n = static_cast<size_t>(x.size());
+    for (size_t j = 0; j < n; ++j) {
+      const double xj = x[static_cast<Eigen::Index>(j)];
+      for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
+        x[rowOf[static_cast<size_t>(q)]] -= value[static_cast<size_t>(q)] * xj;
+    }
+    for (size_t j = 0; j < n; ++j) x[static_cast<Eigen::Index>(j)] /= diagonal[j];
+    for (size_t j = n; j-- > 0;) {
+      double xj = x[static_cast<Eigen::Index>(j)];
+      for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
+        xj -= value[static_cast<size_t>(q)] * x[rowOf[static_cast<size_t>(q)]];
+      x[static_cast<Eigen::Index>(j)] = xj;
+    }
   }
 };
 
@@ -78,13 +173,17 @@ struct ZirkSimNetz::Solver {
   // The nodes are numbered in an elimination order of the trees' own (see the constructor), so the
   // factorisation takes them as they stand: no minimum-degree search, no permuted copy per step. Should
   // that order fill the factor far beyond the matrix, the run falls back to the minimum-degree one.
-  ZirkSimNetzInOrder ldlt;
+  ZirkSimNetzFactor ldlt;
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
   Eigen::VectorXd rhs;
   std::vector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
   std::vector<double> conductance, source;
+  // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
+  // difference), and then that term at the step's flow change; per path the sum along it.
+  std::vector<double> curvature, secondOrder;
+  std::vector<double> pathSecondOrder;
   Eigen::VectorXd potential;
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
@@ -119,6 +218,10 @@ struct ZirkSimNetz::LossCopy {
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
   std::vector<char> copied;
+  // Copied before the copying pass from what does not change (plain segments, see copyPlain): their
+  // records see nothing of the run until it leaves the copy, which then does what their first loss
+  // calculation would have done besides the losses.
+  std::vector<char> preCopied;
   // What the losses read of a copied segment that the run does not change, side by side. This and
   // slope and total are written when the segment is copied and read only for a copied one: the
   // arrays are not cleared.
@@ -166,7 +269,7 @@ struct ZirkSimNetz::LossCopy {
   struct Part {
     double tIn = 0, tOut = 0, heat = 0, hIn = 0;
     double transfer = 0, ambient = 0;  // a pipe's
-    int calls = 0;                     // heat losses computed here since the pipe's record was written
+    int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
   };
   std::vector<Part> part;
@@ -351,8 +454,7 @@ ZirkSimNetz::~ZirkSimNetz() = default;
 
 // The segments numbered in the temperature passes' order: the hot-water side from the heater, then the
 // circulation side towards it. The passes then read every per-segment array front to back, each line
-// they load wholly theirs (the walks' order interleaves both sides path by path). The matrix keeps
-// summing in the walks' order (foundOrder_): its values stay those of that order to the bit.
+// they load wholly theirs (the walks' order interleaves both sides path by path).
 void ZirkSimNetz::renumber() {
   const size_t count = segments_.size();
   std::vector<int> to(count, -1);
@@ -380,7 +482,6 @@ void ZirkSimNetz::renumber() {
   for (int& s : feedLeaf_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
   index_->forEachValue([&](int& tree) { tree = label(tree); });
-  foundOrder_ = std::move(to);
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
   for (auto at = order_.rbegin(); at != order_.rend(); ++at)
@@ -446,17 +547,29 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
   return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
 }
 
-void ZirkSimNetz::startRun(double temperature) {
+void ZirkSimNetz::startRun(double temperature, bool withCopy) {
   // Each tree segment's own opening pressure while its record is at hand, summed from the heater below.
   double* opening = valid_ ? pathScratch(zirkSimAktiveSaetze().size()).opening.get() : nullptr;
-  const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
-  auto listed = [this](size_t k) { return all_[k]; };
-  for (size_t k = 0; k < all_.size(); ++k) {
-    recordOnly.ahead(k, all_.size(), listed);
-    ZirkDaten& record = *all_[k]->zirkRecord;
-    record.SetTEin(temperature);
-    record.SetTAus(temperature);
-    if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+  if (withCopy && makeCopy() && losses_->heatAllowed) {
+    // The trees' segments in the visit that copies the plain ones, the others on their own.
+    copyPlain(temperature, opening);
+    const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+    auto listed = [this](size_t k) { return outside_[k]; };
+    for (size_t k = 0; k < outside_.size(); ++k) {
+      recordOnly.ahead(k, outside_.size(), listed);
+      outside_[k]->zirkRecord->SetTEin(temperature);
+      outside_[k]->zirkRecord->SetTAus(temperature);
+    }
+  } else {
+    const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
+    auto listed = [this](size_t k) { return all_[k]; };
+    for (size_t k = 0; k < all_.size(); ++k) {
+      recordOnly.ahead(k, all_.size(), listed);
+      ZirkDaten& record = *all_[k]->zirkRecord;
+      record.SetTEin(temperature);
+      record.SetTAus(temperature);
+      if (opening && allTree_[k] >= 0) opening[static_cast<size_t>(allTree_[k])] = record.oeffnungsdruck;
+    }
   }
   if (!opening) return;
   for (const int s : order_) {
@@ -806,10 +919,14 @@ bool ZirkSimNetz::evaluate() {
 }
 
 void ZirkSimNetz::copyLosses() {
+  if (makeCopy() && losses_->heatAllowed) copyPlain(0, nullptr);
+}
+
+bool ZirkSimNetz::makeCopy() {
   // One operating case, no pipe-in-pipe sections (they hand the segment's state to its components).
   if (!valid_ || isInlinerZirkulation() ||
       (ZirkModus != ZirkModusBetrieb && ZirkModus != ZirkModusDesinfektion))
-    return;
+    return false;
   losses_ = std::make_unique<LossCopy>();
   LossCopy& copy = *losses_;
   copy.werte = ZirkModus == ZirkModusBetrieb ? &ZirkDaten::betrieb : &ZirkDaten::desinfektion;
@@ -874,6 +991,73 @@ void ZirkSimNetz::copyLosses() {
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }
+  copy.preCopied.assign(count, 0);
+  return true;
+}
+
+// The segments whose components take their losses from the segment and lose heat the plain way need
+// nothing of the copying pass: what their losses and temperatures read does not change in the run.
+// They are copied here, warm, from their records as they stand (what a pass that stops before them
+// leaves), and the copying pass computes them on the copy already. With opening, the visit is the run's
+// start too: each listed segment's temperatures set first, and every segment's opening pressure noted.
+void ZirkSimNetz::copyPlain(double temperature, double* opening) {
+  LossCopy& copy = *losses_;
+  const size_t count = segments_.size();
+  const bool phase = getZirkRechenzustand().simulationPhase == 0;
+  const ZirkSimSatz& set = *copy.set;
+  const ZirkSimNetzPrefetch prefetch{true, true, true, true};
+  auto tree = [this](size_t s) { return segments_[s]; };
+  bool any = false;
+  for (size_t s = 0; s < count; ++s) {
+    prefetch.ahead(s, count, tree);
+    mvkNetTeilstrecke& segment = *segments_[s];
+    if (opening) {
+      ZirkDaten& started = *segment.zirkRecord;
+      if (listed_[s]) {
+        started.SetTEin(temperature);
+        started.SetTAus(temperature);
+      }
+      opening[s] = started.oeffnungsdruck;
+    }
+    if (!quadratic_[s]) continue;
+    const ZirkDaten& record = *segment.zirkRecord;
+    const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+    bool plain = true, notPipe = false;
+    for (const mvkNetBauteil* component : components) {
+      if (!component || !component->zirkRecord || !component->zirkLossesFromSegment() ||
+          !component->zirkHeatLossPlain()) {
+        plain = false;
+        break;
+      }
+      if (!component->isRohr()) notPipe = true;
+      if (typeid(*component) == typeid(Rohr) &&
+          (record.inliner != 0 || static_cast<const Rohr&>(*component).dimension.isInliner() || !phase)) {
+        plain = false;
+        break;
+      }
+    }
+    if (!plain) continue;
+    any = true;
+    copy.preCopied[s] = 1;
+    copyInputs(s, static_cast<int>(copy.termZeta.size()), notPipe);
+    const ZirkWerte& values = record.*(copy.werte);
+    copy.flow[s] = values.massenstrom;
+    copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
+                    values.waermestrom};
+    const bool reversed = segment.hasFlag(kTwZirkulation);
+    const size_t parts = components.size();
+    copy.partFirst[s] = static_cast<int>(copy.part.size());
+    copy.partCount[s] = static_cast<int>(parts);
+    for (size_t k = 0; k < parts; ++k) {
+      mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
+      copyPart(*component);
+    }
+    copy.warm[s] = 1;
+  }
+  if (!any) return;
+  // The first pass works on the copy; the records get the losses when the run leaves it.
+  copy.heat = true;
+  copy.lossesStale = true;
 }
 
 // The segments' own records hold their losses; their fittings and valves compute theirs once more at
@@ -912,24 +1096,35 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
   if (losses) lossesBack(s);
   const LossCopy& copy = *losses_;
   if (!copy.copied[s]) return;
-  const mvkNetTeilstrecke& segment = *segments_[s];
+  mvkNetTeilstrecke& segment = *segments_[s];
   const double friction = ((*segment.zirkRecord).*(copy.werte)).dpRohr;
   const double length = copy.input[s].length;
+  // A segment copied before the copying pass: what the segment's loss calculation does besides the
+  // losses, as it does it (each component's own loss calculation, the segment's zeta sum).
+  const bool first = copy.preCopied[s] != 0;
+  if (first) segment.zirkZetaSum = copy.surcharge <= 0 ? copy.input[s].localZeta : 0.0f;
   for (mvkNetBauteil* component : segment.getBauteile()) {
-    if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
+    if (first) {
+      component->zirkRecord->inliner = segment.zirkRecord->inliner;
+      component->determinePressureLoss();
+      if (component->calcRecord) segment.zirkZetaSum += component->calcRecord->zetaSum;
+    } else if (!component->zirkLossesFromSegment()) {
+      component->determinePressureLoss();
+    }
     if (component->isRohr())
       ((*component->zirkRecord).*(copy.werte)).dpRohr =
           length > 0 ? friction * component->getPipeLength() / length : 0.0;
   }
+  if (first && copy.surcharge > 0) segment.zirkZetaSum = 0;
 }
 
 void ZirkSimNetz::segmentLosses(size_t s) {
   if (!losses_)
     segments_[s]->calcZirkPressureLoss();
-  else if (losses_->recording)
-    recordLosses(s);
   else if (losses_->copied[s])
     copiedLosses(s);
+  else if (losses_->recording)
+    recordLosses(s);
   else
     segments_[s]->calcZirkPressureLoss();
 }
@@ -967,6 +1162,15 @@ void ZirkSimNetz::recordLosses(size_t s) {
     copy.termState.push_back(&state);
   }
   // Terms of a segment left with its records stay unused.
+  copyInputs(s, first, notPipe);
+  recordHeat(s);
+}
+
+// A copied segment's inputs (its terms from first on) and the losses its record holds: those just
+// computed, for a write-back before copiedLosses has visited the segment.
+void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
+  LossCopy& copy = *losses_;
+  mvkNetTeilstrecke& segment = *segments_[s];
   copy.copied[s] = 1;
   LossCopy::Input& input = copy.input[s];
   input.notPipe = notPipe;
@@ -977,7 +1181,6 @@ void ZirkSimNetz::recordLosses(size_t s) {
   input.diameter = segment.dimension.getHydraulicDiameter();
   input.roughness = segment.dimension.roughness;
   input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
-  // The losses just computed, for a write-back before copiedLosses has visited the segment.
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
   slope = {};
@@ -995,7 +1198,6 @@ void ZirkSimNetz::recordLosses(size_t s) {
     slope.density = segment.zirkFriction.density;
     slope.gradient = segment.zirkFriction.gradient;
   }
-  recordHeat(s);
 }
 
 // A copied segment becomes warm when each component's heat loss is the plain one: the base's, or the
@@ -1026,25 +1228,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.partCount[s] = static_cast<int>(count);
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
-    const ZirkDaten& own = *component->zirkRecord;
-    const ZirkWerte& state = own.*(set.werte);
-    LossCopy::Part part;
-    part.tIn = state.tEin;
-    part.tOut = state.tAus;
-    part.heat = state.waermestrom;
-    part.hIn = own.*(set.enthalpieEin);
-    if (typeid(*component) == typeid(Rohr)) {
-      const auto& pipe = static_cast<const Rohr&>(*component);
-      const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
-      const double length = pipe.storedLength;
-      part.transfer =
-          length * pipeHeatTransfer(pipe.dimension.innerDiameter, pipe.dimension.outerDiameter, insulated,
-                                    pipe.additionalHeatTransfer, pipe.insulationLambda);
-      part.ambient = pipe.getTemperatureK();
-      part.pipe = true;
-    }
-    copy.part.push_back(part);
-    copy.partComponent.push_back(component);
+    copyPart(*component);
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   copy.termPart.resize(copy.termZeta.size(), -1);
@@ -1053,6 +1237,30 @@ void ZirkSimNetz::recordHeat(size_t s) {
     if (!components[k]->zirkLossesFromSegment())
       copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
   copy.warm[s] = 1;
+}
+
+// A warm segment's component as its record holds it, with a pipe's heat transfer and surroundings.
+void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
+  LossCopy& copy = *losses_;
+  const ZirkSimSatz& set = *copy.set;
+  const ZirkDaten& own = *component.zirkRecord;
+  const ZirkWerte& state = own.*(set.werte);
+  LossCopy::Part part;
+  part.tIn = state.tEin;
+  part.tOut = state.tAus;
+  part.heat = state.waermestrom;
+  part.hIn = own.*(set.enthalpieEin);
+  if (typeid(component) == typeid(Rohr)) {
+    const auto& pipe = static_cast<const Rohr&>(component);
+    const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
+    const double length = pipe.storedLength;
+    part.transfer = length * pipeHeatTransfer(pipe.dimension.innerDiameter, pipe.dimension.outerDiameter,
+                                              insulated, pipe.additionalHeatTransfer, pipe.insulationLambda);
+    part.ambient = pipe.getTemperatureK();
+    part.pipe = true;
+  }
+  copy.part.push_back(part);
+  copy.partComponent.push_back(&component);
 }
 
 // mvkNetTeilstrecke::calcZirkEnthalpy of a warm segment on the copy, with its components' plain heat
@@ -1083,6 +1291,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
     } else {
       part->tOut = part->tIn;
       part->heat = 0;
+      ++part->calls;
     }
     temperature = part->tOut;
   }
@@ -1128,7 +1337,12 @@ void ZirkSimNetz::heatBack(size_t s) {
     state.waermestrom = part.heat;
     own.*(set.enthalpieEin) = part.hIn;
     ZirkWerte& other = own.*(copy.otherWerte);
-    for (int call = 0; call < part.calls; ++call) {
+    // A plain component's heat loss sets both cases' outlets to their inlets.
+    if (!part.pipe && part.calls > 0) {
+      other.tAus = other.tEin;
+      other.waermestrom = 0;
+    }
+    for (int call = 0; part.pipe && call < part.calls; ++call) {
       const double outlet = other.tAus, heat = other.waermestrom;
       zirkSimNetzPipeHeat(part.transfer, part.ambient, other.massenstrom, other.tEin, other.tAus,
                           other.waermestrom);
@@ -1405,6 +1619,17 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
+  std::vector<double>& curvature = solver_->curvature;
+  curvature.resize(count);  // each written below
+  // A square-law segment's slope from its losses: friction by the law's own exponent, the coefficient
+  // and kv losses as the square of the flow; its curvature the second-order terms of the same laws.
+  auto slopeOf = [&](size_t s, double exponent, double pipe, double single, double other, double flow) {
+    const double local = surcharge > 0 ? exponent * single : 2 * single;
+    conductance[s] = (exponent * pipe + local + 2 * other) / flow;
+    const double bend = exponent * (exponent - 1) / 2;
+    curvature[s] = (bend * pipe + (surcharge > 0 ? bend : 1) * single + other) / (flow * flow);
+    largest = std::max(largest, std::fabs(conductance[s]));
+  };
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
@@ -1413,9 +1638,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double exponent =
           pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
                                    copy->input[s].diameter, copy->input[s].roughness);
-      const double local = surcharge > 0 ? exponent * last.single : 2 * last.single;
-      conductance[s] = (exponent * last.pipe + local + 2 * last.other) / last.flow;
-      largest = std::max(largest, std::fabs(conductance[s]));
+      slopeOf(s, exponent, last.pipe, last.single, last.other, last.flow);
       continue;
     }
     mvkNetTeilstrecke& segment = *segments_[s];
@@ -1435,11 +1658,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         const double exponent =
             pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
                                      kept->input[s].diameter, kept->input[s].roughness);
-        const double local =
-            surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
-        conductance[s] =
-            (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
-        largest = std::max(largest, std::fabs(conductance[s]));
+        slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
+                flow);
         continue;
       }
       const double density = waterDensity(mean);
@@ -1455,10 +1675,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double exponent =
           known ? pressureGradientExponent(friction.gradient, velocity, viscosity, density, segment.dimension)
                 : pressureGradientExponent(velocity, viscosity, density, segment.dimension);
-      const double local =
-          surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
-      conductance[s] = (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
-      largest = std::max(largest, std::fabs(conductance[s]));
+      slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
+              flow);
       continue;
     }
     const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));
@@ -1466,6 +1684,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     segment.calcZirkPressureLoss();
     // The losses stay at the raised flow: the caller computes them anew at the flows it tries.
     conductance[s] = (values.dpGesamt - pumpHead(static_cast<int>(s)) - loss) / kZirkSimNetzDelta;
+    curvature[s] = 0;
     values.massenstrom = flow;
     largest = std::max(largest, std::fabs(conductance[s]));
   }
@@ -1521,6 +1740,9 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     solver.matrix.resizeNonZeros(nonZeros);
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
+      // A column's diagonal is its last row: no search.
+      if (row == column && outer[column + 1] > outer[column] && inner[outer[column + 1] - 1] == row)
+        return outer[column + 1] - 1;
       const int* first = inner + outer[column];
       const int* end = inner + outer[column + 1];
       return static_cast<int>(std::lower_bound(first, end, row) - inner);
@@ -1532,12 +1754,16 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
           a == b ? std::array<int, 3>{-1, -1, -1}
                  : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
-    solver.ldlt.analyzeInOrder(solver.matrix);
+    // A factor of more than a few times the matrix's entries: the trees' order does not suit this
+    // network; the minimum-degree order takes over for the run.
+    solver.useReordered =
+        solver.ldlt.analyze(solver.matrix) > 4 * static_cast<size_t>(solver.matrix.nonZeros());
+    if (solver.useReordered) solver.reordered.analyzePattern(solver.matrix);
     solver.analyzed = true;
-    solver.useReordered = false;
   }
   solver.rhs.setZero(unknowns);
-  solver.source.assign(count, 0);
+  // Only a path's far-end segment carries a source: the others' stay zero from the first step on.
+  if (solver.source.size() != count) solver.source.assign(count, 0);
   std::vector<double>& source = solver.source;
   for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
   Eigen::VectorXd& potential = solver.potential;
@@ -1545,29 +1771,21 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (unknowns > 0) {
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
-    for (const int found : foundOrder_) {
-      const auto s = static_cast<size_t>(found);
+    // Each segment's conductance into its slots in the segments' order, which the passes keep: the
+    // arrays are read front to back. The sources are the far-end segments'.
+    for (size_t s = 0; s < count; ++s) {
       const std::array<int, 3>& at = solver.slots[s];
       const double g = conductance[s];
-      if (at[0] >= 0) {
-        values[at[0]] += g;
-        solver.rhs[solver.in[s] - 1] -= g * source[s];
-      }
-      if (at[1] >= 0) {
-        values[at[1]] += g;
-        solver.rhs[solver.out[s] - 1] += g * source[s];
-      }
+      if (at[0] >= 0) values[at[0]] += g;
+      if (at[1] >= 0) values[at[1]] += g;
       if (at[2] >= 0) values[at[2]] -= g;
     }
-    if (!solver.useReordered) {
-      solver.ldlt.factorize(solver.matrix);
-      // A factor of more than a few times the matrix's entries: the trees' order does not suit this
-      // network; the minimum-degree order takes over for the run.
-      if (solver.ldlt.info() == Eigen::Success &&
-          solver.ldlt.matrixL().nestedExpression().nonZeros() > 4 * solver.matrix.nonZeros()) {
-        solver.useReordered = true;
-        solver.reordered.analyzePattern(solver.matrix);
-      }
+    for (const int leaf : ownLeaf_) {
+      const auto s = static_cast<size_t>(leaf);
+      const std::array<int, 3>& at = solver.slots[s];
+      const double flow = conductance[s] * source[s];
+      if (at[0] >= 0) solver.rhs[solver.in[s] - 1] -= flow;
+      if (at[1] >= 0) solver.rhs[solver.out[s] - 1] += flow;
     }
     if (solver.useReordered) {
       solver.reordered.factorize(solver.matrix);
@@ -1577,11 +1795,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       }
       potential = solver.reordered.solve(solver.rhs);
     } else {
-      if (solver.ldlt.info() != Eigen::Success) {
+      if (!solver.ldlt.factorize(solver.matrix)) {
         calculateSegments();
         return false;
       }
-      potential = solver.ldlt.solve(solver.rhs);
+      potential = solver.rhs;
+      solver.ldlt.solve(potential);
     }
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
@@ -1594,5 +1813,31 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       return false;
     }
   }
+  // Each segment's flow change at the full step, its loss's second-order term there, summed along the
+  // paths as the residuals sum the losses.
+  solver.secondOrder.resize(count);
+  for (const int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    const double flowChange = conductance[u] * (at(solver.in[u]) - at(solver.out[u]) + source[u]);
+    const int up = parent_[u];
+    solver.secondOrder[u] =
+        (up < 0 ? 0 : solver.secondOrder[static_cast<size_t>(up)]) + curvature[u] * flowChange * flowChange;
+  }
+  solver.pathSecondOrder.resize(ownLeaf_.size());
+  for (size_t i = 0; i < ownLeaf_.size(); ++i)
+    solver.pathSecondOrder[i] =
+        solver.secondOrder[static_cast<size_t>(ownLeaf_[i])] +
+        (feedLeaf_[i] < 0 ? 0 : solver.secondOrder[static_cast<size_t>(feedLeaf_[i])]);
   return true;
+}
+
+double ZirkSimNetz::predictedImbalance(const std::vector<double>& residuals, double relaxation) const {
+  const std::vector<double>& second = solver_->pathSecondOrder;
+  if (second.size() != residuals.size()) return HUGE_VAL;
+  double largest = 0;
+  for (size_t i = 0; i < residuals.size(); ++i) {
+    const double predicted = residuals[i] * (1 - relaxation) - relaxation * relaxation * second[i];
+    largest = std::max(largest, std::isfinite(predicted) ? std::fabs(predicted) : HUGE_VAL);
+  }
+  return largest;
 }

@@ -36,6 +36,8 @@ constexpr double kZirkSimStartFlowWeak = 2.777777777777778e-06;    // kg/s, 0.01
 constexpr double kZirkSimStartFlowDefault = 0.001388888888888889;  // kg/s, 5 kg/h
 // A run that never converges nor stalls still ends.
 constexpr int kZirkSimMaxSteps = 100;
+// Halvings of a step's relaxation that a prediction may skip before the first evaluation.
+constexpr int kZirkSimSkippedHalvings = 6;
 constexpr const char* kZirkSimLog = "ZSim";
 
 void zirkSimDistributeByPath(mvkZirkAnlage& system);
@@ -181,7 +183,15 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
   flows.reserve(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) flows.push_back(record(i).GetMassenstrom());
   const double previous = maxNorm;
+  // The first relaxation tried is the largest of the halving sequence whose imbalance the segments'
+  // loss laws predict to pass the test below: a start that shoots far past the solution skips the
+  // evaluations that would only halve it. At most kZirkSimSkippedHalvings are skipped.
   relaxation = 1;
+  if (net.valid() && previous > 0 && std::isfinite(previous))
+    for (int skipped = 0; skipped < kZirkSimSkippedHalvings &&
+                          net.predictedImbalance(base, relaxation) > (1 - relaxation / 4) * previous;
+         ++skipped)
+      relaxation /= 2;
   while (true) {
     for (size_t i = 0; i < paths.size(); ++i) {
       double flow = flows[i] + relaxation * change[i];
@@ -526,20 +536,20 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   log.WriteLine(kZirkSimLog, "\nSpeichertemperatur: %.1f °C", storageCelsius);
   log.WriteLine(kZirkSimLog, "%s", "\n");
 
+  // The run's copy of the plain segments reads the pipes' fresh values.
+  refreshPipeValues();
   // The net lists the installation's segments with a record as setSegmentTemperatures does: their
   // start temperatures in one pass over that list (the net reads no temperature to build its trees),
-  // with the opening pressures the start flows read. Nothing reads the paths' other sums before the
-  // run's end forms them anew.
+  // with the opening pressures the start flows read, and the copy of the plain segments in that visit.
+  // Nothing reads the paths' other sums before the run's end forms them anew.
   ZirkSimNetz net(system);
-  net.startRun(storage);
+  net.startRun(storage, true);
   zirkSimInitFlows(system, net, true);
-  refreshPipeValues();
 
   double relaxation = 1;
   double maxNorm = 0;
-  // The first evaluation copies what the plain segments' losses and temperatures read; from the next
+  // The first evaluation copies what the other segments' losses and temperatures read; from the next
   // one on they come from arrays (see ZirkSimNetz).
-  net.copyLosses();
   zirkSimEvaluate(system, net);
   zirkSimImbalance(system, net, maxNorm);
   // The progress may stop the run before its first and before each step.

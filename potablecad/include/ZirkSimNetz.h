@@ -31,8 +31,9 @@ class ZirkSimNetz {
 
   // setSegmentTemperatures on the installation's segments with a record. On valid trees, in the same
   // visit of their segments' records, every path's record reset with its opening pressure, as
-  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums.
-  void startRun(double temperature);
+  // sumPathValues sums it: the start of a run, whose end (finishRun) forms the other sums. With the copy,
+  // copyLosses() in that same visit.
+  void startRun(double temperature, bool withCopy = false);
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
   // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
@@ -63,6 +64,9 @@ class ZirkSimNetz {
   // false when the system cannot be solved. Leaves the segments' losses to be computed at the flows the
   // caller tries next (as they were when it fails).
   bool newtonChange(const std::vector<double>& residuals, std::vector<double>& change);
+  // The largest |residual| (Pa) that the segments' own loss laws, to second order in the flow change,
+  // predict after the last newtonChange's step times the relaxation, from the residuals it was taken at.
+  double predictedImbalance(const std::vector<double>& residuals, double relaxation) const;
 
   // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
   // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
@@ -84,6 +88,10 @@ class ZirkSimNetz {
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
   void recordHeat(size_t s);
+  bool makeCopy();
+  void copyInputs(size_t s, int first, bool notPipe);
+  void copyPlain(double temperature, double* opening);
+  void copyPart(mvkNetBauteil& component);
   void copiedHeat(size_t s);
   void writeBackHeat();
   void heatBack(size_t s);
@@ -119,7 +127,6 @@ class ZirkSimNetz {
   std::vector<mvkNetBauteil*> valve_;         // the segment's first riser valve
   std::vector<int> order_;                    // every parent before its children
   std::vector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
-  std::vector<int> foundOrder_;               // the segments in the order the walks found them
   std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path

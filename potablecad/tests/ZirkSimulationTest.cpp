@@ -706,6 +706,117 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
   }
 }
 
+// Segments of plain parts (each takes its losses from the segment and loses heat the plain way) are
+// copied when the run starts and computed on the copy from its first pass on, so their records see
+// nothing of the run until its end. The same steps on the records alone must leave every record, zeta
+// sum, friction, flag and step the same to the bit.
+TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses) {
+  auto plain = [this](uint16_t type, float length) {
+    auto made = std::make_unique<NetTestBauteil>(type);
+    made->length = length;
+    return static_cast<NetTestBauteil*>(keep(std::move(made)));
+  };
+  for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
+    SCOPED_TRACE(mode);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    ZirkModus = mode;
+    NetTestBauteil* tee = plain(kTwTstueck, 0);
+    mvkNetTeilstrecke* trunk = segment({pump(30000), plain(kTwRohr, 12), tee});
+    std::vector<mvkNetTeilstrecke*> risers;
+    for (int i = 0; i < 2; ++i) {
+      std::string key;
+      auto* pipe = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
+      pipe->initType();
+      pipe->medium = kTwZirkulation;
+      pipe->insulationKind = "Unbekannt";
+      pipe->setLength(static_cast<float>(5 + 3 * i));
+      pipe->dimension.innerDiameter = 0.016;
+      pipe->dimension.outerDiameter = 0.018;
+      pipe->ambientTemperature = static_cast<float>(15 + 5 * i);
+      NetTestBauteil* first = plain(kTwRohr, static_cast<float>(6 + 4 * i));
+      while (tee->getNeighbourCount() <= i) tee->addConnection();
+      NetTestParts::link(tee, i, first, 0);
+      risers.push_back(segment({first, plain(kTwFormstueck, 0), pipe}));
+      risers.back()->additionalZeta = 1.5f;
+      path({trunk, risers.back()});
+    }
+    std::vector<ZirkDaten*> records;
+    for (const auto& made : segments_) {
+      records.push_back(made->zirkRecord.get());
+      for (const mvkNetBauteil* component : made->getBauteile())
+        records.push_back(component->zirkRecord.get());
+    }
+    // The other operating case carries water too: a part's heat loss sets it as well.
+    std::vector<ZirkDaten> start;
+    for (ZirkDaten* record : records) {
+      ZirkWerte& other = mode == ZirkModusBetrieb ? record->desinfektion : record->betrieb;
+      other = {};
+      other.massenstrom = 0.03;
+      other.tEin = 340;
+      other.tAus = 339;
+      record->oeffnungsdruck = 0;
+      start.push_back(*record);
+    }
+    struct Outcome {
+      std::vector<std::vector<double>> records;
+      std::vector<double> segments;  // zeta sum, friction, work flag
+      std::vector<double> steps;
+    };
+    auto run = [&](bool copied) {
+      for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
+      for (const auto& made : segments_) {
+        made->workFlag = 0;
+        made->zirkZetaSum = 0;
+        made->zirkFriction = {};
+      }
+      Outcome outcome;
+      ZirkSimNetz net(system_);
+      EXPECT_TRUE(net.valid());
+      for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i)
+        system_.zirkFliesswege[i]->getCalcRecord()->SetMassenstrom(0.02 + 0.01 * static_cast<double>(i));
+      if (copied) net.copyLosses();
+      for (int step = 0; step < 3; ++step) {
+        EXPECT_TRUE(net.evaluate());
+        std::vector<double> residuals, change;
+        net.residuals(residuals);
+        EXPECT_TRUE(net.newtonChange(residuals, change));
+        outcome.steps.insert(outcome.steps.end(), residuals.begin(), residuals.end());
+        outcome.steps.insert(outcome.steps.end(), change.begin(), change.end());
+        for (size_t i = 0; i < change.size(); ++i) {
+          ZirkFliesswegDaten& path = *system_.zirkFliesswege[i]->getCalcRecord();
+          path.SetMassenstrom(std::max(path.GetMassenstrom() + 0.5 * change[i], 1e-4));
+        }
+      }
+      EXPECT_TRUE(net.evaluate());
+      if (copied) {
+        net.finishRun();
+      } else {
+        net.writeBackLosses();
+        net.sumPathValues();
+      }
+      for (const ZirkDaten* record : records) outcome.records.push_back(zirkSimRecordValues(*record));
+      for (const auto& made : segments_)
+        outcome.segments.insert(outcome.segments.end(),
+                                {made->zirkZetaSum, static_cast<double>(made->zirkFriction.valid),
+                                 made->zirkFriction.gradient, static_cast<double>(made->workFlag)});
+      return outcome;
+    };
+    const Outcome onRecords = run(false);
+    const Outcome onCopy = run(true);
+    ASSERT_EQ(onCopy.records.size(), onRecords.records.size());
+    for (size_t k = 0; k < onCopy.records.size(); ++k)
+      EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
+    EXPECT_EQ(onCopy.segments, onRecords.segments);
+    EXPECT_EQ(onCopy.steps, onRecords.steps);
+    // The risers' pipes lost heat and their bends' zetas counted.
+    const ZirkDaten& riser = *risers.back()->zirkRecord;
+    EXPECT_LT((mode == ZirkModusBetrieb ? riser.betrieb : riser.desinfektion).tAus,
+              (mode == ZirkModusBetrieb ? riser.betrieb : riser.desinfektion).tEin);
+    EXPECT_GT(risers.back()->zirkZetaSum, 1);
+  }
+}
+
 TEST_F(ZirkSimulationTest, BadNetworksEndWithFiniteValues) {
   // Two risers on a manifold; one case spoils the second riser.
   struct Case {
