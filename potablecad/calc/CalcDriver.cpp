@@ -306,7 +306,8 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll(since);
   sizingStatus = 2;
 
-  FliesswegPrefetch paths(supply.head);
+  // Paths whose records are current are not walked: only their start is read then.
+  FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
     const uint64_t kept = keptSumsPass(since);
