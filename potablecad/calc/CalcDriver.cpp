@@ -85,9 +85,10 @@ void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
 }
 
 // A linked riser inlet at the start of a main-network flow path takes the path's demand. Segments
-// calculated since the clock whose calculation would repeat keep their values.
-void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since) {
-  path.calculateRecalculatingSince(since);
+// calculated since the clock whose calculation would repeat keep their values; a path whose record is
+// current (the sums of a keeping pass with nothing changed since) is not recalculated.
+void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since, bool current) {
+  if (!current) path.calculateRecalculatingSince(since);
   if (path.teilstrecken.empty()) return;
   mvkNetTeilstrecke* first = path.teilstrecken.front();
   if (first->subNetLevel != 0) return;
@@ -305,10 +306,12 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll(since);
   sizingStatus = 2;
 
-  FliesswegPrefetch paths(supply.head);
+  // Paths whose records are current are not walked: only their start is read then.
+  FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
-    calcDriverHandToLinkedInlet(*node->path, since);
+    const uint64_t kept = keptSumsPass(since);
+    calcDriverHandToLinkedInlet(*node->path, since, kept != 0 && node->path->sumsPass == kept);
   }
   fillNetworkTotals();
   checkHydrants();

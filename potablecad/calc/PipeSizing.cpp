@@ -236,6 +236,7 @@ void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
 
 void pipeSizingMarkSized(mvkNetFliessweg* path, bool sized) {
   path->calcRecord.sized = sized;
+  path->noteRecordWrite();
   for (mvkNetTeilstrecke* segment : path->teilstrecken) segment->sized = sized;
 }
 
@@ -485,7 +486,10 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   // The segments' marks are cleared by the choice (only the sizing reads them).
-  for (mvkNetFliessweg* path : paths) path->calcRecord.sized = false;
+  for (mvkNetFliessweg* path : paths) {
+    path->calcRecord.sized = false;
+    path->noteRecordWrite();
+  }
   pipeSizingWait(variant, 0);
   // From here on only calculations and size settings followed by their segment's calculation write.
   const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());

@@ -104,6 +104,12 @@ class alignas(64) mvkNetFliessweg {
   };
   // Found to be that chain within the open scope.
   bool chainKnown() const;
+  // Counts the writes (calculations, sized marks) of path records that held the sums of a pass: a pass
+  // of calculateAll that would repeat the one before keeps the records that took that one's sums when
+  // none was written since (the others it calculates again).
+  static uint64_t recordWrites();
+  // A record write outside the path's calculations; the record no longer holds the sums of a pass.
+  void noteRecordWrite();
 
   const std::vector<mvkNetTeilstrecke*>& getTeilstrecken() const { return teilstrecken; }
   ZirkFliesswegDaten* getZirkRecord() const { return zirkRecord.get(); }
@@ -120,6 +126,7 @@ class alignas(64) mvkNetFliessweg {
   mvkNetBauteil* startBauteil = nullptr;
   std::unique_ptr<ZirkFliesswegDaten> zirkRecord;
   uint64_t chainScope = 0;  // the RunScope in which it was found to be its last segment's chain
+  uint64_t sumsPass = 0;    // the pass of calculateAll whose sums its record holds (0: none)
   std::unique_ptr<CPipeSimulation, PipeSimulationDeleter> ejection;
   int32_t cursor = 0;
   std::unique_ptr<InlinerSystem, InlinerSystemDeleter> inliner;

@@ -82,6 +82,10 @@ class mvkNetContainer {
   // (mvkNetTeilstrecke::calculationRepeats) keeps its values: the caller vouches that since then only
   // calculations and size settings followed by their segment's calculation wrote.
   int calculateAll(uint64_t keepSince);
+  // The pass of calculateAll(keepSince) after which nothing was calculated, invalidated or edited and no
+  // other pass ran within the open run scope (0: none): a path whose record holds that pass's sums
+  // (mvkNetFliessweg::sumsPass) is as its calculation would leave it.
+  uint64_t keptSumsPass(uint64_t keepSince) const;
   // Finds the real network starts (those no riser outlet feeds), gives every supply segment the level
   // of its sub-network and every component its link multiplicity, and sorts the supply segments by
   // level; false for circular links or a link out of a multiply fed sub-network (a box when

@@ -161,6 +161,7 @@ void mvkNetFliessweg::calculateSince(uint64_t since, SumsPrefix& prefix) {
 
 void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since, SumsPrefix* prefix) {
   if (isCollector()) return;
+  noteRecordWrite();
   calcRecord.Reset();
   if (teilstrecken.empty()) return;
   // A mixed-water end recalculates a segment and circulation values add up elsewhere: no prefix then.
@@ -230,7 +231,19 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
 namespace {
 uint64_t fliesswegRunScopes = 0;
 uint64_t fliesswegOpenRunScope = 0;  // 0: none open
+uint64_t fliesswegRecordWrites = 0;
 }  // namespace
+
+uint64_t mvkNetFliessweg::recordWrites() {
+  return fliesswegRecordWrites;
+}
+
+void mvkNetFliessweg::noteRecordWrite() {
+  // A record without sums is walked again by a repeating pass anyway.
+  if (sumsPass == 0) return;
+  ++fliesswegRecordWrites;
+  sumsPass = 0;
+}
 
 mvkNetFliessweg::RunScope::RunScope() {
   fliesswegOpenRunScope = ++fliesswegRunScopes;
@@ -284,6 +297,8 @@ bool mvkNetFliessweg::calculateFromPathSums(uint64_t pass) {
       if (teilstrecken[i]->parent != teilstrecken[i - 1]) return false;
     chainScope = fliesswegOpenRunScope;
   }
+  ++fliesswegRecordWrites;
+  sumsPass = pass;
   calcRecord.Reset();
   length = sums.length;
   if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;

@@ -224,31 +224,47 @@ int mvkNetContainer::calculateAll() {
 }
 
 namespace {
-// The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated.
+// The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated, with
+// the paths it walked (those that did not take their sums) and the path record writes after it.
 struct NetKeptPass {
   const mvkNetContainer* network = nullptr;
-  uint64_t scope = 0, pass = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+  uint64_t scope = 0, pass = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
   bool sumsHold = false;
+  std::vector<mvkNetFliessweg*> walked;
 };
+uint64_t netCalculatePasses = 0;
+NetKeptPass netKeptPass;
+
+// Nothing calculated, invalidated, edited or passed since the kept pass with that keep clock.
+bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
+  const NetKeptPass& last = netKeptPass;
+  const uint64_t scope = mvkNetFliessweg::RunScope::current();
+  return keepSince != UINT64_MAX && scope != 0 && last.network == network && last.scope == scope &&
+         last.pass == netCalculatePasses && last.keepSince == keepSince &&
+         last.clock == mvkNetTeilstrecke::calcClock() &&
+         last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
+}
 }  // namespace
+
+uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
+  return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
+}
 
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
   // calculation, while its values are at hand, instead of walking their segments again. Those sums
   // hold as long as no segment's length changed after it was summed and no segment came twice.
-  static uint64_t passes = 0;
-  static NetKeptPass last;
   const uint64_t lengthEdits = mvkNetTeilstrecke::lengthEditCount();
   const uint64_t clock = mvkNetTeilstrecke::calcClock();
   const uint64_t scope = mvkNetFliessweg::RunScope::current();
   // Right after a pass with the same keep clock that calculated nothing, with nothing calculated or
   // invalidated since, every segment is kept again and adds the same sums: that pass's sums serve.
-  const bool repeats = keepSince != UINT64_MAX && scope != 0 && last.network == this && last.scope == scope &&
-                       last.pass == passes && last.keepSince == keepSince && last.clock == clock &&
-                       last.lengthEdits == lengthEdits;
-  const uint64_t pass = repeats ? last.pass : ++passes;
-  bool sumsHold = repeats ? last.sumsHold : true;
+  // When no path record was written since either, the paths that took their sums hold them still.
+  const bool repeats = netKeptPassStands(this, keepSince);
+  const bool pathsHold = repeats && netKeptPass.pathWrites == mvkNetFliessweg::recordWrites();
+  const uint64_t pass = repeats ? netKeptPass.pass : ++netCalculatePasses;
+  bool sumsHold = repeats ? netKeptPass.sumsHold : true;
   if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const SegmentPrefetch prefetch(segments, keepSince);
@@ -264,21 +280,37 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
   const bool segmentSumsHold = sumsHold;
-  FliesswegPrefetch paths(supply.head->next, sumsHold);
-  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
-    paths.ahead();
-    mvkNetFliessweg& path = *node->path;
-    if (sumsHold && path.calculateFromPathSums(pass)) continue;
-    // A mixed-water end recalculates its segment.
-    if (path.endBauteil && path.endBauteil->medium == kTwMisch) sumsHold = false;
-    path.calculate(false);
+  std::vector<mvkNetFliessweg*> walked;
+  if (pathsHold) {
+    // The walks add circulation sums: they are made again.
+    walked = std::move(netKeptPass.walked);
+    for (mvkNetFliessweg* path : walked) path->calculate(false);
+  } else {
+    FliesswegPrefetch paths(supply.head->next, sumsHold);
+    for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+      paths.ahead();
+      mvkNetFliessweg& path = *node->path;
+      if (sumsHold && path.calculateFromPathSums(pass)) continue;
+      // A mixed-water end recalculates its segment.
+      if (path.endBauteil && path.endBauteil->medium == kTwMisch) sumsHold = false;
+      path.calculate(false);
+      walked.push_back(&path);
+    }
   }
   if (branch.head && branch.head->path && !repeats)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       if (!segment->calculationRepeats(keepSince)) segment->calculate();
-  last = {};
+  netKeptPass = {};
   if (keepSince != UINT64_MAX && mvkNetTeilstrecke::calcClock() == clock)
-    last = {this, scope, pass, keepSince, clock, lengthEdits, segmentSumsHold};
+    netKeptPass = {this,
+                   scope,
+                   pass,
+                   keepSince,
+                   clock,
+                   lengthEdits,
+                   mvkNetFliessweg::recordWrites(),
+                   segmentSumsHold,
+                   std::move(walked)};
   return 1;
 }
 

@@ -264,6 +264,14 @@ TEST_F(CalculationRepeats, ARepeatedKeepingPassInARunScopeWritesWhatAFullPassWri
          n.pipeA->drawn = 6;
          mvkNetTeilstrecke::invalidateCalculations();
        }},
+      // The repeating pass keeps the paths' records only while no record that took the sums was written.
+      {"a path's record written",
+       [](RepeatsNet& n) {
+         mvkNetFliessweg& path = *n.network().currentAnlage->fliesswege.front();
+         path.calcRecord.constantLoss += 1000;
+         path.length += 10;
+         path.noteRecordWrite();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +290,46 @@ TEST_F(CalculationRepeats, ARepeatedKeepingPassInARunScopeWritesWhatAFullPassWri
       return bits;
     };
     EXPECT_EQ(run(false), run(true));
+  }
+}
+
+// A path whose record holds the sums of the kept pass is as its walk leaves it (the hand-over to linked
+// inlets skips the walk then); a calculation, an invalidation or a later pass ends that.
+TEST_F(CalculationRepeats, APathHoldingTheKeptPassSumsIsAsItsWalkLeavesIt) {
+  struct Case {
+    const char* name;
+    std::function<void(RepeatsNet&)> after;  // after the keeping pass
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing", [](RepeatsNet&) {}, true},
+      {"a segment calculated", [](RepeatsNet& n) { n.a->calculate(); }, false},
+      {"invalidated", [](RepeatsNet&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+      {"a plain pass", [](RepeatsNet& n) { n.network().calculateAll(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepeatsNet net(false);
+    const uint64_t since = mvkNetTeilstrecke::calcClock();
+    net.network().calculateAll();
+    mvkNetFliessweg::RunScope scope;
+    net.network().calculateAll(since);
+    c.after(net);
+    const uint64_t kept = net.network().keptSumsPass(since);
+    EXPECT_EQ(c.kept, kept != 0);
+    if (kept == 0) continue;
+    EXPECT_EQ(0u, net.network().keptSumsPass(since + 1));
+    size_t held = 0;
+    for (mvkNetFliessweg* path : net.network().currentAnlage->fliesswege) {
+      if (path->sumsPass != kept) continue;
+      ++held;
+      SCOPED_TRACE(path->number);
+      const std::vector<uint32_t> bits = repeatsPathBits(*path);
+      path->calculateRecalculatingSince(since);
+      EXPECT_EQ(bits, repeatsPathBits(*path));
+      EXPECT_EQ(0u, path->sumsPass);
+    }
+    EXPECT_GT(held, 0u);
   }
 }
 
