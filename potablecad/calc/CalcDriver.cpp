@@ -249,8 +249,10 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   const bool hasInliner = calcDriverInlinerDimension(inliner);
 
   maxSubNetLevel = 0;
-  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
+  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
+    node->path->noteRecordWrite();
     node->path->calcRecord.Reset();
+  }
   {
     const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
     const SegmentPrefetch prefetch(segments);

@@ -198,7 +198,10 @@ void prepareZirkAnlage(mvkZirkAnlage* installation) {
   const C1988Config& config = getC1988Config();
   resetZirkResults(installation->kennzahlen);
   initValvePreselection(installation);
-  for (mvkNetFliessweg* path : installation->zirkFliesswege) path->calcRecord.Reset();
+  for (mvkNetFliessweg* path : installation->zirkFliesswege) {
+    path->noteRecordWrite();
+    path->calcRecord.Reset();
+  }
   for (mvkNetTeilstrecke* segment : installation->supplyTeilstrecken)
     if (segment->zirkRecord) segment->zirkRecord->Init();
   for (mvkNetTeilstrecke* segment : installation->zirkTeilstrecken) {
