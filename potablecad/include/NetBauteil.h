@@ -304,8 +304,15 @@ class mvkNetBauteil : public mvkNetComponent {
   CMatArtikelSet* getArticleSet() const;
   CMatArtikelSet* getConnectionArticleSet() const;
 
-  // Fields in the model's order (after the connections of the framework's part).
+  // What the segment and circulation passes read of every component lies together right after the
+  // framework's part: its segment, records, type, medium and size.
   mvkNetTeilstrecke* owningSegment = nullptr;
+  std::unique_ptr<BerechnungsWerte> calcRecord;
+  std::unique_ptr<ZirkDaten> zirkRecord;
+  uint16_t typeCode = 0;
+  uint16_t medium = 0;
+  RohrDimension dimension;
+  // The other fields in the model's order.
   uint8_t mark = 0;
   float workValue = 3.4028235e38f;
   int32_t recordValue = -1;
@@ -317,11 +324,8 @@ class mvkNetBauteil : public mvkNetComponent {
   std::string materialText2;
   std::string articleName;
   std::string connectionDesignations;
-  uint16_t typeCode = 0;
-  uint16_t medium = 0;
   uint16_t walkMarker = 0;
   char stammdatenCode[5] = {};
-  RohrDimension dimension;
   uint8_t dimensionFlag = 0;
   bool perConnectionDesignations = false;
   int16_t inflowConnection = -1;
@@ -332,8 +336,6 @@ class mvkNetBauteil : public mvkNetComponent {
   bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
   bool samplingValve = false;  // "#PBV" of the master data
   int16_t pieceCount = 0;      // 0 and 1 both count as one
-  std::unique_ptr<BerechnungsWerte> calcRecord;
-  std::unique_ptr<ZirkDaten> zirkRecord;
 
  private:
   void readEntityDefaults();

@@ -202,8 +202,10 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   uint16_t subNetLevel = 0;
   float additionalZeta = 0;
   float additionalLoss = 0;
+  float zirkZetaSum = 0;  // as the circulation pressure losses left it
   double workDouble = 0;
   uint8_t workFlag = 0;
+  float maxZirkVelocity = 0;  // m/s, the segment's own limit (0: none)
   std::unique_ptr<FluxContainer> flowParts;
   int32_t workIndex = -1;
   std::vector<mvkNetTeilstrecke*> children;
@@ -212,16 +214,16 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int32_t branchMarker = 0;
   int32_t elbows90 = 0;
   int32_t elbows135 = 0;
-  bool forceZirkRecord = false;              // a circulation record whatever the medium
-  mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
-  float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
-  float zirkZetaSum = 0;                     // as the circulation pressure losses left it
+  bool forceZirkRecord = false;  // a circulation record whatever the medium
+  // The circulation passes read the friction and the ring partner on one line; the zeta sum and the
+  // velocity limit fill gaps on the line of the additional losses.
   // The friction gradient the circulation losses last took (one operating case), with its inputs: the
   // simulation's Newton slope reads it instead of solving the friction law again.
   struct ZirkFriction {
     double velocity = 0, viscosity = 0, density = 0, diameter = 0, roughness = 0, gradient = 0;
     bool valid = false;
   } zirkFriction;
+  mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
 
   // Usage units and the flows of draw-off points.
   int32_t usageUnitIndex = -1;     // the usage unit all below belongs to (-1 none)

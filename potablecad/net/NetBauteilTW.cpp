@@ -77,13 +77,13 @@ AnschlussDaten::AnschlussDaten() : dimensionText(langText("@LayerPart-Bezeichnun
 mvkNetBauteil::mvkNetBauteil(const std::string& typeNameText, const std::string& systemKeyText,
                              const std::string& articleNameText, const std::string& handleText,
                              std::unique_ptr<RESBUFCLASS> data, uint16_t type)
-    : neighbours(kTwMinNeighbourSlots, nullptr),
+    : calcRecord(std::make_unique<BerechnungsWerte>()),
+      typeCode(type),
+      neighbours(kTwMinNeighbourSlots, nullptr),
       entityData(std::move(data)),
       typeName(typeNameText),
       systemKey(systemKeyText),
       articleName(articleNameText),
-      typeCode(type),
-      calcRecord(std::make_unique<BerechnungsWerte>()),
       articles_(std::make_unique<matdb::ArtikelSet>()),
       connectionArticles_(std::make_unique<matdb::ArtikelSet>()) {
   handle = handleText;
