@@ -292,12 +292,16 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
     if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
     if (items[k]->zirkRecord) all_.push_back(items[k]);
   }
-  // The segments with a record are known by their address: the walks below need not visit them.
+  // The segments with a record are known by their address: the walks below need not visit them. Until
+  // a walk places it, an entry's value is -2 - its place in all_, where the walk notes its place in the
+  // trees (allTree_): no second look-up of all_ in the index.
   SegmentIndex& index = *index_;
   index.reserve(all_.size());
+  bool twice = false;
   for (size_t k = 0; k < all_.size(); ++k) {
     if (k + kZirkSimNetzAhead < all_.size()) index.ahead(all_[k + kZirkSimNetzAhead]);
-    index.tryEmplace(all_[k], -1);
+    const int unplaced = -2 - static_cast<int>(k);
+    if (*index.tryEmplace(all_[k], unplaced) != unplaced) twice = true;
   }
   // The trees hold at most the installation's segments: no growing on the way.
   for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
@@ -306,6 +310,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   own_.reserve(all_.size());
   pump_.reserve(all_.size());
   order_.reserve(all_.size());
+  allTree_.assign(all_.size(), -1);
   const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
   feedLeaf_.assign(paths.size(), -1);
   ownLeaf_.assign(paths.size(), -1);
@@ -344,7 +349,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   }
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
-  if (!valid_) return;
+  if (!valid_) {
+    allTree_ = {};
+    return;
+  }
   renumber();
   junction_.assign(segments_.size(), 0);
   // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
@@ -389,12 +397,12 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
     });
   }
   inPass_.assign(all_.size(), 0);
-  allTree_.assign(all_.size(), -1);
   listed_.assign(segments_.size(), 0);
+  // A segment listed twice: each of its places in all_ found in the index.
+  if (twice)
+    for (size_t k = 0; k < all_.size(); ++k) allTree_[k] = std::max(*index_->find(all_[k]), -1);
   for (size_t k = 0; k < all_.size(); ++k) {
-    if (k + kZirkSimNetzAhead < all_.size()) index_->ahead(all_[k + kZirkSimNetzAhead]);
-    if (const int tree = *index_->find(all_[k]); tree >= 0) {
-      allTree_[k] = tree;
+    if (const int tree = allTree_[k]; tree >= 0) {
       inPass_[k] = quadratic_[static_cast<size_t>(tree)];
       listed_[static_cast<size_t>(tree)] = 1;
     } else {
@@ -480,6 +488,7 @@ void ZirkSimNetz::renumber() {
   position_ = {};
   for (int& s : order_) s = label(s);
   for (int& s : feedLeaf_) s = label(s);
+  for (int& s : allTree_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
   index_->forEachValue([&](int& tree) { tree = label(tree); });
   for (int s : order_)
@@ -488,9 +497,10 @@ void ZirkSimNetz::renumber() {
     if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
 }
 
-int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
+int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position, int unplaced) {
   const int made = static_cast<int>(segments_.size());
   segments_.push_back(segment);
+  if (unplaced <= -2) allTree_[static_cast<size_t>(-2 - unplaced)] = made;
   parent_.push_back(-1);
   child_.push_back(-1);
   children_.push_back(0);
@@ -523,7 +533,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
       const auto u = static_cast<size_t>(at);
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
-      at = *tree = add(segment, own, k);
+      at = *tree = add(segment, own, k, *tree);
       chain.push_back(at);
     }
     if (leaf < 0) leaf = at;

@@ -107,7 +107,7 @@ class ZirkSimNetz {
   void sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into);
   void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
   bool temperatures(bool withLosses, bool onCopy, bool reset);
-  int add(mvkNetTeilstrecke* segment, bool own, size_t position);
+  int add(mvkNetTeilstrecke* segment, bool own, size_t position, int unplaced);
   void renumber();
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
   double pumpHead(int segment, bool rebuild = false) const;
