@@ -164,6 +164,12 @@ class ZirkSimulationTest : public ::testing::Test {
     kept_.push_back(std::move(made));
     return kept_.back().get();
   }
+  // A plain part of the given type and length, kept by the test.
+  NetTestBauteil* plainPart(uint16_t type, float length) {
+    auto made = std::make_unique<NetTestBauteil>(type);
+    made->length = length;
+    return static_cast<NetTestBauteil*>(keep(std::move(made)));
+  }
   // The i-th riser's bend (zeta 0.7) and regulating valve (kv 0.4 + 0.3 i), linked to the tee's i-th
   // connection through the riser's first component.
   std::pair<Formstueck*, Strangventil*> riserFittings(int i, NetTestBauteil* tee, mvkNetBauteil* first) {
@@ -487,11 +493,6 @@ TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
 // the run's copy and their components get theirs at its end. Every record must then hold what the
 // segments' own loss calculation gives at the converged state.
 TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
-  auto plainPart = [this](uint16_t type, float length) {
-    auto made = std::make_unique<NetTestBauteil>(type);
-    made->length = length;
-    return static_cast<NetTestBauteil*>(keep(std::move(made)));
-  };
   for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
     SCOPED_TRACE(mode);
     system_.zirkFliesswege.clear();
@@ -711,18 +712,13 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
 // nothing of the run until its end. The same steps on the records alone must leave every record, zeta
 // sum, friction, flag and step the same to the bit.
 TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses) {
-  auto plain = [this](uint16_t type, float length) {
-    auto made = std::make_unique<NetTestBauteil>(type);
-    made->length = length;
-    return static_cast<NetTestBauteil*>(keep(std::move(made)));
-  };
   for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
     SCOPED_TRACE(mode);
     system_.zirkFliesswege.clear();
     system_.zirkTeilstrecken.clear();
     ZirkModus = mode;
-    NetTestBauteil* tee = plain(kTwTstueck, 0);
-    mvkNetTeilstrecke* trunk = segment({pump(30000), plain(kTwRohr, 12), tee});
+    NetTestBauteil* tee = plainPart(kTwTstueck, 0);
+    mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
     std::vector<mvkNetTeilstrecke*> risers;
     for (int i = 0; i < 2; ++i) {
       std::string key;
@@ -734,10 +730,10 @@ TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses
       pipe->dimension.innerDiameter = 0.016;
       pipe->dimension.outerDiameter = 0.018;
       pipe->ambientTemperature = static_cast<float>(15 + 5 * i);
-      NetTestBauteil* first = plain(kTwRohr, static_cast<float>(6 + 4 * i));
+      NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
       while (tee->getNeighbourCount() <= i) tee->addConnection();
       NetTestParts::link(tee, i, first, 0);
-      risers.push_back(segment({first, plain(kTwFormstueck, 0), pipe}));
+      risers.push_back(segment({first, plainPart(kTwFormstueck, 0), pipe}));
       risers.back()->additionalZeta = 1.5f;
       path({trunk, risers.back()});
     }
