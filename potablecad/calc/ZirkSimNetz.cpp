@@ -281,11 +281,14 @@ struct ZirkSimNetz::LossCopy {
   };
   std::vector<Part, LargeBlockAllocator<Part>> part;
   std::vector<mvkNetBauteil*> partComponent;
-  std::vector<int> partFirst, partCount;
+  // Read for warm segments only (noted when the segment becomes warm): not cleared.
+  std::unique_ptr<int[]> partFirst, partCount;
   std::vector<int> termPart;  // the part of a term of a warm segment
   // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
   // sumJoiningEnthalpy adds them.
-  std::vector<int> joinFirst, joinCount, joining;
+  // joinFirst and joinCount are read for junctions only (makeCopy notes each): not cleared.
+  std::unique_ptr<int[]> joinFirst, joinCount;
+  std::vector<int> joining;
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
@@ -960,8 +963,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.node.assign(count, {});
   copy.warm.assign(count, 0);
   copy.done.assign(count, 0);
-  copy.partFirst.assign(count, 0);
-  copy.partCount.assign(count, 0);
+  copy.partFirst = std::make_unique_for_overwrite<int[]>(count);
+  copy.partCount = std::make_unique_for_overwrite<int[]>(count);
   // At most every component of the trees: no growing in the copying pass.
   copy.part.reserve(components_);
   copy.partComponent.reserve(components_);
@@ -972,8 +975,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.termKv.reserve(components_);
   copy.termState.reserve(components_);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
-  copy.joinFirst.assign(count, 0);
-  copy.joinCount.assign(count, 0);
+  copy.joinFirst = std::make_unique_for_overwrite<int[]>(count);
+  copy.joinCount = std::make_unique_for_overwrite<int[]>(count);
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
   auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
