@@ -6,6 +6,7 @@
 #include "Formstueck.h"
 #include "HydraulicFormulas.h"
 #include "InlinerSystem.h"
+#include "LargeBlockAllocator.h"
 #include "NetBauteil.h"
 #include "NetCursor.h"
 #include "PipeHeatTransfer.h"
@@ -67,10 +68,16 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 // L, the columns it updates (in ascending order, which the elimination tree allows) and where their
 // entries go; a factorisation then only runs the arithmetic, without walking the tree again.
 struct ZirkSimNetzFactor {
-  std::vector<int> columnStart, rowOf;          // L by columns, strictly below the diagonal
-  std::vector<double> value, diagonal;          // L's entries, D
-  std::vector<int> rowStart, fromColumn, slot;  // per row: the columns it meets, their entries' places
-  std::vector<double> work;                     // a dense row, zero between rows
+  // The arrays as long as L's entries are made anew every run: in huge pages where the system has them.
+  template <class T>
+  using Entries = std::vector<T, LargeBlockAllocator<T>>;
+  std::vector<int> columnStart;  // L by columns, strictly below the diagonal
+  Entries<int> rowOf;            // of L's entries
+  Entries<double> value;         // L's entries
+  std::vector<double> diagonal;  // D
+  std::vector<int> rowStart;     // per row: the columns it meets, their entries' places
+  Entries<int> fromColumn, slot;
+  std::vector<double> work;  // a dense row, zero between rows
 
   // The pattern of L; its entries' count.
   size_t analyze(const Eigen::SparseMatrix<double>& matrix) {
@@ -198,7 +205,7 @@ struct ZirkSimNetz::PathScratch {
   };
   std::unique_ptr<double[]> opening;
   std::unique_ptr<int[]> circulating;
-  std::unique_ptr<Sum[]> sums;  // per operating case, per segment
+  LargeArray<Sum> sums;  // per operating case, per segment
   size_t size = 0, sets = 0;
 };
 
@@ -231,7 +238,7 @@ struct ZirkSimNetz::LossCopy {
     int first, terms;  // its terms
     bool notPipe;
   };
-  std::unique_ptr<Input[]> input;
+  LargeArray<Input> input;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
@@ -241,7 +248,7 @@ struct ZirkSimNetz::LossCopy {
     // Friction, single resistances, fittings and valves; the valves alone.
     double pipe, single, other, valves;
   };
-  std::unique_ptr<Slope[]> slope;
+  LargeArray<Slope> slope;
   std::unique_ptr<double[]> total;  // the segment's total loss: the residuals
   std::vector<char> termValve;
   std::vector<float> termZeta;
@@ -263,7 +270,7 @@ struct ZirkSimNetz::LossCopy {
   struct Node {
     double tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
   };
-  std::vector<Node> node;
+  std::vector<Node, LargeBlockAllocator<Node>> node;
   std::vector<char> warm, done;  // done: computed in this pass (the records' workFlag)
   std::vector<char> allWarm;     // per segment of all_
   struct Part {
@@ -272,13 +279,16 @@ struct ZirkSimNetz::LossCopy {
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
   };
-  std::vector<Part> part;
+  std::vector<Part, LargeBlockAllocator<Part>> part;
   std::vector<mvkNetBauteil*> partComponent;
-  std::vector<int> partFirst, partCount;
+  // Read for warm segments only (noted when the segment becomes warm): not cleared.
+  std::unique_ptr<int[]> partFirst, partCount;
   std::vector<int> termPart;  // the part of a term of a warm segment
   // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
   // sumJoiningEnthalpy adds them.
-  std::vector<int> joinFirst, joinCount, joining;
+  // joinFirst and joinCount are read for junctions only (makeCopy notes each): not cleared.
+  std::unique_ptr<int[]> joinFirst, joinCount;
+  std::vector<int> joining;
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
@@ -943,9 +953,9 @@ bool ZirkSimNetz::makeCopy() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
-  copy.input = std::make_unique_for_overwrite<LossCopy::Input[]>(count);
+  copy.input = makeLargeArray<LossCopy::Input>(count);
   copy.total = std::make_unique_for_overwrite<double[]>(count);
-  copy.slope = std::make_unique_for_overwrite<LossCopy::Slope[]>(count);
+  copy.slope = makeLargeArray<LossCopy::Slope>(count);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
   copy.otherWerte = regular ? &ZirkDaten::desinfektion : &ZirkDaten::betrieb;
@@ -953,8 +963,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.node.assign(count, {});
   copy.warm.assign(count, 0);
   copy.done.assign(count, 0);
-  copy.partFirst.assign(count, 0);
-  copy.partCount.assign(count, 0);
+  copy.partFirst = std::make_unique_for_overwrite<int[]>(count);
+  copy.partCount = std::make_unique_for_overwrite<int[]>(count);
   // At most every component of the trees: no growing in the copying pass.
   copy.part.reserve(components_);
   copy.partComponent.reserve(components_);
@@ -965,8 +975,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.termKv.reserve(components_);
   copy.termState.reserve(components_);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
-  copy.joinFirst.assign(count, 0);
-  copy.joinCount.assign(count, 0);
+  copy.joinFirst = std::make_unique_for_overwrite<int[]>(count);
+  copy.joinCount = std::make_unique_for_overwrite<int[]>(count);
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
   auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
@@ -1531,7 +1541,7 @@ ZirkSimNetz::PathScratch& ZirkSimNetz::pathScratch(size_t sets) {
   if (scratch.size < count || scratch.sets < sets) {
     scratch.opening = std::make_unique_for_overwrite<double[]>(count);
     scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
-    scratch.sums = std::make_unique_for_overwrite<PathScratch::Sum[]>(count * sets);
+    scratch.sums = makeLargeArray<PathScratch::Sum>(count * sets);
     scratch.size = count;
     scratch.sets = sets;
   }
