@@ -21,6 +21,7 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 inline void* allocate(std::size_t bytes) {
   if (bytes < kHugePage) return ::operator new(bytes);
+  if (bytes > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
   const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
   void* block = std::aligned_alloc(kHugePage, rounded);
   if (!block) throw std::bad_alloc();
