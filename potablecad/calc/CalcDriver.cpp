@@ -320,11 +320,18 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   config.calcLevel = C1988Config::kPeakFlows;
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
-  scope.reset();
+  // The circulation calculation writes media and links circulation segments, and what it writes is not
+  // followed by calculations: nothing calculated before it is kept.
   if (netHasSystems()) {
+    scope.reset();
     calcWaitHide();
     calculateZirkulation();
+    mvkNetTeilstrecke::invalidateCalculations();
   }
+  // The checks write no value a kept segment's calculation reads (the ejection check a pipe's insulation
+  // values, which only pipes with circulation values read; the flushing volumes are not read), and the
+  // calculation level is read only by components that do not keep to themselves: without a circulation
+  // calculation the last pass repeats the one before and reads no segment.
   checkWaterVolumes();
   if (finalRun) {
     if (isEjectionCheckEnabled()) checkEjectionTime();
@@ -334,7 +341,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   checkNominalSizes(sized);
   if (finalRun) markCriticalFliesswege();
   config.calcLevel = C1988Config::kSized;
-  calculateAll();
+  calculateAll(since);
 }
 
 void mvkNetContainer::fillNetworkTotals() {

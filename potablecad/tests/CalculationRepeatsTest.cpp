@@ -4,6 +4,7 @@
 #include "Config1988.h"
 #include "NetAnlage.h"
 #include "SizingBuildingNet.h"
+#include "ZirkAnlage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ TEST_F(CalculationRepeats, AfterARunEveryKeptSegmentHoldsWhatItsRecalculationWri
   }
   // Pipes, taps and plain fittings keep to themselves: the run's segments are all of them.
   EXPECT_EQ(kept, building.segmentCount());
+}
+
+// The run's last pass keeps what it may only while no circulation calculation ran before it: after one,
+// every segment is calculated again, each in turn at the end of the run.
+TEST_F(CalculationRepeats, AfterACirculationCalculationTheLastPassCalculatesEverySegment) {
+  SizingBuildingNet building(2, 3);
+  mvkNetContainer& network = *building.network;
+  mvkNetAnlage* sized = network.currentAnlage;
+  network.zirkAnlagen.push_back(std::make_unique<mvkZirkAnlage>());
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  network.runCalculation();
+  const uint64_t clock = mvkNetTeilstrecke::calcClock();
+  for (const mvkNetTeilstrecke* segment : network.getSupplyList().head->path->teilstrecken)
+    EXPECT_GT(segment->calcStamp + building.segmentCount(), clock) << segment->number;
+  network.zirkAnlagen.clear();
+  network.currentAnlage = sized;
 }
 
 // A fitting that writes the extra loss coefficient of another segment, a new one each time.
