@@ -40,12 +40,15 @@ mvkReportUtil* peakFlowMessages(mvkNetContainer& network) {
 // the walk's order.
 std::vector<std::vector<mvkNetTeilstrecke*>> peakFlowSegmentsByLevel(mvkNetContainer& network) {
   mvkNetTeilstreckeIterator cursor(&network);
-  int highest = -1;
-  for (const mvkNetTeilstrecke* segment : cursor.getItems())
-    if (segment) highest = std::max<int>(highest, segment->subNetLevel);
-  std::vector<std::vector<mvkNetTeilstrecke*>> levels(static_cast<size_t>(highest + 1));
-  for (mvkNetTeilstrecke* segment : cursor.getItems())
-    if (segment) levels[static_cast<size_t>(highest - segment->subNetLevel)].push_back(segment);
+  // One walk: grouped by level from the lowest, then turned round.
+  std::vector<std::vector<mvkNetTeilstrecke*>> levels;
+  for (mvkNetTeilstrecke* segment : cursor.getItems()) {
+    if (!segment) continue;
+    const auto level = static_cast<size_t>(std::max<int>(segment->subNetLevel, 0));
+    if (level >= levels.size()) levels.resize(level + 1);
+    levels[level].push_back(segment);
+  }
+  std::reverse(levels.begin(), levels.end());
   return levels;
 }
 
@@ -97,6 +100,23 @@ bool peakFlowAddEndParts(mvkNetFliessweg& path, FluxContainer& parts) {
 void peakFlowCopyToBauteile(mvkNetTeilstrecke& segment) {
   for (mvkNetBauteil* component : segment.getBauteile())
     if (component && component->calcRecord) component->calcRecord->peakFlow = segment.calcRecord.peakFlow;
+}
+
+// A water heater whose flow is limited.
+bool peakFlowIsLimitingHeater(mvkNetBauteil* component) {
+  if (!component || component->getType() != kTwWassererwaermer) return false;
+  auto* heater = dynamic_cast<Wassererwaermer*>(component);
+  return heater && heater->hasFlowLimit();
+}
+
+// Copies the segment's peak flow to its components, and tells whether one limits its flow.
+bool peakFlowCopyFindingLimits(mvkNetTeilstrecke& segment) {
+  bool limits = false;
+  for (mvkNetBauteil* component : segment.getBauteile()) {
+    if (component && component->calcRecord) component->calcRecord->peakFlow = segment.calcRecord.peakFlow;
+    limits = limits || peakFlowIsLimitingHeater(component);
+  }
+  return limits;
 }
 
 // The simultaneous flow of the counted draw-off parts by building type.
@@ -218,6 +238,7 @@ void peakFlowDin(mvkNetContainer& network) {
   const bool din300 = getC1988Config().method == C1988Config::kDin1988_300;
   mvkReportUtil* messages = peakFlowMessages(network);
   const auto levels = peakFlowSegmentsByLevel(network);
+  bool limits = false;
   for (const auto& level : levels)
     for (mvkNetTeilstrecke* segment : level) {
       const FluxContainer& parts = segment->getFlowParts();
@@ -232,7 +253,10 @@ void peakFlowDin(mvkNetContainer& network) {
       }
       peak += parts.SumContinuousFlow(0);
       segment->calcRecord.peakFlow = std::max(peak, parts.SumContinuousColdFlow());
+      // While the segment is at hand; a limit found changes the flows afterwards, copied again then.
+      limits = peakFlowCopyFindingLimits(*segment) || limits;
     }
+  if (!limits) return;
   limitWaterHeaterFlows(network);
   for (const auto& level : levels)
     for (mvkNetTeilstrecke* segment : level) peakFlowCopyToBauteile(*segment);
@@ -442,9 +466,8 @@ void limitWaterHeaterFlows(mvkNetContainer& network) {
   for (mvkNetTeilstrecke* segment : cursor.getItems()) {
     if (!segment) continue;
     for (mvkNetBauteil* component : segment->getBauteile()) {
-      if (!component || component->getType() != kTwWassererwaermer) continue;
+      if (!peakFlowIsLimitingHeater(component)) continue;
       auto* heater = dynamic_cast<Wassererwaermer*>(component);
-      if (!heater || !heater->hasFlowLimit()) continue;
       peakFlowHint(
           messages, 1, "Hinweis Durchflussbegrenzung",
           formatLangText("Trinkwassererwärmer Nr. %d: Die Begrenzung des Durchflusses ist nicht Gegenstand "
