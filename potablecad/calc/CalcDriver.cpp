@@ -387,8 +387,11 @@ void mvkNetContainer::assignFittingRoles(int flag) {
     return;
   }
   if (!supply.head) return;
-  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+  FliesswegPrefetch paths(supply.head->next);
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+    paths.ahead();
     calcDriverAssignRoles(node->path->teilstrecken, false);
+  }
 }
 
 void mvkNetContainer::markCriticalFliesswege() {

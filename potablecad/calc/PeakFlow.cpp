@@ -16,6 +16,7 @@
 #include "PartialFlux.h"
 #include "PotableVars.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
 #include "UsageUnitSizing.h"
@@ -168,13 +169,19 @@ void collectSegmentFlowParts(mvkNetContainer& network) {
     paths = supply;
   }
 
-  for (const auto& level : levels)
-    for (mvkNetTeilstrecke* segment : level) {
-      for (mvkNetBauteil* component : segment->getBauteile())
+  for (const auto& level : levels) {
+    const SegmentPrefetch prefetch(level);
+    for (size_t i = 0; i < level.size(); ++i) {
+      prefetch.ahead(i);
+      for (mvkNetBauteil* component : level[i]->getBauteile())
         if (component) component->checkConnections();
     }
-  for (const auto& level : levels)
-    for (mvkNetTeilstrecke* segment : level) {
+  }
+  for (const auto& level : levels) {
+    const FlowPartsPrefetch prefetch(level, false);
+    for (size_t i = 0; i < level.size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = level[i];
       if (segment->flowParts)
         segment->flowParts->RemoveAll();
       else
@@ -183,6 +190,7 @@ void collectSegmentFlowParts(mvkNetContainer& network) {
       segment->usageUnitIndex = -1;
       segment->usageUnitMark = 0;
     }
+  }
 
   const bool din300 = config.method == C1988Config::kDin1988_300;
   if (din300) {
@@ -239,8 +247,11 @@ void peakFlowDin(mvkNetContainer& network) {
   mvkReportUtil* messages = peakFlowMessages(network);
   const auto levels = peakFlowSegmentsByLevel(network);
   bool limits = false;
-  for (const auto& level : levels)
-    for (mvkNetTeilstrecke* segment : level) {
+  for (const auto& level : levels) {
+    const FlowPartsPrefetch prefetch(level);
+    for (size_t i = 0; i < level.size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = level[i];
       const FluxContainer& parts = segment->getFlowParts();
       const double largestDrawOff = parts.MaxSingleFlowWithType(PartialFlux::kDrawOff);
       double peak = std::max(peakFlowDinCurves(parts, buildingMax != 0, messages), largestDrawOff);
@@ -256,6 +267,7 @@ void peakFlowDin(mvkNetContainer& network) {
       // While the segment is at hand; a limit found changes the flows afterwards, copied again then.
       limits = peakFlowCopyFindingLimits(*segment) || limits;
     }
+  }
   if (!limits) return;
   limitWaterHeaterFlows(network);
   for (const auto& level : levels)

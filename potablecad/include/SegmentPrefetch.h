@@ -7,6 +7,7 @@
 // the pass gets there. Only hints: nothing is written, and only what was already fetched is followed.
 
 #include "Fliessweg.h"
+#include "FluxContainer.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "Rohr.h"
@@ -123,6 +124,38 @@ class SegmentPrefetch {
 
   const std::vector<mvkNetTeilstrecke*>& segments_;
   uint64_t keepSince_;
+};
+
+// For a pass over the segments' flow parts (and with components, their components and records): the
+// segment's lines of its flow parts, children and components, then its flow-part container and
+// component list, then its components, then their records.
+class FlowPartsPrefetch {
+ public:
+  explicit FlowPartsPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool components = true)
+      : segments_(segments), components_(components) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      netPrefetchLine(&segment->flowParts);
+      netPrefetchLine(&segment->calcRecord.peakFlow);
+      if (components_) netPrefetchLine(&segment->bauteile);
+    }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList)) {
+      if (segment->flowParts) netPrefetchLine(segment->flowParts.get());
+      if (components_) netPrefetchLine(segment->bauteile.data());
+    }
+    if (!components_) return;
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(component->calcRecord.get());
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+  bool components_;
 };
 
 // One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
