@@ -16,6 +16,7 @@
 #include "PressureDisplay.h"
 #include "ReportConventions.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
@@ -258,14 +259,21 @@ void checkNominalSizes(mvkNetAnlage* installation) {
   if (!installation) return;
   mvkReportUtil& messages = *installation->getReportList();
   mvkNetTeilstreckeIterator all(getNetContainer());
-  for (mvkNetTeilstrecke* segment : all.getItems()) {
+  const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
+  // The limits read the segments' flow parts, components and their records.
+  const SegmentPrefetch prefetch(segments);
+  const FlowPartsPrefetch parts(segments, false);
+  const std::string sizeTitle = langText("Hinweis Nennweite");
+  for (size_t i = 0; i < segments.size(); ++i) {
+    prefetch.ahead(i);
+    parts.ahead(i);
+    mvkNetTeilstrecke* segment = segments[i];
     if (!segment->findBauteil(kTwRohr)) continue;
     int minSize = 0, maxSize = 0;
     double maxVelocity = 0;
     segment->getSizingLimits(&minSize, &maxSize, &maxVelocity);
     const int size = segment->dimension.dn;
     const int number = segment->number + 1;
-    const std::string sizeTitle = langText("Hinweis Nennweite");
     if (minSize > 0 && size > 0 && size < minSize)
       messages.addHint(2, sizeTitle,
                        formatLangText("Teilstrecke %d:\n Die Nennweite DN %d ist nicht zulässig.\n "
