@@ -260,7 +260,10 @@ void mvkNetContainer::enforceFallingSizes(uint64_t keepSince) {
   // Only size settings followed by their segment's calculation write here.
   const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
   mvkReportUtil& list = *currentAnlage->getReportList();
-  for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
+  const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    netPrefetchPathsAhead(paths, k);
+    mvkNetFliessweg* path = paths[k];
     const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
     int32_t largest = 0;
     for (size_t i = segments.size(); i-- > 1;) {

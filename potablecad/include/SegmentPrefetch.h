@@ -194,6 +194,19 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t 
   }
 }
 
+// Before a pass over a list of flow paths works on path k: the paths a few places further on, stage by
+// stage, with only their own last segments (the paths before shared the others).
+inline void netPrefetchPathsAhead(const std::vector<mvkNetFliessweg*>& paths, size_t k) {
+  static constexpr size_t kDistance[] = {NetPrefetchDistance::kSegment, NetPrefetchDistance::kList,
+                                         NetPrefetchDistance::kComponents, 6, NetPrefetchDistance::kRecords};
+  for (int stage = 0; stage < 5; ++stage) {
+    if (k + kDistance[stage] >= paths.size()) continue;
+    const mvkNetFliessweg& path = *paths[k + kDistance[stage]];
+    const size_t count = path.teilstrecken.size();
+    netPrefetchPathStage(path, stage, count < 2 ? 0 : count - 2, false, false);
+  }
+}
+
 // The same for the flow paths of a path list, node by node: the path, then its segment list, start
 // and end, then the parents of its segments, its last segments (those the paths before did not
 // share) and the start's and end's records, then the last segments' component lists.
