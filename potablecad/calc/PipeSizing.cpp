@@ -161,7 +161,21 @@ class PipeSizingTrials {
       prefix_.known = false;
       path_->calculateSince(keepSince_);
     }
+    walkClock_ = mvkNetTeilstrecke::calcClock();
+    walkLengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
     return path_->calcRecord.getRemainingPressure();
+  }
+
+  // Whether the path's record and length are what calculateSince(keepSince) would write now: nothing
+  // was calculated, invalidated or lengthened since the last trial's walk, and a walk does no more than
+  // write them (no mixed-water end, which calculates, and no circulation values, which add up).
+  bool pathCurrent() const {
+    if (first_ || mvkNetTeilstrecke::calcClock() != walkClock_ ||
+        mvkNetTeilstrecke::lengthEditCount() != walkLengthEdits_)
+      return false;
+    if (path_->endBauteil && path_->endBauteil->medium == kTwMisch) return false;
+    return std::none_of(path_->teilstrecken.begin(), path_->teilstrecken.end(),
+                        [](const mvkNetTeilstrecke* segment) { return segment->zirkRecord != nullptr; });
   }
 
  private:
@@ -197,6 +211,8 @@ class PipeSizingTrials {
 
   mvkNetFliessweg* path_;
   uint64_t keepSince_;
+  uint64_t walkClock_ = 0;  // the clock after the last trial's walk
+  uint64_t walkLengthEdits_ = 0;
   bool first_ = true;
   bool known_ = false;
   std::vector<const mvkNetTeilstrecke*>& unsized_;
@@ -240,8 +256,9 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
   }
 }
 
-// Finds the gradient at which the flow path just keeps its minimum flow pressure.
-void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
+// Finds the gradient at which the flow path just keeps its minimum flow pressure; whether its record
+// is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
+bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
                       PipeSizingScratch& scratch) {
   PipeSizingTrials trials(path, keepSince, scratch);
   const double x = std::max(startGradient, 1.0);
@@ -262,7 +279,7 @@ void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
     const double atHi = trials.remainderAt(hi);
     if (atHi < 0) {
       pipeSizingBisect(trials, x, hi, atX);
-      return;
+      return trials.pathCurrent();
     }
     const double atTenHi = trials.remainderAt(10 * hi);
     if (atTenHi < 0)
@@ -270,6 +287,7 @@ void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
     else
       trials.remainderAt(atTenHi <= atHi ? 10 * hi : hi);
   }
+  return trials.pathCurrent();
 }
 
 void pipeSizingMarkSized(mvkNetFliessweg* path, bool sized) {
@@ -623,8 +641,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
         netPrefetchPathStage(*soon, stage);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
-      pipeSizingSearch(path, gradient, since, scratch);
-      path->calculateSince(since);
+      if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
       choice.after(path);
     }
     pipeSizingMarkSized(path, true);
