@@ -27,12 +27,14 @@ constexpr int kPipeSizingMaxHalvings = 200;
 // The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
 
+std::string pipeSizingWaitText(const std::string* variant) {
+  return variant && getC1988Config().compareZeta != 0
+             ? formatLangText("Trinkwasseranlage %s: Bemessung der Leitungsanlage...", variant->c_str())
+             : langText("Trinkwasseranlage: Bemessung der Leitungsanlage...");
+}
+
 void pipeSizingWait(const std::string* variant, int percent) {
-  const std::string text =
-      variant && getC1988Config().compareZeta != 0
-          ? formatLangText("Trinkwasseranlage %s: Bemessung der Leitungsanlage...", variant->c_str())
-          : langText("Trinkwasseranlage: Bemessung der Leitungsanlage...");
-  calcWaitProgress(text, percent);
+  calcWaitProgress(pipeSizingWaitText(variant), percent);
 }
 
 // Raises the segment one size at a time while its velocity is above its limit or it is below its
@@ -88,6 +90,26 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
   }
 }
 
+// What the searches of a sizing run reuse, so that a search allocates nothing once the first ones
+// grew it.
+struct PipeSizingScratch {
+  std::vector<const mvkNetTeilstrecke*> unsized, unsizedNow, changing;
+  std::vector<const mvkNetBauteil*> reached;
+  std::vector<SizeGradientMemo> memos;
+};
+
+// A memo as new, its lists keeping their room.
+void pipeSizingRenewMemo(SizeGradientMemo& memo, uint64_t keepSince) {
+  std::vector<std::pair<int, double>> gradients = std::move(memo.gradients);
+  std::vector<std::pair<int, int>> nextSizes = std::move(memo.nextSizes);
+  gradients.clear();
+  nextSizes.clear();
+  memo = SizeGradientMemo{};
+  memo.gradients = std::move(gradients);
+  memo.nextSizes = std::move(nextSizes);
+  memo.keepSince = keepSince;
+}
+
 // The trials of one flow path's search for its gradient. Between trials only the path's unsized segments
 // change size; a sized segment beyond the reach of their components reads nothing that changed, so after
 // the first trial (which brings every segment of the path up to date) it keeps its values.
@@ -95,9 +117,21 @@ class PipeSizingTrials {
  public:
   // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
   // calculations and size settings followed by their segment's calculation wrote since.
-  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince)
-      : path_(path), keepSince_(keepSince), memos_(path->teilstrecken.size()) {
-    for (SizeGradientMemo& memo : memos_) memo.keepSince = keepSince;
+  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch)
+      : path_(path),
+        keepSince_(keepSince),
+        unsized_(scratch.unsized),
+        unsizedNow_(scratch.unsizedNow),
+        changing_(scratch.changing),
+        reached_(scratch.reached),
+        memos_(scratch.memos) {
+    unsized_.clear();
+    unsizedNow_.clear();
+    changing_.clear();
+    reached_.clear();
+    const size_t count = path->teilstrecken.size();
+    if (memos_.size() < count) memos_.resize(count);
+    for (size_t i = 0; i < count; ++i) pipeSizingRenewMemo(memos_[i], keepSince);
   }
 
   // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
@@ -127,7 +161,21 @@ class PipeSizingTrials {
       prefix_.known = false;
       path_->calculateSince(keepSince_);
     }
+    walkClock_ = mvkNetTeilstrecke::calcClock();
+    walkLengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
     return path_->calcRecord.getRemainingPressure();
+  }
+
+  // Whether the path's record and length are what calculateSince(keepSince) would write now: nothing
+  // was calculated, invalidated or lengthened since the last trial's walk, and a walk does no more than
+  // write them (no mixed-water end, which calculates, and no circulation values, which add up).
+  bool pathCurrent() const {
+    if (first_ || mvkNetTeilstrecke::calcClock() != walkClock_ ||
+        mvkNetTeilstrecke::lengthEditCount() != walkLengthEdits_)
+      return false;
+    if (path_->endBauteil && path_->endBauteil->medium == kTwMisch) return false;
+    return std::none_of(path_->teilstrecken.begin(), path_->teilstrecken.end(),
+                        [](const mvkNetTeilstrecke* segment) { return segment->zirkRecord != nullptr; });
   }
 
  private:
@@ -163,14 +211,19 @@ class PipeSizingTrials {
 
   mvkNetFliessweg* path_;
   uint64_t keepSince_;
+  uint64_t walkClock_ = 0;  // the clock after the last trial's walk
+  uint64_t walkLengthEdits_ = 0;
   bool first_ = true;
   bool known_ = false;
-  std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
-  std::vector<const mvkNetBauteil*> reached_;
+  std::vector<const mvkNetTeilstrecke*>& unsized_;
+  std::vector<const mvkNetTeilstrecke*>& unsizedNow_;
+  std::vector<const mvkNetTeilstrecke*>& changing_;
+  std::vector<const mvkNetBauteil*>& reached_;
   // The sums of the segments before the first changing one, while the changing ones stay.
   mvkNetFliessweg::SumsPrefix prefix_;
-  // The segments' gradients per size: their flows do not change during the search.
-  std::vector<SizeGradientMemo> memos_;
+  // The segments' gradients per size (the first of the list, one per segment): their flows do not
+  // change during the search.
+  std::vector<SizeGradientMemo>& memos_;
 };
 
 // Halves [a, b] to the gradient at which the path's remaining pressure changes sign (a: not below 0)
@@ -203,9 +256,11 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
   }
 }
 
-// Finds the gradient at which the flow path just keeps its minimum flow pressure.
-void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince) {
-  PipeSizingTrials trials(path, keepSince);
+// Finds the gradient at which the flow path just keeps its minimum flow pressure; whether its record
+// is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
+bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
+                      PipeSizingScratch& scratch) {
+  PipeSizingTrials trials(path, keepSince, scratch);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -224,7 +279,7 @@ void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
     const double atHi = trials.remainderAt(hi);
     if (atHi < 0) {
       pipeSizingBisect(trials, x, hi, atX);
-      return;
+      return trials.pathCurrent();
     }
     const double atTenHi = trials.remainderAt(10 * hi);
     if (atTenHi < 0)
@@ -232,6 +287,7 @@ void pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
     else
       trials.remainderAt(atTenHi <= atHi ? 10 * hi : hi);
   }
+  return trials.pathCurrent();
 }
 
 void pipeSizingMarkSized(mvkNetFliessweg* path, bool sized) {
@@ -245,9 +301,12 @@ bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
 }
 
 // Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
-// pressure allows; 0, with the no-pressure error, when none is available.
-double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path, uint64_t keepSince) {
-  path->calculateSince(keepSince);
+// pressure allows; 0, with the no-pressure error, when none is available. A path whose record holds
+// the sums of the kept pass of calculateAll (`kept`, see mvkNetContainer::keptSumsPass) is not walked:
+// its record is what the walk would write.
+double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path, uint64_t keepSince,
+                               uint64_t kept = 0) {
+  if (kept == 0 || path->sumsPass != kept) path->calculateSince(keepSince);
   const BerechnungsWerte& record = path->calcRecord;
   const double length = std::max(static_cast<double>(path->length), 1.0);
   const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
@@ -274,10 +333,11 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 // by value, then array position: the first is the plain choice's winner.
 class PipeSizingChoice {
  public:
-  PipeSizingChoice(mvkNetAnlage& installation, bool plain, uint64_t keepSince)
-      : installation_(installation), plain_(plain), keepSince_(keepSince) {
+  PipeSizingChoice(const mvkNetContainer& network, mvkNetAnlage& installation, bool plain, uint64_t keepSince)
+      : network_(network), installation_(installation), plain_(plain), keepSince_(keepSince) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
+    pathNumbersFrom_.push_back(0);
     // The paths through each segment, in array order: the segments are numbered in their work index
     // (given back in the destructor), the paths listed by segment number. No segment is sized yet.
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -291,7 +351,9 @@ class PipeSizingChoice {
           pathsFrom_.push_back(0);
         }
         ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
+        pathNumbers_.push_back(static_cast<uint32_t>(segment->workIndex));
       }
+      pathNumbersFrom_.push_back(pathNumbers_.size());
       due_.push_back(i);
       entries_[i].due = true;
     }
@@ -299,10 +361,11 @@ class PipeSizingChoice {
     for (size_t& from : pathsFrom_) total += std::exchange(from, total);
     pathsFrom_.push_back(total);
     pathsThrough_.resize(total);
+    seen_.resize(numbered_.size());
     std::vector<size_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
     for (size_t i = 0; i < paths.size(); ++i)
-      for (const mvkNetTeilstrecke* segment : paths[i]->teilstrecken)
-        pathsThrough_[filled[static_cast<size_t>(segment->workIndex)]++] = i;
+      for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
+        pathsThrough_[filled[pathNumbers_[k]]++] = i;
   }
   ~PipeSizingChoice() {
     for (mvkNetTeilstrecke* segment : numbered_) segment->workIndex = -1;
@@ -321,27 +384,55 @@ class PipeSizingChoice {
     for (size_t i = 0; i < k && it != order_.end(); ++i) ++it;
     return it == order_.end() ? nullptr : installation_.fliesswege[it->second];
   }
-  // Before the path is sized: the values the gradients depend on.
-  void before(const mvkNetFliessweg* path) { snapshot(path, before_); }
-  // After: every path through a segment whose values changed is worked out again.
+  // Before the path is sized: the values the gradients depend on. They are kept per segment from the
+  // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
+  // wrote since; only the segments not known are read.
+  void before(const mvkNetFliessweg* path) {
+    if (mvkNetTeilstrecke::calcClock() != seenClock_) forgetSeen();
+    beforeClock_ = mvkNetTeilstrecke::calcClock();
+    const uint32_t* numbers = numbersOf(path);
+    for (size_t i = 0; i < path->teilstrecken.size(); ++i) {
+      const mvkNetTeilstrecke* segment = path->teilstrecken[i];
+      Seen& seen = seen_[numbers ? numbers[i] : static_cast<size_t>(segment->workIndex)];
+      if (seen.at != kUnseen) continue;
+      seen.at = seenValues_.size();
+      snapshot(segment, seenValues_);
+      seen.nan = false;
+      for (size_t k = seen.at; k < seenValues_.size(); ++k) seen.nan = seen.nan || std::isnan(seenValues_[k]);
+    }
+  }
+  // After: every path through a segment whose values changed is worked out again. Since the search
+  // calculates only the path's own segments, with calculations that kept to themselves only a segment
+  // calculated since `before` can have changed (or one with a value that is not a number, which never
+  // compares equal).
   void after(const mvkNetFliessweg* path) {
-    std::vector<float> now;
-    snapshot(path, now);
-    size_t at = 0;
-    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
-      const size_t count = 2 + 3 * segment->bauteile.size();
+    const bool local = mvkNetTeilstrecke::calculationsLocalSince(beforeClock_);
+    const uint32_t* numbers = numbersOf(path);
+    for (size_t i = 0; i < path->teilstrecken.size(); ++i) {
+      const mvkNetTeilstrecke* segment = path->teilstrecken[i];
+      const size_t number = numbers ? numbers[i] : static_cast<size_t>(segment->workIndex);
+      Seen& seen = seen_[number];
+      if (local && segment->calcStamp <= beforeClock_ && !seen.nan) continue;
+      now_.clear();
+      snapshot(segment, now_);
       bool changed = false;
-      for (size_t k = 0; k < count && at + k < now.size(); ++k)
-        changed = changed || !(now[at + k] == before_[at + k]);
-      at += count;
+      seen.nan = false;
+      for (size_t k = 0; k < now_.size(); ++k) {
+        float& was = seenValues_[seen.at + k];
+        changed = changed || !(now_[k] == was);
+        was = now_[k];
+        seen.nan = seen.nan || std::isnan(was);
+      }
       if (!changed) continue;
-      const auto number = static_cast<size_t>(segment->workIndex);
       for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
         if (const size_t index = pathsThrough_[k]; !entries_[index].due) {
           entries_[index].due = true;
           due_.push_back(index);
         }
     }
+    // Anything may have been written outside the path: every other segment is read again.
+    if (!local) forgetSeen();
+    seenClock_ = mvkNetTeilstrecke::calcClock();
   }
 
  private:
@@ -353,15 +444,28 @@ class PipeSizingChoice {
 
   mvkNetFliessweg* nextPlain(double& gradient) {
     mvkNetFliessweg* chosen = nullptr;
-    for (mvkNetFliessweg* path : installation_.fliesswege) {
+    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      mvkNetFliessweg* path = paths[i];
       if (path->calcRecord.sized) continue;
       const double own = pipeSizingStartGradient(installation_, path, keepSince_);
       if (own < gradient) {
         gradient = own;
         chosen = path;
+        chosenIndex_ = i;
       }
     }
     return chosen;
+  }
+
+  // The numbers of the path's segments, in its order, when it is the path chosen last (the segments'
+  // work indices lie on a line of theirs that the search does not read otherwise).
+  const uint32_t* numbersOf(const mvkNetFliessweg* path) const {
+    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
+    if (chosenIndex_ >= paths.size() || paths[chosenIndex_] != path ||
+        pathNumbersFrom_[chosenIndex_ + 1] - pathNumbersFrom_[chosenIndex_] != path->teilstrecken.size())
+      return nullptr;
+    return pathNumbers_.data() + pathNumbersFrom_[chosenIndex_];
   }
 
   mvkNetFliessweg* nextKept(double& gradient) {
@@ -369,13 +473,16 @@ class PipeSizingChoice {
     due_.insert(due_.end(), always_.begin(), always_.end());
     std::sort(due_.begin(), due_.end());
     due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
-    std::vector<size_t> workedOut;
+    std::vector<size_t>& workedOut = workedOut_;
+    workedOut.clear();
     for (size_t i : due_) {
       Entry& entry = entries_[i];
       entry.due = false;
       if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
       if (entry.ranked) order_.erase({entry.gradient, i});
-      entry.gradient = pipeSizingStartGradient(installation_, paths[i], keepSince_);
+      // Asked for each path: a walk may calculate (a mixed-water end), and then no pass is kept.
+      entry.gradient =
+          pipeSizingStartGradient(installation_, paths[i], keepSince_, network_.keptSumsPass(keepSince_));
       // A gradient that is not a number never wins, as in the plain comparison.
       entry.ranked = !std::isnan(entry.gradient);
       if (entry.ranked) order_.insert({entry.gradient, i});
@@ -388,36 +495,57 @@ class PipeSizingChoice {
     entries_[index].ranked = false;
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
+    chosenIndex_ = index;
     // The chosen path's record is brought up to date, as the plain choice leaves it.
     if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculateSince(keepSince_);
     return chosen;
   }
 
-  static void snapshot(const mvkNetFliessweg* path, std::vector<float>& values) {
-    values.clear();
-    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
-      values.push_back(segment->calcRecord.constantLoss);
-      values.push_back(segment->calcRecord.pressureGain);
-      for (const mvkNetBauteil* component : segment->bauteile) {
-        const BerechnungsWerte* record = component->calcRecord.get();
-        values.push_back(record ? record->supplyPressure : 0.0f);
-        values.push_back(record ? record->height : 0.0f);
-        values.push_back(record ? record->minFlowPressure : 0.0f);
-      }
+  // Appends the segment's values the gradients depend on (the count stays: no component is added or
+  // removed while the choice lives).
+  static void snapshot(const mvkNetTeilstrecke* segment, std::vector<float>& values) {
+    values.push_back(segment->calcRecord.constantLoss);
+    values.push_back(segment->calcRecord.pressureGain);
+    for (const mvkNetBauteil* component : segment->bauteile) {
+      const BerechnungsWerte* record = component->calcRecord.get();
+      values.push_back(record ? record->supplyPressure : 0.0f);
+      values.push_back(record ? record->height : 0.0f);
+      values.push_back(record ? record->minFlowPressure : 0.0f);
     }
   }
 
+  void forgetSeen() {
+    std::fill(seen_.begin(), seen_.end(), Seen{});
+    seenValues_.clear();
+  }
+
+  // Where a segment's values start in seenValues_ (kUnseen: not known); whether one is not a number.
+  static constexpr size_t kUnseen = std::numeric_limits<size_t>::max();
+  struct Seen {
+    size_t at = kUnseen;
+    bool nan = false;
+  };
+
+  const mvkNetContainer& network_;
   mvkNetAnlage& installation_;
   bool plain_;
   uint64_t keepSince_;
   std::vector<Entry> entries_;
   std::vector<size_t> due_;
+  std::vector<size_t> workedOut_;  // the paths worked out in the last round
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
   std::vector<mvkNetTeilstrecke*> numbered_;
-  std::vector<size_t> pathsFrom_;     // by segment number: where its paths start in pathsThrough_
-  std::vector<size_t> pathsThrough_;  // path indices, by segment number
-  std::vector<float> before_;
+  std::vector<size_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
+  std::vector<size_t> pathsThrough_;     // path indices, by segment number
+  std::vector<size_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
+  std::vector<uint32_t> pathNumbers_;    // the numbers of the paths' segments, path by path
+  size_t chosenIndex_ = SIZE_MAX;        // the index of the path chosen last
+  std::vector<Seen> seen_;               // by segment number
+  std::vector<float> seenValues_;
+  std::vector<float> now_;
+  uint64_t seenClock_ = 0;    // the clock when the seen values were last brought up to date
+  uint64_t beforeClock_ = 0;  // the clock at `before`
 };
 
 }  // namespace
@@ -490,14 +618,17 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     path->calcRecord.sized = false;
     path->noteRecordWrite();
   }
-  pipeSizingWait(variant, 0);
+  // Told once a flow path: the text stays.
+  const std::string waitText = pipeSizingWaitText(variant);
+  calcWaitProgress(waitText, 0);
   // From here on only calculations and size settings followed by their segment's calculation write.
   const uint64_t since = std::min(keepSince, mvkNetTeilstrecke::calcClock());
   calculateAll(since);
-  PipeSizingChoice choice(*currentAnlage, plainChoice, since);
+  PipeSizingChoice choice(*this, *currentAnlage, plainChoice, since);
+  PipeSizingScratch scratch;
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
-    pipeSizingWait(variant, static_cast<int>(std::min(k, count) * 100 / count));
+    calcWaitProgress(waitText, static_cast<int>(std::min(k, count) * 100 / count));
     double gradient = std::numeric_limits<double>::max();
     mvkNetFliessweg* path = choice.next(gradient);
     if (!path) break;
@@ -510,8 +641,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
         netPrefetchPathStage(*soon, stage);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
-      pipeSizingSearch(path, gradient, since);
-      path->calculateSince(since);
+      if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
       choice.after(path);
     }
     pipeSizingMarkSized(path, true);
@@ -523,13 +653,14 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     }
     pipeSizingMarkSized(path, false);
   }
-  pipeSizingWait(variant, 100);
+  calcWaitProgress(waitText, 100);
 }
 
 void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double /*remainderB*/) {
   mvkNetContainer* network = getNetContainer();
   if (!path || !network) return;
-  PipeSizingTrials trials(path, UINT64_MAX);
+  PipeSizingScratch scratch;
+  PipeSizingTrials trials(path, UINT64_MAX, scratch);
   pipeSizingBisect(trials, a, b, remainderA);
 }
 

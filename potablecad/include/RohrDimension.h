@@ -2,6 +2,8 @@
 // The dimension record of a component or pipe segment: nominal size, diameters and the chain of inner
 // records (the inner pipe of a pipe-in-pipe circulation), which the record owns.
 
+#include "SameBits.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -12,7 +14,15 @@ class RohrDimension {
   // Copies the values and the inner chain: a target without inner record gets one, a source without
   // one frees the target's.
   RohrDimension(const RohrDimension& other);
-  RohrDimension& operator=(const RohrDimension& other);
+  // The calculation hands a segment's size to its components again and again: a record without inner
+  // records that holds the values already is left as it is (its cache line stays clean), inline.
+  RohrDimension& operator=(const RohrDimension& other) {
+    if (!inner_ && !other.inner_ && fixed == other.fixed && dn == other.dn &&
+        sameBits(innerDiameter, other.innerDiameter) && sameBits(outerDiameter, other.outerDiameter) &&
+        sameBits(roughness, other.roughness))
+      return *this;
+    return assign(other);
+  }
 
   // Zeroes the values of this record and of every inner record; the chain stays.
   void clear();
@@ -34,5 +44,7 @@ class RohrDimension {
   double roughness = 0;      // m, from the pipe table
 
  private:
+  RohrDimension& assign(const RohrDimension& other);
+
   std::unique_ptr<RohrDimension> inner_;
 };

@@ -241,6 +241,9 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // (and called invalidateCalculations after any other write).
   static uint64_t calcClock();
   static void invalidateCalculations();
+  // No invalidation and no calculation that wrote outside its segment and its components since the
+  // clock.
+  static bool calculationsLocalSince(uint64_t since);
   bool calculationRepeats(uint64_t since) const;
   // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
   // setting and a calculation that repeats since the clock: both would write the same bits again.

@@ -1,7 +1,6 @@
 #include "RohrDimension.h"
 
 #include "Config1988.h"
-#include "SameBits.h"
 
 #include <numbers>
 
@@ -11,10 +10,9 @@ RohrDimension::RohrDimension(const RohrDimension& other) {
   *this = other;
 }
 
-RohrDimension& RohrDimension::operator=(const RohrDimension& other) {
+RohrDimension& RohrDimension::assign(const RohrDimension& other) {
   if (this == &other) return *this;
-  // The calculation hands a segment's size to its components again and again: values already there
-  // are not written, so their cache lines stay clean.
+  // Values already there are not written, so their cache lines stay clean.
   if (fixed != other.fixed || dn != other.dn || !sameBits(innerDiameter, other.innerDiameter) ||
       !sameBits(outerDiameter, other.outerDiameter) || !sameBits(roughness, other.roughness)) {
     fixed = other.fixed;

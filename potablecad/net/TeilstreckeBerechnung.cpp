@@ -159,6 +159,10 @@ void mvkNetTeilstrecke::invalidateCalculations() {
   teilstreckeDirtyAt = ++teilstreckeCalcClock;
 }
 
+bool mvkNetTeilstrecke::calculationsLocalSince(uint64_t since) {
+  return teilstreckeDirtyAt <= since;
+}
+
 void mvkNetTeilstrecke::setPipeSizeAndCalculate(int size, uint64_t since) {
   // Set right before the last calculation to a size of the table (the fit leaves it), the segment's
   // one pipe and its other components hold the sizes the setting gives them again.

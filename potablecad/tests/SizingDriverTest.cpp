@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -462,12 +463,35 @@ struct SizingChoiceResult {
   std::vector<std::string> messages;
 };
 
-// Sizes a generated building by pressure with the kept or the plain choice of the next flow path.
-SizingChoiceResult sizingChoiceRun(bool plain, float supplyPressure) {
+// A tee whose constant loss follows its size (as a meter's does), with a check that keeps to itself.
+class SizingSizedLossTee : public NetTestBauteil {
+ public:
+  SizingSizedLossTee() : NetTestBauteil(kTwTstueck) { medium = kTwKalt; }
+  bool designCheckStaysLocal() const override { return true; }
+  int checkDesign() override {
+    calcRecord->constantLoss = 100000.0f / static_cast<float>(std::max(dimension.dn, 10));
+    return 0;
+  }
+};
+
+// Sizes a generated building by pressure with the kept or the plain choice of the next flow path. With
+// sized losses the first riser's tees lose pressure by their size, and the flows come from the taps.
+SizingChoiceResult sizingChoiceRun(bool plain, float supplyPressure, bool sizedLosses = false) {
   SizingBuildingNet building(3, 4);
   mvkNetContainer& network = *building.network;
   network.firstFliessweg()->teilstrecken.front()->bauteile.front()->calcRecord->supplyPressure =
       supplyPressure;
+  // The first riser's segments follow the root, nine a floor.
+  const std::vector<mvkNetTeilstrecke*>& segments = network.firstFliessweg()->teilstrecken;
+  std::vector<std::unique_ptr<SizingSizedLossTee>> tees;
+  for (size_t i = 1; sizedLosses && i <= 9 * 4; ++i)
+    if (segments[i]->children.size() > 1) {
+      tees.push_back(std::make_unique<SizingSizedLossTee>());
+      tees.back()->owningSegment = segments[i];
+      segments[i]->bauteile.front() = tees.back().get();
+    }
+  // The taps' check gives them their flows.
+  if (sizedLosses) network.calculateAll();
   collectSegmentFlowParts(network);
   calculatePeakFlows(network);
   for (mvkNetTeilstrecke* segment : network.firstFliessweg()->teilstrecken) {
@@ -495,6 +519,22 @@ TEST(SizingChoice, KeptGradientsChooseAsThePlainChoiceDoes) {
     EXPECT_EQ(kept.sizes, plain.sizes) << supply;
     EXPECT_EQ(kept.messages, plain.messages) << supply;
     EXPECT_EQ(plain.messages.empty(), supply > 200000) << supply;
+  }
+}
+
+// With the sizing method of the driver's tests, so that the flows size the pipes.
+class SizingChoiceSized : public SizingDriver {};
+
+TEST_F(SizingChoiceSized, KeptGradientsFollowLossesThatChangeWithTheSizes) {
+  // Ample pressure, and so little that the largest size does not help everywhere.
+  for (float supply : {270000.0f, 200000.0f}) {
+    const SizingChoiceResult plain = sizingChoiceRun(true, supply, true);
+    const SizingChoiceResult kept = sizingChoiceRun(false, supply, true);
+    EXPECT_EQ(kept.order, plain.order) << supply;
+    EXPECT_EQ(kept.sizes, plain.sizes) << supply;
+    EXPECT_EQ(kept.messages, plain.messages) << supply;
+    // The first riser was sized up, so its losses changed during the choice.
+    EXPECT_GT(plain.sizes[1], 10) << supply;
   }
 }
 
