@@ -239,6 +239,10 @@ struct ZirkSimNetz::LossCopy {
     bool notPipe;
   };
   LargeArray<Input> input;
+  // Each component's pipe length, as the segment's length summed them (from pipeLength[lengthFirst[s]]
+  // on, in the components' order): the run's end shares the friction out without reading them again.
+  LargeArray<int> lengthFirst;
+  LargeVector<float> pipeLength;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
@@ -954,6 +958,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
+  copy.lengthFirst = makeLargeArray<int>(count);
+  copy.pipeLength.reserve(components_);
   copy.input = makeLargeArray<LossCopy::Input>(count);
   copy.total = makeLargeArray<double>(count);
   copy.slope = makeLargeArray<LossCopy::Slope>(count);
@@ -1124,7 +1130,9 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
   // losses, as it does it (each component's own loss calculation, the segment's zeta sum).
   const bool first = copy.preCopied[s] != 0;
   if (first) segment.zirkZetaSum = copy.surcharge <= 0 ? copy.input[s].localZeta : 0.0f;
+  const float* pipeLength = copy.pipeLength.data() + copy.lengthFirst[s];
   for (mvkNetBauteil* component : segment.getBauteile()) {
+    const float own = *pipeLength++;
     if (first) {
       component->zirkRecord->inliner = segment.zirkRecord->inliner;
       component->determinePressureLoss();
@@ -1133,8 +1141,7 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
       component->determinePressureLoss();
     }
     if (component->isRohr())
-      ((*component->zirkRecord).*(copy.werte)).dpRohr =
-          length > 0 ? friction * component->getPipeLength() / length : 0.0;
+      ((*component->zirkRecord).*(copy.werte)).dpRohr = length > 0 ? friction * own / length : 0.0;
   }
   if (first && copy.surcharge > 0) segment.zirkZetaSum = 0;
 }
@@ -1197,7 +1204,16 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   input.notPipe = notPipe;
   input.first = first;
   input.terms = static_cast<int>(copy.termZeta.size()) - first;
-  input.length = segment.getLength();
+  // mvkNetTeilstrecke::getLength, each term noted.
+  const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+  copy.lengthFirst[s] = static_cast<int>(copy.pipeLength.size());
+  float length = 0;
+  for (const mvkNetBauteil* component : components) {
+    const float own = component->getPipeLength();
+    copy.pipeLength.push_back(own);
+    length += own;
+  }
+  input.length = length;
   input.area = segment.dimension.getFlowArea();
   input.diameter = segment.dimension.getHydraulicDiameter();
   input.roughness = segment.dimension.roughness;
