@@ -68,7 +68,7 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 // L, the columns it updates (in ascending order, which the elimination tree allows) and where their
 // entries go; a factorisation then only runs the arithmetic, without walking the tree again.
 struct ZirkSimNetzFactor {
-  // The arrays as long as L's entries are made anew every run: in huge pages where the system has them.
+  // Made anew every run: the blocks come from largeblock (kept for the next run, huge pages from 2 MB on).
   template <class T>
   using Entries = LargeVector<T>;
   Entries<int> columnStart;  // L by columns, strictly below the diagonal
