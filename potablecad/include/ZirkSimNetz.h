@@ -6,10 +6,10 @@
 // segments distributes the flows, computes the temperatures and sums the losses of all paths, and the
 // Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
 
-#include "LargeBlockAllocator.h"
-
 #include <memory>
 #include <vector>
+
+#include "LargeBlockAllocator.h"
 
 class Pumpe;
 struct ZirkSimSatz;
@@ -116,7 +116,7 @@ class ZirkSimNetz {
 
   mvkZirkAnlage& system_;
   bool valid_ = true;
-  LargeVector<mvkNetTeilstrecke*> segments_;  // the trees' segments
+  std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
   LargeVector<int> parent_;                   // towards the heater, -1 at the heater
   LargeVector<int> child_;                    // the last path's next segment (-1 none)
   LargeVector<int> children_;                 // the walks' only
