@@ -68,23 +68,23 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 // L, the columns it updates (in ascending order, which the elimination tree allows) and where their
 // entries go; a factorisation then only runs the arithmetic, without walking the tree again.
 struct ZirkSimNetzFactor {
-  // The arrays as long as L's entries are made anew every run: in huge pages where the system has them.
+  // Made anew every run: the blocks come from largeblock (kept for the next run, huge pages from 2 MB on).
   template <class T>
-  using Entries = std::vector<T, LargeBlockAllocator<T>>;
-  std::vector<int> columnStart;  // L by columns, strictly below the diagonal
-  Entries<int> rowOf;            // of L's entries
-  Entries<double> value;         // L's entries
-  std::vector<double> diagonal;  // D
-  std::vector<int> rowStart;     // per row: the columns it meets, their entries' places
+  using Entries = LargeVector<T>;
+  Entries<int> columnStart;  // L by columns, strictly below the diagonal
+  Entries<int> rowOf;        // of L's entries
+  Entries<double> value;     // L's entries
+  Entries<double> diagonal;  // D
+  Entries<int> rowStart;     // per row: the columns it meets, their entries' places
   Entries<int> fromColumn, slot;
-  std::vector<double> work;  // a dense row, zero between rows
+  Entries<double> work;  // a dense row, zero between rows
 
   // The pattern of L; its entries' count.
   size_t analyze(const Eigen::SparseMatrix<double>& matrix) {
     const auto n = static_cast<size_t>(matrix.cols());
     const int* outer = matrix.outerIndexPtr();
     const int* inner = matrix.innerIndexPtr();
-    std::vector<int> parent(n, -1), tag(n), count(n, 0);
+    Entries<int> parent(n, -1), tag(n), count(n, 0);
     // Each row's pattern is the tree reach of its column's entries above the diagonal. Rows come in
     // order: each lists its columns and, for now, its place among each column's rows.
     rowStart.assign(n + 1, 0);
@@ -185,14 +185,14 @@ struct ZirkSimNetz::Solver {
   bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
   Eigen::VectorXd rhs;
-  std::vector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
-  std::vector<double> conductance, source;
+  LargeVector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
+  LargeVector<double> conductance, source;
   // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
   // difference), and then that term at the step's flow change; per path the sum along it.
-  std::vector<double> curvature, secondOrder;
+  LargeVector<double> curvature, secondOrder;
   std::vector<double> pathSecondOrder;
   Eigen::VectorXd potential;
-  std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
+  LargeVector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
 };
@@ -203,8 +203,8 @@ struct ZirkSimNetz::PathScratch {
   struct Sum {
     double dpArmaturen, dpEinzelwiderstaende, dpRohr, dpVentil, kv;
   };
-  std::unique_ptr<double[]> opening;
-  std::unique_ptr<int[]> circulating;
+  LargeArray<double> opening;
+  LargeArray<int> circulating;
   LargeArray<Sum> sums;  // per operating case, per segment
   size_t size = 0, sets = 0;
 };
@@ -224,11 +224,11 @@ struct ZirkSimNetz::LossCopy {
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
-  std::vector<char> copied;
+  LargeVector<char> copied;
   // Copied before the copying pass from what does not change (plain segments, see copyPlain): their
   // records see nothing of the run until it leaves the copy, which then does what their first loss
   // calculation would have done besides the losses.
-  std::vector<char> preCopied;
+  LargeVector<char> preCopied;
   // What the losses read of a copied segment that the run does not change, side by side. This and
   // slope and total are written when the segment is copied and read only for a copied one: the
   // arrays are not cleared.
@@ -239,6 +239,10 @@ struct ZirkSimNetz::LossCopy {
     bool notPipe;
   };
   LargeArray<Input> input;
+  // Each component's pipe length, as the segment's length summed them (from pipeLength[lengthFirst[s]]
+  // on, in the components' order): the run's end shares the friction out without reading them again.
+  LargeArray<int> lengthFirst;
+  LargeVector<float> pipeLength;
   // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
@@ -249,11 +253,11 @@ struct ZirkSimNetz::LossCopy {
     double pipe, single, other, valves;
   };
   LargeArray<Slope> slope;
-  std::unique_ptr<double[]> total;  // the segment's total loss: the residuals
-  std::vector<char> termValve;
-  std::vector<float> termZeta;
-  std::vector<double> termArea, termKv;
-  std::vector<const ZirkWerte*> termState;  // the component's values: its temperatures
+  LargeArray<double> total;  // the segment's total loss: the residuals
+  LargeVector<char> termValve;
+  LargeVector<float> termZeta;
+  LargeVector<double> termArea, termKv;
+  LargeVector<const ZirkWerte*> termState;  // the component's values: its temperatures
 
   // The temperature pass on the copy. A copied segment whose components all lose heat the plain way
   // ("warm") keeps its flow, temperatures and enthalpy flows here, and so do its components, in flow
@@ -271,8 +275,8 @@ struct ZirkSimNetz::LossCopy {
     double tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
   };
   std::vector<Node, LargeBlockAllocator<Node>> node;
-  std::vector<char> warm, done;  // done: computed in this pass (the records' workFlag)
-  std::vector<char> allWarm;     // per segment of all_
+  LargeVector<char> warm, done;  // done: computed in this pass (the records' workFlag)
+  LargeVector<char> allWarm;     // per segment of all_
   struct Part {
     double tIn = 0, tOut = 0, heat = 0, hIn = 0;
     double transfer = 0, ambient = 0;  // a pipe's
@@ -280,15 +284,15 @@ struct ZirkSimNetz::LossCopy {
     bool pipe = false;
   };
   std::vector<Part, LargeBlockAllocator<Part>> part;
-  std::vector<mvkNetBauteil*> partComponent;
+  LargeVector<mvkNetBauteil*> partComponent;
   // Read for warm segments only (noted when the segment becomes warm): not cleared.
-  std::unique_ptr<int[]> partFirst, partCount;
-  std::vector<int> termPart;  // the part of a term of a warm segment
+  LargeArray<int> partFirst, partCount;
+  LargeVector<int> termPart;  // the part of a term of a warm segment
   // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
   // sumJoiningEnthalpy adds them.
   // joinFirst and joinCount are read for junctions only (makeCopy notes each): not cleared.
-  std::unique_ptr<int[]> joinFirst, joinCount;
-  std::vector<int> joining;
+  LargeArray<int> joinFirst, joinCount;
+  LargeVector<int> joining;
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
@@ -298,6 +302,7 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
       solver_(std::make_unique<Solver>()) {
   mvkNetZTeilstreckeIterator cursor(&system);
   const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
+  all_.reserve(items.size());
   for (size_t k = 0; k < items.size(); ++k) {
     if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
     if (items[k]->zirkRecord) all_.push_back(items[k]);
@@ -424,15 +429,15 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   Solver& solver = *solver_;
   solver.in.assign(segments_.size(), 0);
   solver.out.assign(segments_.size(), 0);
-  std::vector<char> leaf(segments_.size(), 0);
+  LargeVector<char> leaf(segments_.size(), 0);
   for (int s : ownLeaf_) leaf[static_cast<size_t>(s)] = 1;
   // Each node's depth: segments from the heater along its tree.
-  std::vector<int> depth(segments_.size(), 0);
+  LargeVector<int> depth(segments_.size(), 0);
   for (int s : order_) {
     const int up = parent_[static_cast<size_t>(s)];
     depth[static_cast<size_t>(s)] = up < 0 ? 1 : depth[static_cast<size_t>(up)] + 1;
   }
-  std::vector<int> nodeDepth(1, 0);
+  LargeVector<int> nodeDepth(1, 0);
   nodeDepth.reserve(segments_.size() + 1);
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) {
@@ -461,10 +466,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   for (size_t node = 1; node < nodeDepth.size(); ++node)
     ++first[static_cast<size_t>(deepest - nodeDepth[node]) + 1];
   for (size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
-  std::vector<int> renumbered(static_cast<size_t>(solver.nodes), 0);
+  LargeVector<int> renumbered(static_cast<size_t>(solver.nodes), 0);
   for (size_t node = 1; node < nodeDepth.size(); ++node)
     renumbered[node] = ++first[static_cast<size_t>(deepest - nodeDepth[node])];
-  for (std::vector<int>* ends : {&solver.in, &solver.out})
+  for (LargeVector<int>* ends : {&solver.in, &solver.out})
     for (int& node : *ends) node = renumbered[static_cast<size_t>(node)];
 }
 
@@ -475,7 +480,7 @@ ZirkSimNetz::~ZirkSimNetz() = default;
 // they load wholly theirs (the walks' order interleaves both sides path by path).
 void ZirkSimNetz::renumber() {
   const size_t count = segments_.size();
-  std::vector<int> to(count, -1);
+  LargeVector<int> to(count, -1);
   int next = 0;
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) to[static_cast<size_t>(s)] = next++;
@@ -953,8 +958,10 @@ bool ZirkSimNetz::makeCopy() {
   copy.surcharge = getC1988Config().surcharge;
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
+  copy.lengthFirst = makeLargeArray<int>(count);
+  copy.pipeLength.reserve(components_);
   copy.input = makeLargeArray<LossCopy::Input>(count);
-  copy.total = std::make_unique_for_overwrite<double[]>(count);
+  copy.total = makeLargeArray<double>(count);
   copy.slope = makeLargeArray<LossCopy::Slope>(count);
   const bool regular = ZirkModus == ZirkModusBetrieb;
   copy.set = &kZirkSimSaetze[regular ? 0 : 1];
@@ -963,8 +970,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.node.assign(count, {});
   copy.warm.assign(count, 0);
   copy.done.assign(count, 0);
-  copy.partFirst = std::make_unique_for_overwrite<int[]>(count);
-  copy.partCount = std::make_unique_for_overwrite<int[]>(count);
+  copy.partFirst = makeLargeArray<int>(count);
+  copy.partCount = makeLargeArray<int>(count);
   // At most every component of the trees: no growing in the copying pass.
   copy.part.reserve(components_);
   copy.partComponent.reserve(components_);
@@ -975,8 +982,8 @@ bool ZirkSimNetz::makeCopy() {
   copy.termKv.reserve(components_);
   copy.termState.reserve(components_);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
-  copy.joinFirst = std::make_unique_for_overwrite<int[]>(count);
-  copy.joinCount = std::make_unique_for_overwrite<int[]>(count);
+  copy.joinFirst = makeLargeArray<int>(count);
+  copy.joinCount = makeLargeArray<int>(count);
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
   auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
@@ -1123,7 +1130,9 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
   // losses, as it does it (each component's own loss calculation, the segment's zeta sum).
   const bool first = copy.preCopied[s] != 0;
   if (first) segment.zirkZetaSum = copy.surcharge <= 0 ? copy.input[s].localZeta : 0.0f;
+  const float* pipeLength = copy.pipeLength.data() + copy.lengthFirst[s];
   for (mvkNetBauteil* component : segment.getBauteile()) {
+    const float own = *pipeLength++;
     if (first) {
       component->zirkRecord->inliner = segment.zirkRecord->inliner;
       component->determinePressureLoss();
@@ -1132,8 +1141,7 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
       component->determinePressureLoss();
     }
     if (component->isRohr())
-      ((*component->zirkRecord).*(copy.werte)).dpRohr =
-          length > 0 ? friction * component->getPipeLength() / length : 0.0;
+      ((*component->zirkRecord).*(copy.werte)).dpRohr = length > 0 ? friction * own / length : 0.0;
   }
   if (first && copy.surcharge > 0) segment.zirkZetaSum = 0;
 }
@@ -1196,7 +1204,16 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   input.notPipe = notPipe;
   input.first = first;
   input.terms = static_cast<int>(copy.termZeta.size()) - first;
-  input.length = segment.getLength();
+  // mvkNetTeilstrecke::getLength, each term noted.
+  const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+  copy.lengthFirst[s] = static_cast<int>(copy.pipeLength.size());
+  float length = 0;
+  for (const mvkNetBauteil* component : components) {
+    const float own = component->getPipeLength();
+    copy.pipeLength.push_back(own);
+    length += own;
+  }
+  input.length = length;
   input.area = segment.dimension.getFlowArea();
   input.diameter = segment.dimension.getHydraulicDiameter();
   input.roughness = segment.dimension.roughness;
@@ -1539,8 +1556,8 @@ ZirkSimNetz::PathScratch& ZirkSimNetz::pathScratch(size_t sets) {
   const size_t count = segments_.size();
   PathScratch& scratch = *pathScratch_;
   if (scratch.size < count || scratch.sets < sets) {
-    scratch.opening = std::make_unique_for_overwrite<double[]>(count);
-    scratch.circulating = std::make_unique_for_overwrite<int[]>(count);
+    scratch.opening = makeLargeArray<double>(count);
+    scratch.circulating = makeLargeArray<int>(count);
     scratch.sums = makeLargeArray<PathScratch::Sum>(count * sets);
     scratch.size = count;
     scratch.sets = sets;
@@ -1633,13 +1650,13 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
 // conductance 1/D, each path's residual a source in its far-end segment.
 bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector<double>& change) {
   const size_t count = segments_.size();
-  std::vector<double>& conductance = solver_->conductance;
+  LargeVector<double>& conductance = solver_->conductance;
   conductance.resize(count);  // each written below
   double largest = 0;
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
-  std::vector<double>& curvature = solver_->curvature;
+  LargeVector<double>& curvature = solver_->curvature;
   curvature.resize(count);  // each written below
   // A square-law segment's slope from its losses: friction by the law's own exponent, the coefficient
   // and kv losses as the square of the flow; its curvature the second-order terms of the same laws.
@@ -1740,7 +1757,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     solver.matrix.resizeNonZeros(outer[columns]);
     int* inner = solver.matrix.innerIndexPtr();
     {
-      std::vector<int> filled(outer, outer + columns);
+      LargeVector<int> filled(outer, outer + columns);
       eachEntry(
           [inner, &filled](int row, int column) { inner[filled[static_cast<size_t>(column)]++] = row; });
     }
@@ -1784,7 +1801,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   solver.rhs.setZero(unknowns);
   // Only a path's far-end segment carries a source: the others' stay zero from the first step on.
   if (solver.source.size() != count) solver.source.assign(count, 0);
-  std::vector<double>& source = solver.source;
+  LargeVector<double>& source = solver.source;
   for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
   Eigen::VectorXd& potential = solver.potential;
   potential.setZero(unknowns);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "LargeBlockAllocator.h"
+
 class Pumpe;
 struct ZirkSimSatz;
 class ZirkFliesswegDaten;
@@ -115,26 +117,26 @@ class ZirkSimNetz {
   mvkZirkAnlage& system_;
   bool valid_ = true;
   std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
-  std::vector<int> parent_;                   // towards the heater, -1 at the heater
-  std::vector<int> child_;                    // the last path's next segment (-1 none)
-  std::vector<int> children_;                 // the walks' only
-  std::vector<size_t> position_;              // place in the path lists that reach it; the walks' only
-  std::vector<char> own_;                     // circulation tree
-  std::vector<char> junction_;                // a circulation segment ending at a tee or manifold
-  std::vector<Pumpe*> pump_;                  // the first circulation pump of a circulation segment
-  std::vector<char> quadratic_;               // losses friction and flow squared only: analytic slope
-  std::vector<char> flagged_;                 // the segment carries the circulation flag
-  std::vector<mvkNetBauteil*> valve_;         // the segment's first riser valve
-  std::vector<int> order_;                    // every parent before its children
-  std::vector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
+  LargeVector<int> parent_;                   // towards the heater, -1 at the heater
+  LargeVector<int> child_;                    // the last path's next segment (-1 none)
+  LargeVector<int> children_;                 // the walks' only
+  LargeVector<size_t> position_;              // place in the path lists that reach it; the walks' only
+  LargeVector<char> own_;                     // circulation tree
+  LargeVector<char> junction_;                // a circulation segment ending at a tee or manifold
+  LargeVector<Pumpe*> pump_;                  // the first circulation pump of a circulation segment
+  LargeVector<char> quadratic_;               // losses friction and flow squared only: analytic slope
+  LargeVector<char> flagged_;                 // the segment carries the circulation flag
+  LargeVector<mvkNetBauteil*> valve_;         // the segment's first riser valve
+  LargeVector<int> order_;                    // every parent before its children
+  LargeVector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
   std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
   std::vector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
   size_t components_ = 0;                    // of the trees' segments
   std::vector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
-  std::vector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
-  std::vector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
-  std::vector<char> listed_;                 // per tree segment: all_ holds it
+  LargeVector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
+  LargeVector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
+  LargeVector<char> listed_;                 // per tree segment: all_ holds it
   std::vector<mvkNetTeilstrecke*> outside_;  // all_'s segments outside the trees
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
