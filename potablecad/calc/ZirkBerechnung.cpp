@@ -17,6 +17,7 @@
 #include "VenturiDuese.h"
 #include "VenturiRings.h"
 #include "WaterProperties.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkPrefetch.h"
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -155,6 +158,156 @@ std::string zirkBerechnungDisinfectionText(const mvkZirkAnlage& installation, co
                 kZirkBerechnungHygieneC, tmin, kZirkBerechnungHeaterLimitC);
   return text;
 }
+
+// The segment pass that follows the loop's second temperature pass, each segment calculated right after
+// the pass's visit of it (its lines still at hand), where the segments keep to themselves: of a visited
+// segment the pass reads only its outlets (kept apart for it) and the enthalpy flows leaving it, which
+// the calculation does not write, and the pass's visits write nothing the calculation reads of other
+// segments. The loop's drop is taken at the heater's visit, before its calculation. Whether the loop
+// goes on (the driver's pass, its heat losses taken) or ends (the pass after the loop) is known only
+// once the pass is through: `goOn` and `end` do what tells the two apart, in the lists' order. A
+// segment whose calculation reads the driver's flag (a pipe-in-pipe part) waits for it.
+class ZirkBerechnungPassAfter {
+ public:
+  ZirkBerechnungPassAfter(mvkZirkAnlage& installation, ZirkSimNetz& net) : anlage_(installation), net_(net) {
+    size_t count = 0;
+    for (const auto* list : {&anlage_.zirkTeilstrecken, &anlage_.supplyTeilstrecken}) count += list->size();
+    ZirkAdressIndex<mvkNetTeilstrecke, uint32_t> positions;
+    positions.reserve(count);
+    order_.reserve(count);
+    for (const auto* list : {&anlage_.zirkTeilstrecken, &anlage_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* segment : *list) {
+        const auto at = static_cast<uint32_t>(order_.size());
+        // A segment listed twice is calculated twice by the pass: not taken apart here.
+        if (!segment || *positions.tryEmplace(segment, at) != at) return;
+        order_.push_back(segment);
+      }
+    const std::vector<mvkNetTeilstrecke*>& tree = net_.treeSegments();
+    place_.resize(tree.size());
+    for (size_t t = 0; t < tree.size(); ++t) {
+      const uint32_t* at = positions.find(tree[t]);
+      place_[t] = at ? static_cast<int64_t>(*at) : -1;
+    }
+    slots_.resize(order_.size());
+    done_.resize(order_.size());
+    if (const mvkNetBauteil* heater = anlage_.getWassererwaermer()) heaterSegment_ = heater->owningSegment;
+    usable_ = true;
+  }
+
+  // The second temperature pass with the calculations; false (nothing done) where it cannot take them.
+  bool run() {
+    if (!usable_) return false;
+    std::fill(done_.begin(), done_.end(), 0);
+    dropsTaken_ = false;
+    const std::function<void(size_t, mvkNetTeilstrecke&)> visited =
+        [this](size_t t, mvkNetTeilstrecke& segment) { visit(t, segment); };
+    if (!net_.computeTemperaturesVisiting(visited)) return false;
+    if (!dropsTaken_) takeDrops();
+    return true;
+  }
+  double drop1 = 0, drop2 = 0;
+
+  // The loop goes on: the segments left as the driver's pass, the heat losses summed in the lists' order.
+  void goOn(double& heat1, double& heat2, bool sumPaths) {
+    getZirkRechenzustand().treiberDurchlauf = true;
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (!done_[i]) {
+        calculate(*order_[i]);
+        take(i, *order_[i]);
+      }
+    getZirkRechenzustand().treiberDurchlauf = false;
+    heat1 = heat2 = 0;
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (slots_[i].record) {
+        heat1 += slots_[i].heat1;
+        heat2 += slots_[i].heat2;
+      }
+    if (sumPaths) sumZirkPathValues(anlage_);
+  }
+
+  // The loop ended: the pass after it, the sums' marks as the distribution left them.
+  void end() {
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (i + kAhead < order_.size() && done_[i + kAhead] && slots_[i + kAhead].record)
+        zirkPrefetchRecord(slots_[i + kAhead].record);
+      if (!done_[i]) {
+        calculate(*order_[i]);
+        continue;
+      }
+      const Slot& slot = slots_[i];
+      if (!slot.record) continue;
+      slot.record->summeBerechnet = slot.mark;
+      slot.record->betrieb.waermestromSumme = slot.sum1;
+      slot.record->desinfektion.waermestromSumme = slot.sum2;
+    }
+    sumZirkPathValues(anlage_);
+  }
+
+ private:
+  static constexpr size_t kAhead = 8;
+  struct Slot {
+    ZirkDaten* record = nullptr;  // null: the segment has none
+    double heat1 = 0, heat2 = 0;  // the heat losses after the calculation
+    double sum1 = 0, sum2 = 0;    // the summed losses and mark the driver's pass clears
+    unsigned char mark = 0;
+  };
+
+  static void calculate(mvkNetTeilstrecke& segment) {
+    segment.calculate();
+    calculateZirkSegment(segment);
+  }
+
+  // The driver's pass's part after a segment's calculation: its heat losses, its sums cleared.
+  void take(size_t i, mvkNetTeilstrecke& segment) {
+    Slot& slot = slots_[i];
+    slot.record = segment.zirkRecord.get();
+    if (!slot.record) return;
+    ZirkDaten& record = *slot.record;
+    slot.heat1 = record.betrieb.waermestrom;
+    slot.heat2 = record.desinfektion.waermestrom;
+    slot.mark = record.summeBerechnet;
+    slot.sum1 = record.betrieb.waermestromSumme;
+    slot.sum2 = record.desinfektion.waermestromSumme;
+    record.summeBerechnet = 0;
+    record.betrieb.waermestromSumme = 0;
+    record.desinfektion.waermestromSumme = 0;
+  }
+
+  void takeDrops() {
+    drop1 = getCirculationTemperatureDrop(anlage_, false);
+    drop2 = getCirculationTemperatureDrop(anlage_, true);
+    dropsTaken_ = true;
+  }
+
+  // Pipe-in-pipe parts read the driver's flag in their heat loss: without pipe-in-pipe circulation (as
+  // the segments keep to themselves) no dimension is one, a record may still be marked.
+  static bool readsDriverFlag(const mvkNetTeilstrecke& segment) {
+    if (segment.zirkRecord && segment.zirkRecord->inliner) return true;
+    for (const mvkNetBauteil* component : segment.getBauteile())
+      if (!component || (component->zirkRecord && component->zirkRecord->inliner)) return true;
+    return false;
+  }
+
+  void visit(size_t t, mvkNetTeilstrecke& segment) {
+    if (&segment == heaterSegment_) takeDrops();
+    const int64_t at = place_[t];
+    if (at < 0 || readsDriverFlag(segment)) return;
+    const auto i = static_cast<size_t>(at);
+    calculate(segment);
+    take(i, segment);
+    done_[i] = 1;
+  }
+
+  mvkZirkAnlage& anlage_;
+  ZirkSimNetz& net_;
+  std::vector<mvkNetTeilstrecke*> order_;  // the pass's segments in its order
+  std::vector<int64_t> place_;             // each tree segment's place in order_, -1 if none
+  std::vector<Slot> slots_;
+  std::vector<unsigned char> done_;  // calculated in the temperature pass
+  const mvkNetTeilstrecke* heaterSegment_ = nullptr;
+  bool dropsTaken_ = false;
+  bool usable_ = false;
+};
 
 }  // namespace
 
@@ -295,6 +448,11 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   const bool sizingWithoutLosses = inRow && ZirkModus == ZirkModusBeide;
   // The first iteration's pass above left the sums to this point (nothing between reads them).
   if (inRow && !sumsUnread) sumZirkPathValues(anlage);
+  // Where the segments keep to themselves the segment pass after the second temperature pass (the next
+  // iteration's or the one after the loop) goes along with that pass.
+  std::optional<ZirkBerechnungPassAfter> passAfter;
+  if (inRow && flowsKept) passAfter.emplace(anlage, net);
+  bool passPending = false;
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -302,7 +460,10 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   for (;; ++k) {
     percent = std::min(percent + 3, 100);
     calcWaitProgress({}, percent);
-    if (k > 1 || !inRow) {
+    if (passPending) {
+      passAfter->goOn(heat1, heat2, !sumsUnread);
+      passPending = false;
+    } else if (k > 1 || !inRow) {
       heat1 = heat2 = 0;
       getZirkRechenzustand().treiberDurchlauf = true;
       anlage.calculateSegments(takeHeat, !sumsUnread);
@@ -343,11 +504,18 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each
     // segment's and component's flow from the distribution above still stand.
-    if (flowsKept)
-      computeCirculationTemperatures(anlage, net);
-    else
+    if (flowsKept) {
+      passPending = passAfter && passAfter->run();
+      if (!passPending) computeCirculationTemperatures(anlage, net);
+    } else {
       zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
-    zirkBerechnungStoreDrops(anlage);
+    }
+    if (passPending) {
+      anlage.temperatureDrop1 = passAfter->drop1;
+      anlage.temperatureDrop2 = passAfter->drop2;
+    } else {
+      zirkBerechnungStoreDrops(anlage);
+    }
 
     const double drop = anlage.temperatureDrop1;
     if (previous != std::numeric_limits<double>::max() && std::fabs(drop - previous) < 1e-6 &&
@@ -359,7 +527,10 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
 
   distributionIndex.reset();
   calcWaitProgress({}, 100);
-  anlage.calculateSegments();
+  if (passPending)
+    passAfter->end();
+  else
+    anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
   balanceZirkAnlage(installation, stages);
   if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {

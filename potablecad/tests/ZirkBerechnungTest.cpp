@@ -10,6 +10,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
 #include "ZirkSimNetz.h"
 #include "ZirkSimulation.h"
 #include "os/MessageBox.h"
@@ -43,7 +44,9 @@ class ZirkBerechnungPart : public NetTestBauteil {
       // With carry the drop grows with the last one, as a pipe's heat capacity at the mean with the
       // last outlet: each calculation moves the bits.
       const double last = set->tEin - set->tAus;
-      set->tAus = set->tEin - drop * (carry ? 1 + 0.01 * last : 1);
+      // A pipe-in-pipe part's loss depends on whether the driver's pass calculates it.
+      const double driver = zirkRecord->inliner && getZirkRechenzustand().treiberDurchlauf ? 1.5 : 1;
+      set->tAus = set->tEin - drop * driver * (carry ? 1 + 0.01 * last : 1);
       set->waermestrom = heat > 0 ? heat : drop * set->massenstrom * 4180;
     }
   }
@@ -579,20 +582,22 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
     system_.pumpen.clear();
     system_.strangventile.clear();
   };
-  auto run = [&](bool local) {
+  // A marked segment holds pipe-in-pipe parts: it waits for the driver's flag.
+  auto run = [&](bool local, bool marked) {
     build(1.0);
     for (const auto& p : parts_) {
       p->carry = true;
       p->local = local;
     }
+    if (marked) system_.zirkFliesswege[1]->teilstrecken.back()->zirkRecord->inliner = 1;
     EXPECT_EQ(system_.passesStayLocal(), local);
     calculateZirkAnlage(&system_);
     std::vector<double> values = records();
     clear();
     return values;
   };
-  const std::vector<double> inRow = run(true);
-  EXPECT_EQ(inRow, run(false));
+  for (bool marked : {false, true}) EXPECT_EQ(run(true, marked), run(false, marked)) << marked;
+  EXPECT_NE(run(true, true), run(true, false));
 
   build(1.0);
   ZirkSimNetz net(system_);
