@@ -143,10 +143,11 @@ void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, 
   }
 }
 
-void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed) {
   if (!installation) return;
   for (mvkNetBauteil* component : installation->strangventile) component->setFlagA(0);
-  for (mvkNetFliessweg* path : installation->zirkFliesswege) path->sumZirkValues();
+  if (!summed)
+    for (mvkNetFliessweg* path : installation->zirkFliesswege) path->sumZirkValues();
   for (mvkNetBauteil* component : installation->strangventile)
     if (auto* valve = dynamic_cast<Strangventil*>(component)) {
       strangAbgleichChoose(*valve, kStrangAbgleichOpen);

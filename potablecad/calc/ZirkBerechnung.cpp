@@ -125,6 +125,29 @@ std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> zirkBerechnungFeeds(const m
   return feeds;
 }
 
+// The records whose flows the distribution onto the trees after each branch distribution writes before
+// anything reads them: the trees' segments', but the feeding ends the loop copies and the paths' far
+// ends, whose flows make the paths' own.
+std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
+    const mvkZirkAnlage& installation, const ZirkSimNetz& net,
+    const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>>& feeds) {
+  ZirkAdressIndex<ZirkDaten, char> read;
+  read.reserve(2 * feeds.size() + installation.zirkFliesswege.size());
+  for (const auto& [to, from] : feeds) {
+    read.tryEmplace(to, 1);
+    read.tryEmplace(from, 1);
+  }
+  for (const mvkNetFliessweg* path : installation.zirkFliesswege)
+    if (!path->teilstrecken.empty() && path->teilstrecken.back())
+      read.tryEmplace(path->teilstrecken.back()->zirkRecord.get(), 1);
+  std::vector<const ZirkDaten*> over;
+  over.reserve(net.treeSegments().size());
+  for (const mvkNetTeilstrecke* segment : net.treeSegments())
+    if (const ZirkDaten* record = segment->zirkRecord.get(); record && !read.find(record))
+      over.push_back(record);
+  return over;
+}
+
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
   installation.temperatureDrop1 = getCirculationTemperatureDrop(installation, false);
   installation.temperatureDrop2 = getCirculationTemperatureDrop(installation, true);
@@ -442,6 +465,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
+  if (distributionIndex && net.valid() && !isInlinerZirkulation() && ZirkModus == ZirkModusBeide)
+    distributionIndex->flowsWrittenOver(zirkBerechnungFlowsWrittenOver(anlage, net, feeds));
   // The sizing's losses are overwritten by the next segment pass (in the loop or after it) before any
   // reader: the temperatures, the drops and the size check read none. Left out where each component's
   // losses read and write only its own record and add no message, in both sets.
@@ -532,7 +557,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   else
     anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
-  balanceZirkAnlage(installation, stages);
+  // The segment pass above summed the paths.
+  balanceZirkAnlage(installation, stages, true);
   if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {
     computeCirculationTemperatures(anlage, net);
     balanceZirkAnlage(installation, stages);
