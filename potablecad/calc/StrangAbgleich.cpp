@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -143,7 +144,7 @@ void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, 
   }
 }
 
-void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed) {
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed, bool lossesKept) {
   if (!installation) return;
   for (mvkNetBauteil* component : installation->strangventile) component->setFlagA(0);
   if (!summed)
@@ -163,8 +164,13 @@ void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed) {
         0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
     return;
   }
-  // From here on a segment's losses change only with a riser valve's setting (changedIn).
-  const ZirkVerlustScope losses;
+  // From here on a segment's losses change only with a riser valve's setting (changedIn). The valves
+  // were opened: their segments' kept losses no longer hold.
+  std::optional<ZirkVerlustScope> losses;
+  if (lossesKept)
+    for (mvkNetBauteil* component : installation->strangventile)
+      if (component->owningSegment) component->owningSegment->zirkLossStamp = 0;
+  if (!lossesKept) losses.emplace();
   for (mvkNetBauteil* component : installation->pumpen) {
     // A stage once balanced for a branch valve leaves nothing to do for it: every valve it reaches is
     // marked.

@@ -222,6 +222,7 @@ class ZirkBerechnungPassAfter {
     if (!usable_) return false;
     std::fill(done_.begin(), done_.end(), 0);
     dropsTaken_ = false;
+    stamp_ = ZirkVerlustScope::reserve();
     const std::function<void(size_t, mvkNetTeilstrecke&)> visited =
         [this](size_t t, mvkNetTeilstrecke& segment) { visit(t, segment); };
     if (!net_.computeTemperaturesVisiting(visited)) return false;
@@ -247,6 +248,9 @@ class ZirkBerechnungPassAfter {
       }
     if (sumPaths) sumZirkPathValues(anlage_);
   }
+
+  // The losses of the pass stamped (see calculate), for a ZirkVerlustScope of the balancing after the loop.
+  uint32_t stamp() const { return stamp_; }
 
   // The loop ended: the pass after it, the sums' marks as the distribution left them.
   void end() {
@@ -275,9 +279,11 @@ class ZirkBerechnungPassAfter {
     unsigned char mark = 0;
   };
 
-  static void calculate(mvkNetTeilstrecke& segment) {
+  // The losses of a segment whose components repeat them are stamped for a balancing after the loop.
+  void calculate(mvkNetTeilstrecke& segment) const {
     segment.calculate();
     calculateZirkSegment(segment);
+    if (zirkLossesRepeat(segment)) segment.zirkLossStamp = stamp_;
   }
 
   // The driver's pass's part after a segment's calculation: its heat losses, its sums cleared.
@@ -330,6 +336,7 @@ class ZirkBerechnungPassAfter {
   const mvkNetTeilstrecke* heaterSegment_ = nullptr;
   bool dropsTaken_ = false;
   bool usable_ = false;
+  uint32_t stamp_ = 0;  // the pass the losses of this pass's calculations are stamped with
 };
 
 }  // namespace
@@ -557,8 +564,13 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   else
     anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
-  // The segment pass above summed the paths.
-  balanceZirkAnlage(installation, stages, true);
+  // The segment pass above summed the paths; after the one along with the temperatures each segment's
+  // losses stand as stamped.
+  {
+    std::optional<ZirkVerlustScope> kept;
+    if (passPending) kept.emplace(passAfter->stamp());
+    balanceZirkAnlage(installation, stages, true, kept.has_value());
+  }
   if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {
     computeCirculationTemperatures(anlage, net);
     balanceZirkAnlage(installation, stages);

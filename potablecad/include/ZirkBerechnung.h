@@ -67,7 +67,8 @@ double branchShare(double sumBranches, double branch, double trunk);
 
 // Balancing of the riser valves (StrangAbgleich.cpp). `summed`: every path's sums stand at the
 // segments' present values (a segment pass summed them).
-void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed = false);
+// `lossesKept`: the live ZirkVerlustScope's stamps hold for the segments' present losses.
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed = false, bool lossesKept = false);
 void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, mvkNetBauteil* branchValve,
                               int n, double reference);
 mvkNetFliessweg* findCriticalFliessweg(mvkZirkAnlage& installation, const mvkNetBauteil* a,
