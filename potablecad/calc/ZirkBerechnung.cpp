@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -205,7 +204,7 @@ class ZirkBerechnungPassAfter {
         if (!segment || *positions.tryEmplace(segment, at) != at) return;
         order_.push_back(segment);
       }
-    const std::vector<mvkNetTeilstrecke*>& tree = net_.treeSegments();
+    const auto& tree = net_.treeSegments();
     place_.resize(tree.size());
     for (size_t t = 0; t < tree.size(); ++t) {
       const uint32_t* at = positions.find(tree[t]);
@@ -223,9 +222,10 @@ class ZirkBerechnungPassAfter {
     std::fill(done_.begin(), done_.end(), 0);
     dropsTaken_ = false;
     stamp_ = ZirkVerlustScope::reserve();
-    const std::function<void(size_t, mvkNetTeilstrecke&)> visited =
-        [this](size_t t, mvkNetTeilstrecke& segment) { visit(t, segment); };
-    if (!net_.computeTemperaturesVisiting(visited)) return false;
+    const ZirkSimNetz::Visit visited = [](void* self, size_t t, mvkNetTeilstrecke& segment) {
+      static_cast<ZirkBerechnungPassAfter*>(self)->visit(t, segment);
+    };
+    if (!net_.computeTemperaturesVisiting(visited, this)) return false;
     if (!dropsTaken_) takeDrops();
     return true;
   }

@@ -730,7 +730,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   auto handOver = [this, &sets](size_t t) {
     const ZirkDaten& record = *segments_[t]->zirkRecord;
     for (size_t k = 0; k < sets.size(); ++k) outlets_[2 * t + k] = (record.*(sets[k]->werte)).tAus;
-    (*visited_)(t, *segments_[t]);
+    visited_(visitContext_, t, *segments_[t]);
   };
   // Hot-water side: from the heater outwards, each segment from the one before it.
   auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
@@ -874,15 +874,16 @@ bool ZirkSimNetz::distributeWithTemperatures() {
   return done;
 }
 
-bool ZirkSimNetz::computeTemperaturesVisiting(
-    const std::function<void(size_t, mvkNetTeilstrecke&)>& visited) {
+bool ZirkSimNetz::computeTemperaturesVisiting(Visit visited, void* context) {
   // A junction waiting for a segment outside the trees would stop the pass after some hand-overs.
   if (!valid_ || !treeWrittenFirst() || joinsOutside_) return false;
   stopHeat();
   outlets_.resize(2 * segments_.size());
-  visited_ = &visited;
+  visited_ = visited;
+  visitContext_ = context;
   const bool done = temperatures(false, false, true);
   visited_ = nullptr;
+  visitContext_ = nullptr;
   return done;
 }
 

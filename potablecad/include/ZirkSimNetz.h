@@ -6,7 +6,6 @@
 // segments distributes the flows, computes the temperatures and sums the losses of all paths, and the
 // Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,14 +45,16 @@ class ZirkSimNetz {
   // For components whose heat loss reads their own record alone (no Venturi nozzle). False as
   // computeTemperatures, every segment then holding its flow.
   bool distributeWithTemperatures();
-  // computeTemperatures() handing each tree segment (its place among treeSegments() and itself) to
-  // `visited` right after its visit, its outlet temperatures kept for the pass's later reads: what
+  // computeTemperatures() handing each tree segment (its place among treeSegments() and itself, with
+  // `context`) to `visited` right after its visit, its outlet temperatures kept for the pass's later
+  // reads: what
   // `visited` does to the segment's own values reaches no other segment's temperatures. Only where the
   // pass cannot stop at a junction (each segment a junction mixes comes earlier in it); false, and
   // nothing done, elsewhere.
-  bool computeTemperaturesVisiting(const std::function<void(size_t, mvkNetTeilstrecke&)>& visited);
+  using Visit = void (*)(void* context, size_t place, mvkNetTeilstrecke& segment);
+  bool computeTemperaturesVisiting(Visit visited, void* context);
   // The trees' segments, in the places the passes number them.
-  const std::vector<mvkNetTeilstrecke*>& treeSegments() const { return segments_; }
+  const auto& treeSegments() const { return segments_; }
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
   // Flows, temperatures and losses at the paths' present flows, a square-law segment's losses in the
@@ -168,7 +169,8 @@ class ZirkSimNetz {
   bool flowsPending_ = false;
   // computeTemperaturesVisiting: the hand-over and each tree segment's outlets (two per segment, one per
   // active set) from its visit on.
-  const std::function<void(size_t, mvkNetTeilstrecke&)>* visited_ = nullptr;
+  Visit visited_ = nullptr;
+  void* visitContext_ = nullptr;
   std::vector<double> outlets_;
   bool joinsOutside_ = false;  // a junction mixes a segment outside the trees (treeWrittenFirst)
 };
