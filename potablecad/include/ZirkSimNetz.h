@@ -47,10 +47,9 @@ class ZirkSimNetz {
   bool distributeWithTemperatures();
   // computeTemperatures() handing each tree segment (its place among treeSegments() and itself, with
   // `context`) to `visited` right after its visit, its outlet temperatures kept for the pass's later
-  // reads: what
-  // `visited` does to the segment's own values reaches no other segment's temperatures. Only where the
-  // pass cannot stop at a junction (each segment a junction mixes comes earlier in it); false, and
-  // nothing done, elsewhere.
+  // reads: what `visited` does to the segment's own values reaches no other segment's temperatures.
+  // Only where the pass cannot stop at a junction (each segment a junction mixes comes earlier in it);
+  // false, and nothing done, elsewhere.
   using Visit = void (*)(void* context, size_t place, mvkNetTeilstrecke& segment);
   bool computeTemperaturesVisiting(Visit visited, void* context);
   // The trees' segments, in the places the passes number them.
