@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -143,10 +144,11 @@ void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, 
   }
 }
 
-void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed, bool lossesKept) {
   if (!installation) return;
   for (mvkNetBauteil* component : installation->strangventile) component->setFlagA(0);
-  for (mvkNetFliessweg* path : installation->zirkFliesswege) path->sumZirkValues();
+  if (!summed)
+    for (mvkNetFliessweg* path : installation->zirkFliesswege) path->sumZirkValues();
   for (mvkNetBauteil* component : installation->strangventile)
     if (auto* valve = dynamic_cast<Strangventil*>(component)) {
       strangAbgleichChoose(*valve, kStrangAbgleichOpen);
@@ -162,8 +164,13 @@ void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
         0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
     return;
   }
-  // From here on a segment's losses change only with a riser valve's setting (changedIn).
-  const ZirkVerlustScope losses;
+  // From here on a segment's losses change only with a riser valve's setting (changedIn). The valves
+  // were opened: their segments' kept losses no longer hold.
+  std::optional<ZirkVerlustScope> losses;
+  if (lossesKept)
+    for (mvkNetBauteil* component : installation->strangventile)
+      if (component->owningSegment) component->owningSegment->zirkLossStamp = 0;
+  if (!lossesKept) losses.emplace();
   for (mvkNetBauteil* component : installation->pumpen) {
     // A stage once balanced for a branch valve leaves nothing to do for it: every valve it reaches is
     // marked.

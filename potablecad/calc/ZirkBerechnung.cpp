@@ -17,6 +17,7 @@
 #include "VenturiDuese.h"
 #include "VenturiRings.h"
 #include "WaterProperties.h"
+#include "ZirkAdressIndex.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkPrefetch.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -122,6 +124,29 @@ std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> zirkBerechnungFeeds(const m
   return feeds;
 }
 
+// The records whose flows the distribution onto the trees after each branch distribution writes before
+// anything reads them: the trees' segments', but the feeding ends the loop copies and the paths' far
+// ends, whose flows make the paths' own.
+std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
+    const mvkZirkAnlage& installation, const ZirkSimNetz& net,
+    const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>>& feeds) {
+  ZirkAdressIndex<ZirkDaten, char> read;
+  read.reserve(2 * feeds.size() + installation.zirkFliesswege.size());
+  for (const auto& [to, from] : feeds) {
+    read.tryEmplace(to, 1);
+    read.tryEmplace(from, 1);
+  }
+  for (const mvkNetFliessweg* path : installation.zirkFliesswege)
+    if (!path->teilstrecken.empty() && path->teilstrecken.back())
+      read.tryEmplace(path->teilstrecken.back()->zirkRecord.get(), 1);
+  std::vector<const ZirkDaten*> over;
+  over.reserve(net.treeSegments().size());
+  for (const mvkNetTeilstrecke* segment : net.treeSegments())
+    if (const ZirkDaten* record = segment->zirkRecord.get(); record && !read.find(record))
+      over.push_back(record);
+  return over;
+}
+
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
   installation.temperatureDrop1 = getCirculationTemperatureDrop(installation, false);
   installation.temperatureDrop2 = getCirculationTemperatureDrop(installation, true);
@@ -155,6 +180,164 @@ std::string zirkBerechnungDisinfectionText(const mvkZirkAnlage& installation, co
                 kZirkBerechnungHygieneC, tmin, kZirkBerechnungHeaterLimitC);
   return text;
 }
+
+// The segment pass that follows the loop's second temperature pass, each segment calculated right after
+// the pass's visit of it (its lines still at hand), where the segments keep to themselves: of a visited
+// segment the pass reads only its outlets (kept apart for it) and the enthalpy flows leaving it, which
+// the calculation does not write, and the pass's visits write nothing the calculation reads of other
+// segments. The loop's drop is taken at the heater's visit, before its calculation. Whether the loop
+// goes on (the driver's pass, its heat losses taken) or ends (the pass after the loop) is known only
+// once the pass is through: `goOn` and `end` do what tells the two apart, in the lists' order. A
+// segment whose calculation reads the driver's flag (a pipe-in-pipe part) waits for it.
+class ZirkBerechnungPassAfter {
+ public:
+  ZirkBerechnungPassAfter(mvkZirkAnlage& installation, ZirkSimNetz& net) : anlage_(installation), net_(net) {
+    size_t count = 0;
+    for (const auto* list : {&anlage_.zirkTeilstrecken, &anlage_.supplyTeilstrecken}) count += list->size();
+    ZirkAdressIndex<mvkNetTeilstrecke, uint32_t> positions;
+    positions.reserve(count);
+    order_.reserve(count);
+    for (const auto* list : {&anlage_.zirkTeilstrecken, &anlage_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* segment : *list) {
+        const auto at = static_cast<uint32_t>(order_.size());
+        // A segment listed twice is calculated twice by the pass: not taken apart here.
+        if (!segment || *positions.tryEmplace(segment, at) != at) return;
+        order_.push_back(segment);
+      }
+    const auto& tree = net_.treeSegments();
+    place_.resize(tree.size());
+    for (size_t t = 0; t < tree.size(); ++t) {
+      const uint32_t* at = positions.find(tree[t]);
+      place_[t] = at ? static_cast<int64_t>(*at) : -1;
+    }
+    slots_.resize(order_.size());
+    done_.resize(order_.size());
+    if (const mvkNetBauteil* heater = anlage_.getWassererwaermer()) heaterSegment_ = heater->owningSegment;
+    usable_ = true;
+  }
+
+  // The second temperature pass with the calculations; false (nothing done) where it cannot take them.
+  bool run() {
+    if (!usable_) return false;
+    std::fill(done_.begin(), done_.end(), 0);
+    dropsTaken_ = false;
+    stamp_ = ZirkVerlustScope::reserve();
+    const ZirkSimNetz::Visit visited = [](void* self, size_t t, mvkNetTeilstrecke& segment) {
+      static_cast<ZirkBerechnungPassAfter*>(self)->visit(t, segment);
+    };
+    if (!net_.computeTemperaturesVisiting(visited, this)) return false;
+    if (!dropsTaken_) takeDrops();
+    return true;
+  }
+  double drop1 = 0, drop2 = 0;
+
+  // The loop goes on: the segments left as the driver's pass, the heat losses summed in the lists' order.
+  void goOn(double& heat1, double& heat2, bool sumPaths) {
+    getZirkRechenzustand().treiberDurchlauf = true;
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (!done_[i]) {
+        calculate(*order_[i]);
+        take(i, *order_[i]);
+      }
+    getZirkRechenzustand().treiberDurchlauf = false;
+    heat1 = heat2 = 0;
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (slots_[i].record) {
+        heat1 += slots_[i].heat1;
+        heat2 += slots_[i].heat2;
+      }
+    if (sumPaths) sumZirkPathValues(anlage_);
+  }
+
+  // The losses of the pass stamped (see calculate), for a ZirkVerlustScope of the balancing after the loop.
+  uint32_t stamp() const { return stamp_; }
+
+  // The loop ended: the pass after it, the sums' marks as the distribution left them.
+  void end() {
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (i + kAhead < order_.size() && done_[i + kAhead] && slots_[i + kAhead].record)
+        zirkPrefetchRecord(slots_[i + kAhead].record);
+      if (!done_[i]) {
+        calculate(*order_[i]);
+        continue;
+      }
+      const Slot& slot = slots_[i];
+      if (!slot.record) continue;
+      slot.record->summeBerechnet = slot.mark;
+      slot.record->betrieb.waermestromSumme = slot.sum1;
+      slot.record->desinfektion.waermestromSumme = slot.sum2;
+    }
+    sumZirkPathValues(anlage_);
+  }
+
+ private:
+  static constexpr size_t kAhead = 8;
+  struct Slot {
+    ZirkDaten* record = nullptr;  // null: the segment has none
+    double heat1 = 0, heat2 = 0;  // the heat losses after the calculation
+    double sum1 = 0, sum2 = 0;    // the summed losses and mark the driver's pass clears
+    unsigned char mark = 0;
+  };
+
+  // The losses of a segment whose components repeat them are stamped for a balancing after the loop.
+  void calculate(mvkNetTeilstrecke& segment) const {
+    segment.calculate();
+    calculateZirkSegment(segment);
+    if (zirkLossesRepeat(segment)) segment.zirkLossStamp = stamp_;
+  }
+
+  // The driver's pass's part after a segment's calculation: its heat losses, its sums cleared.
+  void take(size_t i, mvkNetTeilstrecke& segment) {
+    Slot& slot = slots_[i];
+    slot.record = segment.zirkRecord.get();
+    if (!slot.record) return;
+    ZirkDaten& record = *slot.record;
+    slot.heat1 = record.betrieb.waermestrom;
+    slot.heat2 = record.desinfektion.waermestrom;
+    slot.mark = record.summeBerechnet;
+    slot.sum1 = record.betrieb.waermestromSumme;
+    slot.sum2 = record.desinfektion.waermestromSumme;
+    record.summeBerechnet = 0;
+    record.betrieb.waermestromSumme = 0;
+    record.desinfektion.waermestromSumme = 0;
+  }
+
+  void takeDrops() {
+    drop1 = getCirculationTemperatureDrop(anlage_, false);
+    drop2 = getCirculationTemperatureDrop(anlage_, true);
+    dropsTaken_ = true;
+  }
+
+  // Pipe-in-pipe parts read the driver's flag in their heat loss: without pipe-in-pipe circulation (as
+  // the segments keep to themselves) no dimension is one, a record may still be marked.
+  static bool readsDriverFlag(const mvkNetTeilstrecke& segment) {
+    if (segment.zirkRecord && segment.zirkRecord->inliner) return true;
+    for (const mvkNetBauteil* component : segment.getBauteile())
+      if (!component || (component->zirkRecord && component->zirkRecord->inliner)) return true;
+    return false;
+  }
+
+  void visit(size_t t, mvkNetTeilstrecke& segment) {
+    if (&segment == heaterSegment_) takeDrops();
+    const int64_t at = place_[t];
+    if (at < 0 || readsDriverFlag(segment)) return;
+    const auto i = static_cast<size_t>(at);
+    calculate(segment);
+    take(i, segment);
+    done_[i] = 1;
+  }
+
+  mvkZirkAnlage& anlage_;
+  ZirkSimNetz& net_;
+  std::vector<mvkNetTeilstrecke*> order_;  // the pass's segments in its order
+  std::vector<int64_t> place_;             // each tree segment's place in order_, -1 if none
+  std::vector<Slot> slots_;
+  std::vector<unsigned char> done_;  // calculated in the temperature pass
+  const mvkNetTeilstrecke* heaterSegment_ = nullptr;
+  bool dropsTaken_ = false;
+  bool usable_ = false;
+  uint32_t stamp_ = 0;  // the pass the losses of this pass's calculations are stamped with
+};
 
 }  // namespace
 
@@ -289,12 +472,19 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // Each path's last segment takes the far-end flow of its feeding path in every iteration: the record
   // pairs found once (the paths, their segments and records stay over the run).
   const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> feeds = zirkBerechnungFeeds(anlage);
+  if (distributionIndex && net.valid() && !isInlinerZirkulation() && ZirkModus == ZirkModusBeide)
+    distributionIndex->flowsWrittenOver(zirkBerechnungFlowsWrittenOver(anlage, net, feeds));
   // The sizing's losses are overwritten by the next segment pass (in the loop or after it) before any
   // reader: the temperatures, the drops and the size check read none. Left out where each component's
   // losses read and write only its own record and add no message, in both sets.
   const bool sizingWithoutLosses = inRow && ZirkModus == ZirkModusBeide;
   // The first iteration's pass above left the sums to this point (nothing between reads them).
   if (inRow && !sumsUnread) sumZirkPathValues(anlage);
+  // Where the segments keep to themselves the segment pass after the second temperature pass (the next
+  // iteration's or the one after the loop) goes along with that pass.
+  std::optional<ZirkBerechnungPassAfter> passAfter;
+  if (inRow && flowsKept) passAfter.emplace(anlage, net);
+  bool passPending = false;
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -302,7 +492,10 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   for (;; ++k) {
     percent = std::min(percent + 3, 100);
     calcWaitProgress({}, percent);
-    if (k > 1 || !inRow) {
+    if (passPending) {
+      passAfter->goOn(heat1, heat2, !sumsUnread);
+      passPending = false;
+    } else if (k > 1 || !inRow) {
       heat1 = heat2 = 0;
       getZirkRechenzustand().treiberDurchlauf = true;
       anlage.calculateSegments(takeHeat, !sumsUnread);
@@ -343,11 +536,18 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each
     // segment's and component's flow from the distribution above still stand.
-    if (flowsKept)
-      computeCirculationTemperatures(anlage, net);
-    else
+    if (flowsKept) {
+      passPending = passAfter && passAfter->run();
+      if (!passPending) computeCirculationTemperatures(anlage, net);
+    } else {
       zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
-    zirkBerechnungStoreDrops(anlage);
+    }
+    if (passPending) {
+      anlage.temperatureDrop1 = passAfter->drop1;
+      anlage.temperatureDrop2 = passAfter->drop2;
+    } else {
+      zirkBerechnungStoreDrops(anlage);
+    }
 
     const double drop = anlage.temperatureDrop1;
     if (previous != std::numeric_limits<double>::max() && std::fabs(drop - previous) < 1e-6 &&
@@ -359,9 +559,18 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
 
   distributionIndex.reset();
   calcWaitProgress({}, 100);
-  anlage.calculateSegments();
+  if (passPending)
+    passAfter->end();
+  else
+    anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
-  balanceZirkAnlage(installation, stages);
+  // The segment pass above summed the paths; after the one along with the temperatures each segment's
+  // losses stand as stamped.
+  {
+    std::optional<ZirkVerlustScope> kept;
+    if (passPending) kept.emplace(passAfter->stamp());
+    balanceZirkAnlage(installation, stages, true, kept.has_value());
+  }
   if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {
     computeCirculationTemperatures(anlage, net);
     balanceZirkAnlage(installation, stages);

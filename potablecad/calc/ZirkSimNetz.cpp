@@ -724,8 +724,19 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   if (copy) std::fill(copy->done.begin(), copy->done.end(), 0);
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   for (mvkNetFliessweg* path : unfed_) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
-  // On the records each segment, its components and their records are fetched ahead.
-  const ZirkSimNetzPrefetch prefetch;
+  // On the records each segment, its components and their records are fetched ahead; with a hand-over
+  // that calculates the segment, its components' calculation records too.
+  ZirkSimNetzPrefetch prefetch;
+  prefetch.calcRecords = visited_ != nullptr;
+  // With a hand-over a visited segment's outlets are read from where its visit left them.
+  auto outletOf = [this](size_t t, size_t k, const ZirkSimSatz& set) {
+    return visited_ ? outlets_[2 * t + k] : ((*segments_[t]->zirkRecord).*(set.werte)).tAus;
+  };
+  auto handOver = [this, &sets](size_t t) {
+    const ZirkDaten& record = *segments_[t]->zirkRecord;
+    for (size_t k = 0; k < sets.size(); ++k) outlets_[2 * t + k] = (record.*(sets[k]->werte)).tAus;
+    visited_(visitContext_, t, *segments_[t]);
+  };
   // Hot-water side: from the heater outwards, each segment from the one before it.
   auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
   for (size_t i = 0; i < hotOrder_.size(); ++i) {
@@ -742,15 +753,16 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     }
     if (flowsPending_) pendingFlows(u, sets);
     mvkNetTeilstrecke& segment = *segments_[u];
-    for (const ZirkSimSatz* set : sets)
-      ((*segment.zirkRecord).*(set->werte)).tEin =
-          up < 0 ? zirkSimStorageTemperature(*set)
-          : copy ? copy->node[static_cast<size_t>(up)].tOut
-                 : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
+    for (size_t k = 0; k < sets.size(); ++k)
+      ((*segment.zirkRecord).*(sets[k]->werte)).tEin = up < 0 ? zirkSimStorageTemperature(*sets[k])
+                                                       : copy
+                                                           ? copy->node[static_cast<size_t>(up)].tOut
+                                                           : outletOf(static_cast<size_t>(up), k, *sets[k]);
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
     if (copy) noted(u);
     if (withLosses && quadratic_[u]) segmentLosses(u);
+    if (visited_) handOver(u);
   }
   // Each path's far end takes the water its feeding path brings (the two segments' records of the
   // paths a few places on asked for first, not on the copy).
@@ -781,10 +793,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       continue;
     }
     ZirkDaten& record = *segments_[far]->zirkRecord;
-    for (const ZirkSimSatz* set : sets) {
-      const double temperature = feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*set)
-                                                  : ((*segments_[feeding]->zirkRecord).*(set->werte)).tAus;
-      if (std::isfinite(temperature)) (record.*(set->werte)).tEin = temperature;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      const double temperature =
+          feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*sets[k]) : outletOf(feeding, k, *sets[k]);
+      if (std::isfinite(temperature)) (record.*(sets[k]->werte)).tEin = temperature;
     }
   }
   recomputeInlinerSections(system_);
@@ -826,21 +838,22 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     }
     if (flowsPending_) pendingFlows(s, sets);
     ZirkDaten& record = *segment.zirkRecord;
-    for (const ZirkSimSatz* set : sets) {
-      ZirkWerte& values = record.*(set->werte);
+    for (size_t k = 0; k < sets.size(); ++k) {
+      ZirkWerte& values = record.*(sets[k]->werte);
       double temperature = values.tEin;
       if (junction) {
         double enthalpy = 0;
-        if (!sumJoiningEnthalpy(segment, enthalpy, set->disinfection)) return false;
+        if (!sumJoiningEnthalpy(segment, enthalpy, sets[k]->disinfection)) return false;
         mixingTemperature(enthalpy, values.massenstrom, temperature);
       } else if (child_[s] >= 0) {
-        temperature = ((*segments_[static_cast<size_t>(child_[s])]->zirkRecord).*(set->werte)).tAus;
+        temperature = outletOf(static_cast<size_t>(child_[s]), k, *sets[k]);
       }
       if (std::isfinite(temperature)) values.tEin = temperature;
     }
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
     if (withLosses && quadratic_[s]) segmentLosses(s);
+    if (visited_) handOver(s);
   }
   return true;
 }
@@ -863,6 +876,19 @@ bool ZirkSimNetz::distributeWithTemperatures() {
   // Stopped at a junction: every segment gets its flow, as the distribution before the pass gave it.
   if (!done)
     for (size_t s = 0; s < segments_.size(); ++s) pendingFlows(s, sets);
+  return done;
+}
+
+bool ZirkSimNetz::computeTemperaturesVisiting(Visit visited, void* context) {
+  // A junction waiting for a segment outside the trees would stop the pass after some hand-overs.
+  if (!valid_ || !treeWrittenFirst() || joinsOutside_) return false;
+  stopHeat();
+  outlets_.resize(2 * segments_.size());
+  visited_ = visited;
+  visitContext_ = context;
+  const bool done = temperatures(false, false, true);
+  visited_ = nullptr;
+  visitContext_ = nullptr;
   return done;
 }
 
@@ -893,7 +919,10 @@ bool ZirkSimNetz::treeWrittenFirst() {
       if (!other || other == segments_[s] || !other->zirkRecord) continue;
       // One outside the trees is cleared: the junction waits for it as before.
       const int* found = index_->find(other);
-      if (!found || *found < 0) continue;
+      if (!found || *found < 0) {
+        joinsOutside_ = true;
+        continue;
+      }
       const auto t = static_cast<size_t>(*found);
       if (own_[t] && rank[t] >= rank[s]) joinsBefore_ = 0;
     }

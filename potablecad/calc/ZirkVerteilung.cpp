@@ -60,6 +60,7 @@ int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
 }
 
 constexpr size_t kZirkVerteilungSlotAhead = 8;
+constexpr size_t kZirkVerteilungRunAhead = 4;
 
 // A segment's record on a path's heat-loss walk: its own loss joins the running sums on the first
 // walk that reaches it, every walk adds the sums.
@@ -71,6 +72,39 @@ inline void zirkVerteilungAddHeat(ZirkDaten& record, double& sum1, double& sum2)
   }
   record.betrieb.waermestromSumme += sum1;
   record.desinfektion.waermestromSumme += sum2;
+}
+
+}  // namespace
+
+// A run of single branches (a riser) below the segment the branch method starts from: where it ends,
+// the branches there (before the heat-loss order) and the records that take the start's flows: every
+// segment's of the run but those a later pass writes over unread (`writtenOver`), the end's always.
+struct ZirkVerteilungRun {
+  mvkNetTeilstrecke* end = nullptr;
+  std::vector<mvkNetTeilstrecke*> branches;
+  std::vector<ZirkDaten*> keep;
+};
+
+namespace {
+
+template <typename WrittenOver>
+ZirkVerteilungRun zirkVerteilungRunFrom(mvkNetTeilstrecke& start, WrittenOver&& writtenOver) {
+  ZirkVerteilungRun run;
+  mvkNetTeilstrecke* junction = &start;
+  for (;;) {
+    mvkNetTeilstrecke* only = nullptr;
+    size_t count = 0;
+    for (mvkNetTeilstrecke* child : junction->getChildren())
+      if (child->isZirkBranch() && count++ == 0) only = child;
+    if (count > 1) run.branches = zirkVerteilungBranches(*junction);
+    if (count != 1) break;
+    junction = only;
+    if (!writtenOver(junction->zirkRecord.get())) run.keep.push_back(junction->zirkRecord.get());
+  }
+  run.end = junction;
+  if (junction != &start && writtenOver(junction->zirkRecord.get()))
+    run.keep.push_back(junction->zirkRecord.get());
+  return run;
 }
 
 }  // namespace
@@ -114,6 +148,24 @@ struct ZirkVerteilungIndex {
   std::vector<ZirkDaten*> heatRecords;
   std::vector<size_t> heatWalks;  // where each walk begins, then the end
 
+  // The runs the branch method passes down, found once (the trees stay over the run); with the records
+  // whose flows the pass after each distribution writes before anything reads them.
+  ZirkAdressIndex<mvkNetTeilstrecke, uint32_t> runOf;
+  std::vector<ZirkVerteilungRun> runs;
+  ZirkAdressIndex<ZirkDaten, char> writtenOver;
+  const ZirkVerteilungRun& runFrom(mvkNetTeilstrecke& start) {
+    if (const uint32_t* known = runOf.find(&start)) return runs[*known];
+    runs.push_back(zirkVerteilungRunFrom(
+        start, [this](const ZirkDaten* record) { return writtenOver.find(record) != nullptr; }));
+    runOf.tryEmplace(&start, static_cast<uint32_t>(runs.size() - 1));
+    return runs.back();
+  }
+  // A run's records a few branches on (its start's own is the junction's write).
+  void runAhead(const mvkNetTeilstrecke* start) const {
+    if (const uint32_t* known = runOf.find(start))
+      for (const ZirkDaten* record : runs[*known].keep) netPrefetchLine(&record->betrieb.massenstrom);
+  }
+
   // Each path's and its parent's running heat-loss sums, as sumPathHeatLoss adds them.
   void sumHeatWalks() const {
     for (size_t w = 0; w + 1 < heatWalks.size(); ++w) {
@@ -146,6 +198,13 @@ ZirkVerteilungIndexScope::ZirkVerteilungIndexScope(const mvkZirkAnlage& installa
     : index(std::make_unique<ZirkVerteilungIndex>(installation)) {}
 
 ZirkVerteilungIndexScope::~ZirkVerteilungIndexScope() = default;
+
+void ZirkVerteilungIndexScope::flowsWrittenOver(const std::vector<const ZirkDaten*>& records) {
+  index->writtenOver.reserve(records.size());
+  for (const ZirkDaten* record : records) index->writtenOver.tryEmplace(record, 1);
+  index->runs.clear();
+  index->runOf.reserve(0);
+}
 
 void mvkNetTeilstrecke::sumSubtreeHeatLoss(ZirkDaten& sums) {
   if (!zirkRecord) return;
@@ -205,22 +264,21 @@ void mvkNetTeilstrecke::distributeByHeatLoss() {
 }
 
 void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
-  // Down a run of single branches without a list each: a riser is one.
-  mvkNetTeilstrecke* junction = this;
-  size_t count = 0;
-  for (;;) {
-    if (!junction->zirkRecord) return;
-    mvkNetTeilstrecke* only = nullptr;
-    count = 0;
-    for (mvkNetTeilstrecke* child : junction->children)
-      if (child->isZirkBranch() && count++ == 0) only = child;
-    if (count != 1) break;
-    zirkVerteilungSetFlows(*only, junction->zirkRecord->betrieb.massenstrom,
-                           junction->zirkRecord->desinfektion.massenstrom);
-    junction = only;
+  // Down a run of single branches (a riser), each segment taking this one's flows; the driver's index
+  // keeps the runs.
+  if (!zirkRecord) return;
+  ZirkVerteilungIndex* index =
+      ZirkVerteilungIndex::activeFor(installation) ? ZirkVerteilungIndex::active : nullptr;
+  const ZirkVerteilungRun found =
+      index ? ZirkVerteilungRun{} : zirkVerteilungRunFrom(*this, [](const ZirkDaten*) { return false; });
+  const ZirkVerteilungRun& run = index ? index->runFrom(*this) : found;
+  for (ZirkDaten* record : run.keep) {
+    record->betrieb.massenstrom = zirkRecord->betrieb.massenstrom;
+    record->desinfektion.massenstrom = zirkRecord->desinfektion.massenstrom;
   }
-  if (count == 0) return;
-  std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*junction);
+  if (run.branches.empty()) return;
+  mvkNetTeilstrecke* junction = run.end;
+  std::vector<mvkNetTeilstrecke*> branches = run.branches;
   std::vector<double> heat1, heat2;
   double trunk1 = 0, trunk2 = 0;
   collectBranchHeatLosses(installation, branches, heat1, heat2, trunk1, trunk2);
@@ -241,18 +299,10 @@ void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
     zirkVerteilungSetFlows(*branches[i], flow1, flow2);
   }
   zirkVerteilungSetFlows(*branches.back(), rest1, rest2);
-  // Each branch's run lies in the feeding path of the first path that holds the branch: those lists
-  // asked for a few branches ahead (many risers at one main).
-  std::vector<const std::vector<mvkNetTeilstrecke*>*> runs(n, nullptr);
-  if (ZirkVerteilungIndex::activeFor(installation))
-    for (size_t i = 0; i < n; ++i) {
-      mvkNetFliessweg* const* found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
-      if (!found) continue;
-      if (const mvkNetFliessweg* feeding = (*found)->getUpstream()) runs[i] = &feeding->teilstrecken;
-    }
-  const auto prefetch = zirkRunPrefetch([&runs](size_t i) { return i < runs.size() ? runs[i] : nullptr; });
+  // Each branch's run: its records asked for a few branches ahead (many risers at one main), once
+  // the index knows the run.
   for (size_t i = 0; i < n; ++i) {
-    prefetch.ahead(i);
+    if (index && i + kZirkVerteilungRunAhead < n) index->runAhead(branches[i + kZirkVerteilungRunAhead]);
     branches[i]->distributeByBranchMethod(installation);
   }
 }

@@ -132,6 +132,8 @@ class ZirkPfadSummenScope {
 class ZirkVerlustScope {
  public:
   ZirkVerlustScope();
+  // The pass reserved before (reserve()): the losses stamped with it since hold.
+  explicit ZirkVerlustScope(uint32_t reserved);
   ~ZirkVerlustScope();
   ZirkVerlustScope(const ZirkVerlustScope&) = delete;
   ZirkVerlustScope& operator=(const ZirkVerlustScope&) = delete;
@@ -141,6 +143,8 @@ class ZirkVerlustScope {
   static void changedIn(mvkNetTeilstrecke* segment, const mvkNetBauteil* changed);
   // The pass whose losses a segment stamped with it holds (0: no scope).
   static uint32_t current() { return active; }
+  // A pass no scope has had, for stamping losses ahead of the scope that takes them.
+  static uint32_t reserve();
 
  private:
   static void next();

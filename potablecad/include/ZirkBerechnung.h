@@ -9,6 +9,7 @@
 #include <vector>
 
 class Strangventil;
+class ZirkDaten;
 struct ZirkVerteilungIndex;
 class mvkNetBauteil;
 class mvkNetFliessweg;
@@ -49,6 +50,9 @@ class ZirkVerteilungIndexScope {
   ~ZirkVerteilungIndexScope();
   ZirkVerteilungIndexScope(const ZirkVerteilungIndexScope&) = delete;
   ZirkVerteilungIndexScope& operator=(const ZirkVerteilungIndexScope&) = delete;
+  // The records whose flows the pass after each distribution writes before anything reads them: the
+  // distribution need not give them the flows of the runs they lie in.
+  void flowsWrittenOver(const std::vector<const ZirkDaten*>& records);
 
  private:
   std::unique_ptr<ZirkVerteilungIndex> index;
@@ -61,8 +65,10 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
                              double& trunk2);
 double branchShare(double sumBranches, double branch, double trunk);
 
-// Balancing of the riser valves (StrangAbgleich.cpp).
-void balanceZirkAnlage(mvkZirkAnlage* installation, int stages);
+// Balancing of the riser valves (StrangAbgleich.cpp). `summed`: every path's sums stand at the
+// segments' present values (a segment pass summed them).
+// `lossesKept`: the live ZirkVerlustScope's stamps hold for the segments' present losses.
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages, bool summed = false, bool lossesKept = false);
 void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, mvkNetBauteil* branchValve,
                               int n, double reference);
 mvkNetFliessweg* findCriticalFliessweg(mvkZirkAnlage& installation, const mvkNetBauteil* a,

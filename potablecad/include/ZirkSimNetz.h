@@ -47,6 +47,15 @@ class ZirkSimNetz {
   // For components whose heat loss reads their own record alone (no Venturi nozzle). False as
   // computeTemperatures, every segment then holding its flow.
   bool distributeWithTemperatures();
+  // computeTemperatures() handing each tree segment (its place among treeSegments() and itself, with
+  // `context`) to `visited` right after its visit, its outlet temperatures kept for the pass's later
+  // reads: what `visited` does to the segment's own values reaches no other segment's temperatures.
+  // Only where the pass cannot stop at a junction (each segment a junction mixes comes earlier in it);
+  // false, and nothing done, elsewhere.
+  using Visit = void (*)(void* context, size_t place, mvkNetTeilstrecke& segment);
+  bool computeTemperaturesVisiting(Visit visited, void* context);
+  // The trees' segments, in the places the passes number them.
+  const auto& treeSegments() const { return segments_; }
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
   // Flows, temperatures and losses at the paths' present flows, a square-law segment's losses in the
@@ -159,4 +168,10 @@ class ZirkSimNetz {
   void pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& sets);
   std::vector<double> pendingSums_[2];  // per active set
   bool flowsPending_ = false;
+  // computeTemperaturesVisiting: the hand-over and each tree segment's outlets (two per segment, one per
+  // active set) from its visit on.
+  Visit visited_ = nullptr;
+  void* visitContext_ = nullptr;
+  std::vector<double> outlets_;
+  bool joinsOutside_ = false;  // a junction mixes a segment outside the trees (treeWrittenFirst)
 };

@@ -186,13 +186,21 @@ ZirkVerlustScope::ZirkVerlustScope() : previous(active) {
   next();
 }
 
+ZirkVerlustScope::ZirkVerlustScope(uint32_t reserved) : previous(active) {
+  active = reserved;
+}
+
+uint32_t ZirkVerlustScope::reserve() {
+  if (++counter == 0) ++counter;
+  return counter;
+}
+
 ZirkVerlustScope::~ZirkVerlustScope() {
   active = previous;
 }
 
 void ZirkVerlustScope::next() {
-  if (++counter == 0) ++counter;  // 0 stamps no pass
-  active = counter;
+  active = reserve();  // 0 stamps no pass
 }
 
 void ZirkVerlustScope::changedIn(mvkNetTeilstrecke* segment, const mvkNetBauteil* changed) {

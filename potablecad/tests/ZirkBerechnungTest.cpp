@@ -10,6 +10,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
 #include "ZirkSimNetz.h"
 #include "ZirkSimulation.h"
 #include "os/MessageBox.h"
@@ -43,7 +44,9 @@ class ZirkBerechnungPart : public NetTestBauteil {
       // With carry the drop grows with the last one, as a pipe's heat capacity at the mean with the
       // last outlet: each calculation moves the bits.
       const double last = set->tEin - set->tAus;
-      set->tAus = set->tEin - drop * (carry ? 1 + 0.01 * last : 1);
+      // A pipe-in-pipe part's loss depends on whether the driver's pass calculates it.
+      const double driver = zirkRecord->inliner && getZirkRechenzustand().treiberDurchlauf ? 1.5 : 1;
+      set->tAus = set->tEin - drop * driver * (carry ? 1 + 0.01 * last : 1);
       set->waermestrom = heat > 0 ? heat : drop * set->massenstrom * 4180;
     }
   }
@@ -386,7 +389,7 @@ TEST_F(ZirkAbgleichTest, ValvesNearTheEndOfTheirPathAreMarked) {
 // The driver on a heater, a pump and four risers whose pipes lose a fixed heat and temperature.
 class ZirkTreiberTest : public ZirkBerechnungTest {
  protected:
-  void build(double dropPerRiser, int risers = 4) {
+  void build(double dropPerRiser, int risers = 4, int hotPerRiser = 1) {
     ZirkBerechnungPart* heater = part(kTwWassererwaermer);
     system_.setWassererwaermer(heater);
     mvkNetTeilstrecke* hot = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
@@ -396,9 +399,14 @@ class ZirkTreiberTest : public ZirkBerechnungTest {
     mvkNetTeilstrecke* trunk = segment({circulator, part()});
     for (int i = 0; i < risers; ++i) {
       // The hot riser turns into the circulation riser at its top; a draw-off line goes on.
-      ZirkBerechnungPart* top = part(kTwRohr, 0, kTwWarm);
-      mvkNetTeilstrecke* rising = segment({top}, kTwWarm);
-      hot->addChildSegment(rising);
+      std::vector<mvkNetTeilstrecke*> feeding{hot};
+      ZirkBerechnungPart* top = nullptr;
+      for (int h = 0; h < hotPerRiser; ++h) {
+        top = part(kTwRohr, 0, kTwWarm);
+        feeding.back()->addChildSegment(segment({top}, kTwWarm));
+        feeding.push_back(feeding.back()->getChildren().back());
+      }
+      mvkNetTeilstrecke* rising = feeding.back();
       drawOff_.push_back(makeNetTestSegment({part(kTwRohr, 0, kTwKalt)}, kTwKalt));
       rising->addChildSegment(drawOff_.back().get());
       ZirkBerechnungPart* pipe = part(kTwRohr, 0);
@@ -410,7 +418,7 @@ class ZirkTreiberTest : public ZirkBerechnungTest {
       NetTestParts::link(top, 0, pipe, 0);
       // The valve in a segment of its own: its flow and mean temperature are those of its segment.
       mvkNetTeilstrecke* bottom = segment({valve()});
-      path({back, trunk, bottom, segment({pipe})}, {hot, rising});
+      path({back, trunk, bottom, segment({pipe})}, feeding);
     }
     for (mvkNetTeilstrecke* s : system_.zirkTeilstrecken)
       for (mvkNetBauteil* c : s->getBauteile()) system_.zirkBauteile.push_back(c);
@@ -540,6 +548,39 @@ TEST_F(ZirkTreiberTest, TheDistributionIndexOfARunGivesTheSearchedFlows) {
   EXPECT_EQ(distribute(), searched);
 }
 
+// Risers of three hot segments: the records a later pass writes over keep their flows, but a run's end
+// takes its flows always (its branches' flows and the feeding ends start from it).
+TEST_F(ZirkTreiberTest, TheDistributionLeavesTheRecordsAPassWritesOver) {
+  build(1.0, 4, 3);
+  system_.calculateSegments();
+  ASSERT_TRUE(canUseBranchMethod(system_));
+  const std::vector<mvkNetTeilstrecke*>& hot = system_.supplyTeilstrecken;
+  ASSERT_EQ(hot.size(), 13u);
+  auto distribute = [this, &hot] {
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* s : *list) {
+        s->zirkRecord->summeBerechnet = 0;
+        s->zirkRecord->betrieb.waermestromSumme = s->zirkRecord->desinfektion.waermestromSumme = 0;
+        s->zirkRecord->betrieb.massenstrom = s->zirkRecord->desinfektion.massenstrom = -1;
+      }
+    distributeMassFlowsBranch(system_, 0.1, 0.2);
+    std::vector<double> values;
+    for (const mvkNetTeilstrecke* s : hot) values.push_back(s->zirkRecord->desinfektion.massenstrom);
+    return values;
+  };
+  ZirkVerteilungIndexScope scope(system_);
+  const std::vector<double> all = distribute();
+  std::vector<const ZirkDaten*> over;
+  for (size_t i = 1; i < hot.size(); ++i)
+    if ((i - 1) % 3 != 0) over.push_back(hot[i]->zirkRecord.get());  // a riser's middle and top
+  scope.flowsWrittenOver(over);
+  const std::vector<double> kept = distribute();
+  for (size_t i = 0; i < hot.size(); ++i) {
+    EXPECT_GT(all[i], 0) << i;
+    EXPECT_EQ(kept[i], i > 0 && (i - 1) % 3 == 1 ? -1 : all[i]) << i;
+  }
+}
+
 // Where every component keeps to itself the run calculates each segment's two passes in a row (the
 // first iteration's after the first pass, the pump check's and the last one) and leaves the sizing's
 // losses to the next pass: the same records as the passes one after the other with every loss. The
@@ -579,20 +620,22 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
     system_.pumpen.clear();
     system_.strangventile.clear();
   };
-  auto run = [&](bool local) {
+  // A marked segment holds pipe-in-pipe parts: it waits for the driver's flag.
+  auto run = [&](bool local, bool marked) {
     build(1.0);
     for (const auto& p : parts_) {
       p->carry = true;
       p->local = local;
     }
+    if (marked) system_.zirkFliesswege[1]->teilstrecken.back()->zirkRecord->inliner = 1;
     EXPECT_EQ(system_.passesStayLocal(), local);
     calculateZirkAnlage(&system_);
     std::vector<double> values = records();
     clear();
     return values;
   };
-  const std::vector<double> inRow = run(true);
-  EXPECT_EQ(inRow, run(false));
+  for (bool marked : {false, true}) EXPECT_EQ(run(true, marked), run(false, marked)) << marked;
+  EXPECT_NE(run(true, true), run(true, false));
 
   build(1.0);
   ZirkSimNetz net(system_);
