@@ -47,7 +47,21 @@ FluxContainer::FluxContainer() = default;
 FluxContainer::~FluxContainer() = default;
 
 void FluxContainer::RemoveAll() {
+  for (auto& p : parts_) spare_.push_back(std::move(p));
   parts_.clear();
+}
+
+std::unique_ptr<PartialFlux> FluxContainer::newPart(bool nl) {
+  for (auto it = spare_.rbegin(); it != spare_.rend(); ++it) {
+    if (((*it)->asNl() != nullptr) != nl) continue;
+    std::unique_ptr<PartialFlux> p = std::move(*it);
+    *it = std::move(spare_.back());
+    spare_.pop_back();
+    p->Reset();
+    return p;
+  }
+  if (nl) return PartialFlux_NL::CreateObject();
+  return PartialFlux::CreateObject();
 }
 
 PartialFlux* FluxContainer::GetAt(int index) const {
@@ -63,14 +77,12 @@ void FluxContainer::Copy(const FluxContainer& other) {
 
 void FluxContainer::AddPartCopy(const PartialFlux* part) {
   if (part == nullptr) return;
-  if (const auto* nl = dynamic_cast<const PartialFlux_NL*>(part)) {
-    auto copy = PartialFlux_NL::CreateObject();
-    copy->AssignNl(*nl);
-    parts_.push_back(std::move(copy));
-    return;
-  }
-  auto copy = PartialFlux::CreateObject();
-  copy->Assign(*part);
+  const PartialFlux_NL* nl = part->asNl();
+  auto copy = newPart(nl != nullptr);
+  if (nl != nullptr)
+    copy->asNl()->AssignNl(*nl);
+  else
+    copy->Assign(*part);
   parts_.push_back(std::move(copy));
 }
 
@@ -80,7 +92,7 @@ void FluxContainer::AddFlux(int buildingType, double flow, std::uint32_t flagA, 
   const std::uint32_t flags = flagA | flagB | flagC;
   // A component's own container holds one building type only, so the type is not compared.
   if (fluxContainerMerge(parts_, -1, flags, flow, weightedFlow)) return;
-  auto p = PartialFlux::CreateObject();
+  auto p = newPart(false);
   fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
   parts_.push_back(std::move(p));
 }
@@ -104,13 +116,13 @@ void FluxContainer::AddFluxNl(int buildingType, double flow, std::uint32_t flagA
   if (flagA == 0 || flagB == 0 || flagC == 0) return;
   const std::uint32_t flags = flagA | flagB | flagC;
   if (fluxContainerMerge(parts_, buildingType, flags, flow, weightedFlow)) return;
-  auto p = PartialFlux_NL::CreateObject();
+  auto p = newPart(true);
   fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
   if ((flags & PartialFlux::kContinuous) == 0 && buildingType == 1) {
     if (fourthPower)
-      p->fourthPowerUnits = vewinUnitsFourthPower(flow);
+      p->asNl()->fourthPowerUnits = vewinUnitsFourthPower(flow);
     else
-      p->squareUnits = vewinUnitsSquare(flow);
+      p->asNl()->squareUnits = vewinUnitsSquare(flow);
   }
   parts_.push_back(std::move(p));
 }
@@ -120,7 +132,7 @@ void FluxContainer::AddContainer(const FluxContainer& other) {
   const int n = other.GetCount();
   for (int i = 0; i < n; ++i) {
     const PartialFlux& p = *other.parts_[static_cast<std::size_t>(i)];
-    const PartialFlux_NL* pNl = dynamic_cast<const PartialFlux_NL*>(&p);
+    const PartialFlux_NL* pNl = p.asNl();
     const PartialFlux src = p;  // p may be one of the parts it is added to
     const double srcSquare = pNl != nullptr ? pNl->squareUnits : 0.0;
     const double srcFourth = pNl != nullptr ? pNl->fourthPowerUnits : 0.0;
@@ -132,7 +144,7 @@ void FluxContainer::AddContainer(const FluxContainer& other) {
       q->count += src.count;
       q->largestFlow = std::max(q->largestFlow, src.largestFlow);
       q->weightedFlow += src.weightedFlow;
-      auto* qNl = dynamic_cast<PartialFlux_NL*>(q.get());
+      auto* qNl = q->asNl();
       if (qNl != nullptr && pNl != nullptr) {
         qNl->squareUnits += srcSquare;
         qNl->fourthPowerUnits += srcFourth;
@@ -204,7 +216,7 @@ double FluxContainer::SumCalculatedFlow() const {
 double FluxContainer::SumNlSquareUnits(int mask) const {
   double sum = 0.0;
   for (const auto& p : parts_) {
-    const auto* nl = dynamic_cast<const PartialFlux_NL*>(p.get());
+    const auto* nl = p->asNl();
     if (nl != nullptr && p->buildingType != 0 && (p->flags & PartialFlux::kContinuous) == 0 &&
         fluxContainerPasses(*p, mask))
       sum += nl->squareUnits;
@@ -215,7 +227,7 @@ double FluxContainer::SumNlSquareUnits(int mask) const {
 double FluxContainer::SumNlFourthPowerUnits() const {
   double sum = 0.0;
   for (const auto& p : parts_) {
-    const auto* nl = dynamic_cast<const PartialFlux_NL*>(p.get());
+    const auto* nl = p->asNl();
     if (nl != nullptr && p->buildingType != 0 && (p->flags & PartialFlux::kContinuous) == 0)
       sum += nl->fourthPowerUnits;
   }

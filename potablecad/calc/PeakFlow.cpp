@@ -464,7 +464,7 @@ void splitMixedWaterFlows(mvkNetTeilstreckeIterator& segments, FluxContainer& pa
     PartialFlux* part = parts.GetAt(i);
     part->summedFlow *= factor;
     part->largestFlow *= factor;
-    if (auto* nl = dynamic_cast<PartialFlux_NL*>(part)) {
+    if (auto* nl = part->asNl()) {
       nl->squareUnits *= factor;
       nl->fourthPowerUnits *= factor;
     }

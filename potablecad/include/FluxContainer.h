@@ -15,6 +15,7 @@ class FluxContainer {
   FluxContainer(const FluxContainer&) = delete;
   FluxContainer& operator=(const FluxContainer&) = delete;
 
+  // The parts' blocks are kept for the next parts (a run refills every segment's container).
   void RemoveAll();
   int GetCount() const { return static_cast<int>(parts_.size()); }
   // Throws std::out_of_range for an index outside the parts.
@@ -54,5 +55,9 @@ class FluxContainer {
   PartialFlux* FindByFlags(int mask) const;
 
  private:
+  // A reset part of this kind, from the kept blocks where one is left.
+  std::unique_ptr<PartialFlux> newPart(bool nl);
+
   std::vector<std::unique_ptr<PartialFlux>> parts_;
+  std::vector<std::unique_ptr<PartialFlux>> spare_;
 };

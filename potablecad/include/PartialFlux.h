@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class PartialFlux_NL;
+
 class PartialFlux {
  public:
   // Flag bits.
@@ -29,6 +31,9 @@ class PartialFlux {
   virtual void Reset();
   // Copies building type, flags, the four flows and the count.
   void Assign(const PartialFlux& other);
+  // The Vewin part this is, else nullptr (cheaper than a dynamic_cast in the flow sums).
+  virtual PartialFlux_NL* asNl() { return nullptr; }
+  virtual const PartialFlux_NL* asNl() const { return nullptr; }
 
   std::int32_t buildingType = 0;
   std::uint32_t flags = 0;
@@ -49,6 +54,8 @@ class PartialFlux_NL : public PartialFlux {
 
   void Reset() override;
   void AssignNl(const PartialFlux_NL& other);
+  PartialFlux_NL* asNl() override { return this; }
+  const PartialFlux_NL* asNl() const override { return this; }
 
   double squareUnits = 0.0;
   double fourthPowerUnits = 0.0;

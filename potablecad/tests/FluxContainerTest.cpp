@@ -69,6 +69,34 @@ TEST(FluxContainer, VewinUnitFiguresOnlyForNewResidentialDrawOffParts) {
   }
 }
 
+TEST(FluxContainer, PartsAfterRemoveAllStartAfreshAndKeepTheirKind) {
+  // RemoveAll keeps the blocks for the next parts: a reused block must carry nothing over.
+  FluxContainer c;
+  c.AddFluxNl(1, 0.083 * kLs, kC, kDraw, kCnt, 0.0, false);
+  c.AddColdFlux(1, 0.2 * kLs, kDraw, kCnt, 0.2 * kLs);
+  for (int i = 0; i < c.GetCount(); ++i) c.GetAt(i)->calculatedFlow = 0.7;
+  c.RemoveAll();
+  EXPECT_EQ(c.GetCount(), 0);
+  c.AddWarmFlux(2, 0.1 * kLs, kDraw, kNot, 0.0);
+  c.AddFluxNl(1, 0.417 * kLs, kW, kDraw, kCnt, 0.0, true);
+  FluxContainer copy;
+  copy.Copy(c);
+  for (const FluxContainer* k : {&c, &copy}) {
+    ASSERT_EQ(k->GetCount(), 2);
+    const PartialFlux* plain = k->GetAt(0);
+    EXPECT_EQ(plain->asNl(), nullptr);
+    EXPECT_EQ(plain->buildingType, 2);
+    EXPECT_EQ(plain->flags, kW | kDraw | kNot);
+    EXPECT_EQ(plain->count, 1);
+    EXPECT_EQ(plain->calculatedFlow, 0.0);
+    const PartialFlux_NL* nl = k->GetAt(1)->asNl();
+    ASSERT_NE(nl, nullptr);
+    EXPECT_EQ(nl->calculatedFlow, 0.0);
+    EXPECT_EQ(nl->squareUnits, 0.0);
+    EXPECT_NEAR(nl->fourthPowerUnits, 1.0, 1e-9);
+  }
+}
+
 TEST(FluxContainer, AddContainerMergesSameTypeAndAppendsOthers) {
   FluxContainer seg;
   seg.AddColdFlux(1, 0.2 * kLs, kDraw, kCnt, 0.2 * kLs);
