@@ -295,7 +295,7 @@ struct ZirkSimNetz::LossCopy {
   LargeVector<int> joining;
 };
 
-ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
+ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart)
     : system_(system),
       index_(std::make_unique<SegmentIndex>()),
       pathScratch_(std::make_unique<PathScratch>()),
@@ -376,54 +376,19 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
   // What the path sums read of a segment besides its record, taken while its components are at hand.
   flagged_.assign(segments_.size(), 0);
   valve_.assign(segments_.size(), nullptr);
-  // Each segment and its components visited once.
-  const ZirkSimNetzPrefetch prefetch{false, true, false, false};
-  auto tree = [this](size_t s) { return segments_[s]; };
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    prefetch.ahead(s, segments_.size(), tree);
-    if (s + kZirkSimNetzAhead < segments_.size())
-      netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
-    if (own_[s]) {
-      junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
-      for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
-        if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
-        if (auto* pump = dynamic_cast<Pumpe*>(component)) {
-          pump_[s] = pump;
-          break;
-        }
-      }
-    }
-    components_ += segments_[s]->getBauteile().size();
-    flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
-    valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
-    if (pump_[s]) continue;
-    const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
-    quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
-      switch (component ? component->typeCode : 0) {
-        case kTwRohr:
-        case kTwFormstueck:
-        case kTwTstueck:
-        case kTwVerteiler:
-        case kTwStrangventil:
-          return true;
-        default:
-          return false;
-      }
-    });
-  }
   inPass_.assign(all_.size(), 0);
   listed_.assign(segments_.size(), 0);
   // A segment listed twice: each of its places in all_ found in the index.
   if (twice)
     for (size_t k = 0; k < all_.size(); ++k) allTree_[k] = std::max(*index_->find(all_[k]), -1);
   for (size_t k = 0; k < all_.size(); ++k) {
-    if (const int tree = allTree_[k]; tree >= 0) {
-      inPass_[k] = quadratic_[static_cast<size_t>(tree)];
+    if (const int tree = allTree_[k]; tree >= 0)
       listed_[static_cast<size_t>(tree)] = 1;
-    } else {
+    else
       outside_.push_back(all_[k]);
-    }
   }
+  described_ = false;
+  if (!describeAtStart) describeSegments();
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -474,6 +439,57 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system)
 }
 
 ZirkSimNetz::~ZirkSimNetz() = default;
+
+// Each segment and its components visited once.
+void ZirkSimNetz::describeSegments() {
+  const ZirkSimNetzPrefetch prefetch{false, true, false, false};
+  auto tree = [this](size_t s) { return segments_[s]; };
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    prefetch.ahead(s, segments_.size(), tree);
+    if (s + kZirkSimNetzAhead < segments_.size())
+      netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
+    describeSegment(s);
+  }
+  noteInPass();
+}
+
+// What the passes read of a tree segment's components: its junction, pump, riser valve, whether its
+// losses go with the square of the flow.
+void ZirkSimNetz::describeSegment(size_t s) {
+  if (own_[s]) {
+    junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
+    for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
+      if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
+      if (auto* pump = dynamic_cast<Pumpe*>(component)) {
+        pump_[s] = pump;
+        break;
+      }
+    }
+  }
+  components_ += segments_[s]->getBauteile().size();
+  flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
+  valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
+  if (pump_[s]) return;
+  const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
+  quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
+    switch (component ? component->typeCode : 0) {
+      case kTwRohr:
+      case kTwFormstueck:
+      case kTwTstueck:
+      case kTwVerteiler:
+      case kTwStrangventil:
+        return true;
+      default:
+        return false;
+    }
+  });
+}
+
+void ZirkSimNetz::noteInPass() {
+  for (size_t k = 0; k < all_.size(); ++k)
+    if (const int tree = allTree_[k]; tree >= 0) inPass_[k] = quadratic_[static_cast<size_t>(tree)];
+  described_ = true;
+}
 
 // The segments numbered in the temperature passes' order: the hot-water side from the heater, then the
 // circulation side towards it. The passes then read every per-segment array front to back, each line
@@ -575,9 +591,24 @@ double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
 void ZirkSimNetz::startRun(double temperature, bool withCopy) {
   // Each tree segment's own opening pressure while its record is at hand, summed from the heater below.
   double* opening = valid_ ? pathScratch(zirkSimAktiveSaetze().size()).opening.get() : nullptr;
-  if (withCopy && makeCopy() && losses_->heatAllowed) {
-    // The trees' segments in the visit that copies the plain ones, the others on their own.
+  const bool copying = withCopy && makeCopy();
+  bool treesStarted = false;
+  if (copying && !described_) {
+    // The segments described in the visit that copies the plain ones, the junctions after it. A joining
+    // segment outside the trees: the copy made anew without them (the records start the same).
     copyPlain(temperature, opening);
+    noteJunctions();
+    if (!losses_->heatAllowed) makeCopy();
+    treesStarted = true;
+  } else {
+    if (!described_) describeSegments();
+    if (copying && losses_->heatAllowed) {
+      // The trees' segments in the visit that copies the plain ones, the others on their own.
+      copyPlain(temperature, opening);
+      treesStarted = true;
+    }
+  }
+  if (treesStarted) {
     const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
     auto listed = [this](size_t k) { return outside_[k]; };
     for (size_t k = 0; k < outside_.size(); ++k) {
@@ -988,7 +1019,6 @@ bool ZirkSimNetz::makeCopy() {
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
   copy.lengthFirst = makeLargeArray<int>(count);
-  copy.pipeLength.reserve(components_);
   copy.input = makeLargeArray<LossCopy::Input>(count);
   copy.total = makeLargeArray<double>(count);
   copy.slope = makeLargeArray<LossCopy::Slope>(count);
@@ -1001,18 +1031,31 @@ bool ZirkSimNetz::makeCopy() {
   copy.done.assign(count, 0);
   copy.partFirst = makeLargeArray<int>(count);
   copy.partCount = makeLargeArray<int>(count);
-  // At most every component of the trees: no growing in the copying pass.
-  copy.part.reserve(components_);
-  copy.partComponent.reserve(components_);
-  copy.termPart.reserve(components_);
-  copy.termValve.reserve(components_);
-  copy.termZeta.reserve(components_);
-  copy.termArea.reserve(components_);
-  copy.termKv.reserve(components_);
-  copy.termState.reserve(components_);
+  // At most every component of the trees: no growing in the copying pass. Before the segments are
+  // described their count is not known: room for four a segment, which the copy outgrows only rarely.
+  const size_t parts = described_ ? components_ : 4 * count;
+  copy.pipeLength.reserve(parts);
+  copy.part.reserve(parts);
+  copy.partComponent.reserve(parts);
+  copy.termPart.reserve(parts);
+  copy.termValve.reserve(parts);
+  copy.termZeta.reserve(parts);
+  copy.termArea.reserve(parts);
+  copy.termKv.reserve(parts);
+  copy.termState.reserve(parts);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst = makeLargeArray<int>(count);
   copy.joinCount = makeLargeArray<int>(count);
+  copy.preCopied.assign(count, 0);
+  if (described_) noteJunctions();
+  return true;
+}
+
+// The segments joining at each circulation junction; a joining segment outside the trees leaves the
+// temperatures with the records.
+void ZirkSimNetz::noteJunctions() {
+  LossCopy& copy = *losses_;
+  const size_t count = segments_.size();
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
   auto junctionAt = [this, count](size_t s) { return s < count && junction_[s] ? segments_[s] : nullptr; };
@@ -1047,8 +1090,6 @@ bool ZirkSimNetz::makeCopy() {
     }
     copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
   }
-  copy.preCopied.assign(count, 0);
-  return true;
 }
 
 // The segments whose components take their losses from the segment and lose heat the plain way need
@@ -1064,8 +1105,14 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   const ZirkSimNetzPrefetch prefetch{true, true, true, true};
   auto tree = [this](size_t s) { return segments_[s]; };
   bool any = false;
+  const bool describe = !described_;
   for (size_t s = 0; s < count; ++s) {
     prefetch.ahead(s, count, tree);
+    if (describe) {
+      if (s + kZirkSimNetzAhead < count)
+        netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
+      describeSegment(s);
+    }
     mvkNetTeilstrecke& segment = *segments_[s];
     if (opening) {
       ZirkDaten& started = *segment.zirkRecord;
@@ -1110,6 +1157,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     }
     copy.warm[s] = 1;
   }
+  if (describe) noteInPass();
   if (!any) return;
   // The first pass works on the copy; the records get the losses when the run leaves it.
   copy.heat = true;

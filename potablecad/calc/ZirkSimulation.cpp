@@ -542,7 +542,7 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   // start temperatures in one pass over that list (the net reads no temperature to build its trees),
   // with the opening pressures the start flows read, and the copy of the plain segments in that visit.
   // Nothing reads the paths' other sums before the run's end forms them anew.
-  ZirkSimNetz net(system);
+  ZirkSimNetz net(system, true);
   net.startRun(storage, true);
   zirkSimInitFlows(system, net, true);
 

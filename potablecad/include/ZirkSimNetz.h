@@ -21,7 +21,9 @@ class mvkZirkAnlage;
 
 class ZirkSimNetz {
  public:
-  explicit ZirkSimNetz(mvkZirkAnlage& system);
+  // With describeAtStart, the segments' components are looked at first by startRun, in the visit that
+  // copies the plain segments: the simulation's net, whose run starts right after.
+  explicit ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart = false);
   ~ZirkSimNetz();
   ZirkSimNetz(const ZirkSimNetz&) = delete;
   ZirkSimNetz& operator=(const ZirkSimNetz&) = delete;
@@ -100,6 +102,10 @@ class ZirkSimNetz {
   void copiedLosses(size_t s);
   void recordHeat(size_t s);
   bool makeCopy();
+  void noteJunctions();
+  void describeSegment(size_t s);
+  void describeSegments();
+  void noteInPass();
   void copyInputs(size_t s, int first, bool notPipe);
   void copyPlain(double temperature, double* opening);
   void copyPart(mvkNetBauteil& component);
@@ -142,6 +148,7 @@ class ZirkSimNetz {
   std::vector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
   size_t components_ = 0;                    // of the trees' segments
+  bool described_ = true;                    // junction_ to valve_, components_ and inPass_ are known
   std::vector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
   LargeVector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
   LargeVector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
