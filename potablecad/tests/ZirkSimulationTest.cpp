@@ -759,7 +759,9 @@ TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses
       std::vector<double> segments;  // zeta sum, friction, work flag
       std::vector<double> steps;
     };
-    auto run = [&](bool copied) {
+    // started: the copy made by the run's start, on a net that looks at its segments' components
+    // there (describeAtStart) or when it is built.
+    auto run = [&](bool copied, bool started = false, bool describeAtStart = false) {
       for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
       for (const auto& made : segments_) {
         made->workFlag = 0;
@@ -767,11 +769,12 @@ TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses
         made->zirkFriction = {};
       }
       Outcome outcome;
-      ZirkSimNetz net(system_);
+      ZirkSimNetz net(system_, describeAtStart);
+      if (started) net.startRun(333.15, true);
       EXPECT_TRUE(net.valid());
       for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i)
         system_.zirkFliesswege[i]->getCalcRecord()->SetMassenstrom(0.02 + 0.01 * static_cast<double>(i));
-      if (copied) net.copyLosses();
+      if (copied && !started) net.copyLosses();
       for (int step = 0; step < 3; ++step) {
         EXPECT_TRUE(net.evaluate());
         std::vector<double> residuals, change;
@@ -805,6 +808,12 @@ TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses
       EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
     EXPECT_EQ(onCopy.segments, onRecords.segments);
     EXPECT_EQ(onCopy.steps, onRecords.steps);
+    // The run's start copies the same whether the net described its segments when built or then.
+    const Outcome builtFirst = run(true, true, false);
+    const Outcome atStart = run(true, true, true);
+    EXPECT_EQ(atStart.records, builtFirst.records);
+    EXPECT_EQ(atStart.segments, builtFirst.segments);
+    EXPECT_EQ(atStart.steps, builtFirst.steps);
     // The risers' pipes lost heat and their bends' zetas counted.
     const ZirkDaten& riser = *risers.back()->zirkRecord;
     EXPECT_LT((mode == ZirkModusBetrieb ? riser.betrieb : riser.desinfektion).tAus,
