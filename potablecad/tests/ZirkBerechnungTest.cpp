@@ -424,6 +424,18 @@ class ZirkTreiberTest : public ZirkBerechnungTest {
     for (mvkNetTeilstrecke* s : system_.zirkTeilstrecken)
       for (mvkNetBauteil* c : s->getBauteile()) system_.zirkBauteile.push_back(c);
   }
+  // Every path's sums as its record holds them.
+  std::vector<double> pathSums() const {
+    std::vector<double> values;
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      const ZirkFliesswegDaten& d = *p->getCalcRecord();
+      values.push_back(d.oeffnungsdruck);
+      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
+        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
+                                     w->dpGesamt, w->massenstrom, w->kv});
+    }
+    return values;
+  }
   bool reported(const char* text) {
     for (const std::string& message : messages())
       if (message.find(text) != std::string::npos) return true;
@@ -486,17 +498,7 @@ TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
   // Regulating valves set to different kv: the paths' kv in series comes from the valves' records.
   for (size_t k = 0; k < system_.strangventile.size(); ++k)
     static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
-  auto sums = [this] {
-    std::vector<double> values;
-    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
-      const ZirkFliesswegDaten& d = *p->getCalcRecord();
-      values.push_back(d.oeffnungsdruck);
-      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
-        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
-                                     w->dpGesamt, w->massenstrom, w->kv});
-    }
-    return values;
-  };
+  auto sums = [this] { return pathSums(); };
   system_.calculateSegments();
   const std::vector<double> walked = sums();
   ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.dpArmaturen, 0);
@@ -530,17 +532,7 @@ TEST_F(ZirkTreiberTest, TheTakenValuesSumThePathsAsTheyStoodThen) {
   for (size_t k = 0; k < all.size(); ++k) flows(all[k], 0.01 * static_cast<double>(k + 1));
   for (size_t k = 0; k < system_.strangventile.size(); ++k)
     static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
-  auto sums = [this] {
-    std::vector<double> values;
-    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
-      const ZirkFliesswegDaten& d = *p->getCalcRecord();
-      values.push_back(d.oeffnungsdruck);
-      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
-        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
-                                     w->dpGesamt, w->massenstrom, w->kv});
-    }
-    return values;
-  };
+  auto sums = [this] { return pathSums(); };
   for (bool lists : {false, true}) {
     std::optional<ZirkPfadSummenScope> scope;
     if (lists) scope.emplace(system_);
