@@ -576,16 +576,24 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     balanceZirkAnlage(installation, stages);
     zirkBerechnungStoreDrops(anlage);
   }
-  anlage.calculateSegments();
-  for (mvkNetBauteil* divider : anlage.venturiDuesen)
-    if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
-
-  zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
-  // The segment pass above summed the paths; only a nozzle's ring check came between. The check ends
-  // with a segment pass, and so does the calculation: each segment's two back to back where the
-  // components keep to themselves.
-  if (!checkCirculationPumps(installation, true, anlage.venturiDuesen.empty(), true, inRow))
+  // Without a nozzle nothing comes between the segment pass and the pump check but the progress: where
+  // the components keep to themselves the pass goes along with the check's own.
+  const bool passWithCheck = inRow && anlage.venturiDuesen.empty();
+  if (passWithCheck) {
+    zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
+    if (!checkCirculationPumpsAfterPass(installation)) anlage.calculateSegments();
+  } else {
     anlage.calculateSegments();
+    for (mvkNetBauteil* divider : anlage.venturiDuesen)
+      if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
+
+    zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
+    // The segment pass above summed the paths; only a nozzle's ring check came between. The check ends
+    // with a segment pass, and so does the calculation: each segment's two back to back where the
+    // components keep to themselves.
+    if (!checkCirculationPumps(installation, true, anlage.venturiDuesen.empty(), true, inRow))
+      anlage.calculateSegments();
+  }
 
   const double drop = anlage.temperatureDrop1;
   const double allowed = config.dtZirk;

@@ -13,6 +13,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 #include "ZirkValues.h"
 #include "mvkArmatur.h"
 
@@ -292,8 +293,10 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation) {
   return !(missing && !simulation);
 }
 
-bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed, bool twice, bool inRow) {
-  if (!installation) return false;
+namespace {
+
+// The worst paths and each pump's operating point on its worst path.
+void zirkPruefungOperatingPoints(mvkZirkAnlage* installation, bool apply, bool summed) {
   ZirkKennzahlen& figures = installation->kennzahlen;
   figures.worstPath = figures.worstPathDesinfektion = nullptr;
   figures.worstLoss = figures.worstLossDesinfektion = 0;
@@ -324,6 +327,19 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed,
       if (critical[c] && apply && !pump->hasCharacteristic(c == 1))
         pump->calcOperatingPoint(worst[c], c == 1);
   }
+}
+
+bool zirkPruefungHasPump(const mvkNetTeilstrecke& segment) {
+  for (const mvkNetBauteil* component : segment.getBauteile())
+    if (component && component->typeCode == kTwPumpe) return true;
+  return false;
+}
+
+}  // namespace
+
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed, bool twice, bool inRow) {
+  if (!installation) return false;
+  zirkPruefungOperatingPoints(installation, apply, summed);
   if (installation->pumpen.empty()) {
     ZirkPruefungReport(*installation)
         .hint(5, "Hinweis Pumpenprüfung", langText("Es befindet sich keine Zirkulationspumpe im Netz!"));
@@ -333,6 +349,47 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed,
     installation->calculateSegmentsTwice(inRow);
   else
     installation->calculateSegments();
+  return true;
+}
+
+bool checkCirculationPumpsAfterPass(mvkZirkAnlage* installation) {
+  if (!installation) return false;
+  mvkZirkAnlage& anlage = *installation;
+  ZirkPfadSummenAbbild taken(anlage);
+  if (anlage.pumpen.empty() || !taken.usable()) {
+    anlage.calculateSegments();
+    return checkCirculationPumps(installation, true, true, true, true);
+  }
+  // Only a pump's segment reads what the operating points write: every other segment's three
+  // calculations run back to back, the pumps' segments' last two after the check.
+  std::vector<mvkNetTeilstrecke*> withPump;
+  size_t position = 0;
+  for (auto* list : {&anlage.zirkTeilstrecken, &anlage.supplyTeilstrecken}) {
+    const auto prefetch = zirkSegmentPrefetch(*list);
+    for (size_t i = 0; i < list->size(); ++i, ++position) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke& segment = *(*list)[i];
+      segment.calculate();
+      calculateZirkSegment(segment);
+      taken.take(position, segment);
+      if (zirkPruefungHasPump(segment)) {
+        withPump.push_back(&segment);
+        continue;
+      }
+      for (int pass = 0; pass < 2; ++pass) {
+        segment.calculate();
+        calculateZirkSegment(segment);
+      }
+    }
+  }
+  taken.sum(anlage);
+  zirkPruefungOperatingPoints(installation, true, true);
+  for (mvkNetTeilstrecke* segment : withPump)
+    for (int pass = 0; pass < 2; ++pass) {
+      segment->calculate();
+      calculateZirkSegment(*segment);
+    }
+  sumZirkPathValues(anlage);
   return true;
 }
 

@@ -13,6 +13,8 @@
 
 class PtrChain;
 struct ZirkPfadSummenListen;
+template <typename Key, typename Value>
+class ZirkAdressIndex;
 class mvkNetContainer;
 
 // Key figures of a circulation installation.
@@ -124,6 +126,28 @@ class ZirkPfadSummenScope {
 
  private:
   std::unique_ptr<ZirkPfadSummenListen> lists;
+};
+// The values the paths' sums read of each segment of both lists, taken right after a calculation of
+// the segment: the paths summed as they stood then, though their segments were calculated again since.
+class ZirkPfadSummenAbbild {
+ public:
+  explicit ZirkPfadSummenAbbild(const mvkZirkAnlage& installation);
+  ~ZirkPfadSummenAbbild();
+  ZirkPfadSummenAbbild(const ZirkPfadSummenAbbild&) = delete;
+  ZirkPfadSummenAbbild& operator=(const ZirkPfadSummenAbbild&) = delete;
+
+  // False where a segment is listed twice (its values would be taken twice).
+  bool usable() const { return usable_; }
+  // The segment at `position` of both lists (circulation segments first).
+  void take(size_t position, const mvkNetTeilstrecke& segment);
+  // Every path's sums from the values taken; a segment not taken adds its record as it stands.
+  void sum(mvkZirkAnlage& installation) const;
+
+ private:
+  struct Werte;
+  std::vector<Werte> values_;
+  std::unique_ptr<ZirkAdressIndex<mvkNetTeilstrecke, uint32_t>> positions_;
+  bool usable_ = true;
 };
 // While one lives, mvkNetFliessweg::getZirkPressureLossAfter takes a segment's circulation losses once
 // and then reads them from its record, as long as the segment's components answer zirkLossesRepeat:

@@ -19,6 +19,11 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation);
 // mvkZirkAnlage::calculateSegmentsTwice(`inRow`).
 bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply, bool summed = false, bool twice = false,
                            bool inRow = false);
+// A segment pass, then checkCirculationPumps(installation, true, true, true, true), for an installation
+// whose components all answer zirkPassStaysLocal and that has no Venturi nozzle: the paths' sums the
+// check reads are those taken right after each segment's first calculation, so each segment without a
+// pump has its three calculations back to back; a pump's segment has its last two after the check.
+bool checkCirculationPumpsAfterPass(mvkZirkAnlage* installation);
 // False only for a null installation.
 bool checkCirculationVelocity(mvkZirkAnlage* installation);
 void checkCirculationValves(mvkZirkAnlage* installation);

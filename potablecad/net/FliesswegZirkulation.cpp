@@ -36,8 +36,8 @@ void fliesswegZirkClose(ZirkFliesswegWerte& sum) {
 
 namespace {
 
-// A path's sums from its segments in the walk order below; `each(visit)` calls visit(record, segment,
-// valve record) for each segment with a record.
+// A path's sums from its segments in the walk order below; `each(visit)` calls visit(record, whether
+// the segment is a circulation segment, valve record) for each segment with a record.
 template <typename Walk>
 void fliesswegZirkSum(mvkNetFliessweg& path, Walk&& each) {
   path.resetZirkSums();
@@ -46,8 +46,7 @@ void fliesswegZirkSum(mvkNetFliessweg& path, Walk&& each) {
   const bool disinfection = zirkModusDesinfektionAktiv();
   if (regular) sums.betrieb.massenstrom = kFliesswegZirkUnset;
   if (disinfection) sums.desinfektion.massenstrom = kFliesswegZirkUnset;
-  each([&](const ZirkDaten& record, const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
-    const bool circulation = segment.hasFlag(kTwZirkulation);
+  each([&](const ZirkDaten& record, bool circulation, const ZirkDaten* valveRecord) {
     sums.oeffnungsdruck += record.oeffnungsdruck;
     if (regular)
       fliesswegZirkAddSegment(sums.betrieb, record.betrieb, circulation,
@@ -88,7 +87,7 @@ void mvkNetFliessweg::sumZirkValues() {
   if (fliesswegZirkSumFromLists(*this)) return;
   fliesswegZirkSum(*this, [this](auto&& add) {
     fliesswegZirkWalk(*this, [&add](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
-      add(*segment.zirkRecord, segment, valveRecord);
+      add(*segment.zirkRecord, segment.hasFlag(kTwZirkulation), valveRecord);
     });
   });
 }
@@ -126,7 +125,7 @@ struct ZirkPfadSummenListen {
     fliesswegZirkSum(path, [this, i](auto&& add) {
       for (size_t k = starts[i]; k < starts[i + 1]; ++k) {
         ahead(k + kAhead);
-        add(*entries[k].record, *entries[k].segment, entries[k].valveRecord);
+        add(*entries[k].record, entries[k].segment->hasFlag(kTwZirkulation), entries[k].valveRecord);
       }
     });
   }
@@ -165,6 +164,104 @@ ZirkPfadSummenScope::ZirkPfadSummenScope(const mvkZirkAnlage& installation)
     : lists(std::make_unique<ZirkPfadSummenListen>(installation)) {}
 
 ZirkPfadSummenScope::~ZirkPfadSummenScope() = default;
+
+struct ZirkPfadSummenAbbild::Werte {
+  struct Satz {
+    double massenstrom = 0;
+    double dpArmaturen = 0;
+    double dpEinzelwiderstaende = 0;
+    double dpRohr = 0;
+    double dpVentil = 0;
+    double kv = 0;  // the riser valve's
+  };
+  double oeffnungsdruck = 0;
+  Satz betrieb;
+  Satz desinfektion;
+  bool taken = false;
+  bool circulation = false;
+  bool valve = false;
+};
+
+ZirkPfadSummenAbbild::ZirkPfadSummenAbbild(const mvkZirkAnlage& installation)
+    : positions_(std::make_unique<ZirkAdressIndex<mvkNetTeilstrecke, uint32_t>>()) {
+  const size_t count = installation.zirkTeilstrecken.size() + installation.supplyTeilstrecken.size();
+  values_.resize(count);
+  positions_->reserve(count);
+  uint32_t position = 0;
+  for (const auto* list : {&installation.zirkTeilstrecken, &installation.supplyTeilstrecken})
+    for (const mvkNetTeilstrecke* segment : *list) {
+      if (*positions_->tryEmplace(segment, position) != position) usable_ = false;
+      ++position;
+    }
+}
+
+ZirkPfadSummenAbbild::~ZirkPfadSummenAbbild() = default;
+
+void ZirkPfadSummenAbbild::take(size_t position, const mvkNetTeilstrecke& segment) {
+  if (!segment.zirkRecord) return;
+  Werte& to = values_[position];
+  const ZirkDaten& record = *segment.zirkRecord;
+  const mvkNetBauteil* valve = segment.findBauteil(kTwStrangventil);
+  const ZirkDaten* valveRecord = valve ? valve->zirkRecord.get() : nullptr;
+  auto takeSet = [](Werte::Satz& set, const ZirkWerte& from, const ZirkWerte* valveFrom) {
+    set.massenstrom = from.massenstrom;
+    set.dpArmaturen = from.dpArmaturen;
+    set.dpEinzelwiderstaende = from.dpEinzelwiderstaende;
+    set.dpRohr = from.dpRohr;
+    set.dpVentil = from.dpVentil;
+    if (valveFrom) set.kv = valveFrom->kv;
+  };
+  to.oeffnungsdruck = record.oeffnungsdruck;
+  takeSet(to.betrieb, record.betrieb, valveRecord ? &valveRecord->betrieb : nullptr);
+  takeSet(to.desinfektion, record.desinfektion, valveRecord ? &valveRecord->desinfektion : nullptr);
+  to.taken = true;
+  to.circulation = segment.hasFlag(kTwZirkulation);
+  to.valve = valveRecord != nullptr;
+}
+
+void ZirkPfadSummenAbbild::sum(mvkZirkAnlage& installation) const {
+  // The taken values as records of their own: the sums then add in the very same order and way.
+  auto visitTaken = [](const Werte& taken, auto&& add) {
+    ZirkDaten record;
+    ZirkDaten valveRecord;
+    record.oeffnungsdruck = taken.oeffnungsdruck;
+    auto putSet = [](ZirkWerte& set, ZirkWerte& valveSet, const Werte::Satz& from) {
+      set.massenstrom = from.massenstrom;
+      set.dpArmaturen = from.dpArmaturen;
+      set.dpEinzelwiderstaende = from.dpEinzelwiderstaende;
+      set.dpRohr = from.dpRohr;
+      set.dpVentil = from.dpVentil;
+      valveSet.kv = from.kv;
+    };
+    putSet(record.betrieb, valveRecord.betrieb, taken.betrieb);
+    putSet(record.desinfektion, valveRecord.desinfektion, taken.desinfektion);
+    add(record, taken.circulation, taken.valve ? &valveRecord : nullptr);
+  };
+  auto visit = [this, &visitTaken](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord,
+                                   auto&& add) {
+    const uint32_t* position = positions_->find(&segment);
+    if (position && values_[*position].taken)
+      visitTaken(values_[*position], add);
+    else
+      add(*segment.zirkRecord, segment.hasFlag(kTwZirkulation), valveRecord);
+  };
+  const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;
+  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
+    mvkNetFliessweg& path = *installation.zirkFliesswege[i];
+    if (lists && lists->installation == &installation) {
+      fliesswegZirkSum(path, [&](auto&& add) {
+        for (size_t k = lists->starts[i]; k < lists->starts[i + 1]; ++k)
+          visit(*lists->entries[k].segment, lists->entries[k].valveRecord, add);
+      });
+    } else {
+      fliesswegZirkSum(path, [&](auto&& add) {
+        fliesswegZirkWalk(path, [&](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
+          visit(segment, valveRecord, add);
+        });
+      });
+    }
+  }
+}
 
 void sumZirkPathValues(mvkZirkAnlage& installation) {
   const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -395,7 +396,7 @@ class ZirkTreiberTest : public ZirkBerechnungTest {
     mvkNetTeilstrecke* hot = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
     mvkNetTeilstrecke* back = segment({heater});
     Pumpe* circulator = pump(0);
-    circulator->flags = 0;  // no head of its own: not compared
+    circulator->flags = 0;  // no head of its own: the check sets it
     mvkNetTeilstrecke* trunk = segment({circulator, part()});
     for (int i = 0; i < risers; ++i) {
       // The hot riser turns into the circulation riser at its top; a draw-off line goes on.
@@ -422,6 +423,18 @@ class ZirkTreiberTest : public ZirkBerechnungTest {
     }
     for (mvkNetTeilstrecke* s : system_.zirkTeilstrecken)
       for (mvkNetBauteil* c : s->getBauteile()) system_.zirkBauteile.push_back(c);
+  }
+  // Every path's sums as its record holds them.
+  std::vector<double> pathSums() const {
+    std::vector<double> values;
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      const ZirkFliesswegDaten& d = *p->getCalcRecord();
+      values.push_back(d.oeffnungsdruck);
+      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
+        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
+                                     w->dpGesamt, w->massenstrom, w->kv});
+    }
+    return values;
   }
   bool reported(const char* text) {
     for (const std::string& message : messages())
@@ -485,17 +498,7 @@ TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
   // Regulating valves set to different kv: the paths' kv in series comes from the valves' records.
   for (size_t k = 0; k < system_.strangventile.size(); ++k)
     static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
-  auto sums = [this] {
-    std::vector<double> values;
-    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
-      const ZirkFliesswegDaten& d = *p->getCalcRecord();
-      values.push_back(d.oeffnungsdruck);
-      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
-        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
-                                     w->dpGesamt, w->massenstrom, w->kv});
-    }
-    return values;
-  };
+  auto sums = [this] { return pathSums(); };
   system_.calculateSegments();
   const std::vector<double> walked = sums();
   ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.dpArmaturen, 0);
@@ -519,6 +522,37 @@ TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
   first->addTeilstrecke(added);
   system_.calculateSegments();
   EXPECT_DOUBLE_EQ(first->getCalcRecord()->betrieb.dpArmaturen, before + 500);
+}
+
+// The values taken after a pass sum the paths as that pass left them, whatever was calculated since:
+// with the run's lists and without.
+TEST_F(ZirkTreiberTest, TheTakenValuesSumThePathsAsTheyStoodThen) {
+  build(1.0);
+  std::vector<mvkNetTeilstrecke*> all = system_.zirkTeilstrecken;
+  for (size_t k = 0; k < all.size(); ++k) flows(all[k], 0.01 * static_cast<double>(k + 1));
+  for (size_t k = 0; k < system_.strangventile.size(); ++k)
+    static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
+  auto sums = [this] { return pathSums(); };
+  for (bool lists : {false, true}) {
+    std::optional<ZirkPfadSummenScope> scope;
+    if (lists) scope.emplace(system_);
+    for (const auto& p : parts_) p->loss = 10;
+    system_.calculateSegments();
+    const std::vector<double> then = sums();
+    ZirkPfadSummenAbbild taken(system_);
+    ASSERT_TRUE(taken.usable());
+    size_t position = 0;
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* s : *list) taken.take(position++, *s);
+    // Other losses and valve settings, calculated: the records move on.
+    for (const auto& p : parts_) p->loss = 30;
+    for (mvkNetBauteil* v : system_.strangventile) static_cast<Strangventil*>(v)->data.requiredKv += 1;
+    system_.calculateSegments();
+    ASSERT_NE(sums(), then) << lists;
+    taken.sum(system_);
+    EXPECT_EQ(sums(), then) << lists;
+    for (mvkNetBauteil* v : system_.strangventile) static_cast<Strangventil*>(v)->data.requiredKv -= 1;
+  }
 }
 
 // The run's index of the paths gives the branch distribution the flows its search over the paths gives.
@@ -610,6 +644,11 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
     }
     values.insert(values.end(),
                   {system_.heatLoss1, system_.heatLoss2, system_.temperatureDrop1, system_.temperatureDrop2});
+    // The pump check's figures and duty come from the paths' sums between its segment passes.
+    values.insert(values.end(), {system_.kennzahlen.worstLoss, system_.kennzahlen.worstLossDesinfektion});
+    for (const mvkNetBauteil* c : system_.pumpen)
+      if (const auto* p = dynamic_cast<const Pumpe*>(c))
+        values.insert(values.end(), {p->head, p->disinfectionHead});
     return values;
   };
   auto clear = [this] {
