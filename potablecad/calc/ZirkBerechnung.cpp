@@ -167,6 +167,18 @@ std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
   return over;
 }
 
+// No segment the sizing calculates is on the trees' hot-water side.
+bool zirkBerechnungSizesNoHotSegment(const mvkZirkAnlage& installation, const ZirkSimNetz& net) {
+  ZirkAdressIndex<mvkNetTeilstrecke, char> sized;
+  sized.reserve(installation.zirkTeilstrecken.size());
+  for (const mvkNetTeilstrecke* segment : installation.zirkTeilstrecken)
+    if (segment) sized.tryEmplace(segment, 1);
+  const auto& tree = net.treeSegments();
+  for (size_t t = 0; t < tree.size(); ++t)
+    if (net.hotSide(t) && sized.find(tree[t])) return false;
+  return true;
+}
+
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
   installation.temperatureDrop1 = getCirculationTemperatureDrop(installation, false);
   installation.temperatureDrop2 = getCirculationTemperatureDrop(installation, true);
@@ -235,6 +247,8 @@ class ZirkBerechnungPassAfter {
     if (const mvkNetBauteil* heater = anlage_.getWassererwaermer()) heaterSegment_ = heater->owningSegment;
     usable_ = true;
   }
+
+  bool usable() const { return usable_; }
 
   // The second temperature pass with the calculations; false (nothing done) where it cannot take them.
   bool run() {
@@ -504,6 +518,9 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // iteration's or the one after the loop) goes along with that pass.
   std::optional<ZirkBerechnungPassAfter> passAfter;
   if (inRow && flowsKept) passAfter.emplace(anlage, net);
+  // The loop's first temperature pass keeps the hot-water segments' own values apart for the second,
+  // which calculates them, where the sizing between reads no hot-water segment of the trees.
+  const bool hotApart = passAfter && passAfter->usable() && zirkBerechnungSizesNoHotSegment(anlage, net);
   // The sizing's questions to each circulation segment, per place in the list (the list stays).
   std::vector<ZirkBerechnungSizing> sizing;
   if (!isInlinerZirkulation()) sizing.resize(anlage.zirkTeilstrecken.size());
@@ -550,7 +567,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
       calculateInlinerSystems(installation, false);
       calculateInlinerSystems(installation, true);
     }
-    zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
+    if (!hotApart || !net.distributeWithTemperaturesHotApart())
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);

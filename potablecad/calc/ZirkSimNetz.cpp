@@ -30,7 +30,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 namespace {
@@ -644,6 +646,7 @@ void ZirkSimNetz::startRun(double temperature, bool withCopy) {
 
 void ZirkSimNetz::distributeFlows() {
   stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   distribute(false, false);
 }
 
@@ -733,6 +736,8 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
 // Without reset the distribution cleared the enthalpy flows and work flags (evaluate()).
 bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  // Only a visiting pass writes the kept hot-water records as it goes.
+  if (hotPending_ && !visited_) writeHotApart(sets);
   // On the copy (one operating case): a warm segment's values are the copy's, the others' outlets are
   // noted there once their records have them.
   LossCopy* copy = onCopy ? losses_.get() : nullptr;
@@ -761,6 +766,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   prefetch.calcRecords = visited_ != nullptr;
   // With a hand-over a visited segment's outlets are read from where its visit left them.
   auto outletOf = [this](size_t t, size_t k, const ZirkSimSatz& set) {
+    if (hotApart_ && hotFlat_[t]) return hotKept_[t].tOut[k];
     return visited_ ? outlets_[2 * t + k] : ((*segments_[t]->zirkRecord).*(set.werte)).tAus;
   };
   auto handOver = [this, &sets](size_t t) {
@@ -771,7 +777,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   // Hot-water side: from the heater outwards, each segment from the one before it.
   auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
   for (size_t i = 0; i < hotOrder_.size(); ++i) {
-    if (!copy) prefetch.ahead(i, hotOrder_.size(), hot);
+    if (hotApart_)
+      hotApartAhead(i);
+    else if (!copy)
+      prefetch.ahead(i, hotOrder_.size(), hot);
     const int s = hotOrder_[i];
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
@@ -782,8 +791,16 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       if (withLosses && quadratic_[u]) segmentLosses(u);
       continue;
     }
+    if (hotApart_ && hotFlat_[u]) {
+      hotApartHeat(u, up, sets);
+      continue;
+    }
     if (flowsPending_) pendingFlows(u, sets);
     mvkNetTeilstrecke& segment = *segments_[u];
+    // A kept record gets its flow back (its components kept theirs).
+    if (hotPending_ && hotFlat_[u])
+      for (size_t k = 0; k < sets.size(); ++k)
+        ((*segment.zirkRecord).*(sets[k]->werte)).massenstrom = pendingSums_[k][u];
     for (size_t k = 0; k < sets.size(); ++k)
       ((*segment.zirkRecord).*(sets[k]->werte)).tEin = up < 0 ? zirkSimStorageTemperature(*sets[k])
                                                        : copy
@@ -795,12 +812,13 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     if (withLosses && quadratic_[u]) segmentLosses(u);
     if (visited_) handOver(u);
   }
+  hotPending_ = false;
   // Each path's far end takes the water its feeding path brings (the two segments' records of the
   // paths a few places on asked for first, not on the copy).
   auto endsAhead = [this, copy](size_t i, bool records) {
     if (copy || i >= ownLeaf_.size()) return;
     for (const int s : {ownLeaf_[i], feedLeaf_[i]})
-      if (s >= 0) {
+      if (s >= 0 && !(hotApart_ && hotFlat_[static_cast<size_t>(s)])) {
         const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
         if (!records)
           netPrefetchLine(&segment->zirkRecord);
@@ -891,6 +909,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
 
 bool ZirkSimNetz::distributeWithTemperatures() {
   stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   if (!treeWrittenFirst()) {
     distribute(false, false);
     return temperatures(false, false, true);
@@ -933,6 +952,133 @@ void ZirkSimNetz::pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& 
   }
 }
 
+bool ZirkSimNetz::distributeWithTemperaturesHotApart() {
+  // The premise of computeTemperaturesVisiting: the pass cannot stop at a junction.
+  if (!valid_ || !treeWrittenFirst() || joinsOutside_ || !hotApartUsable()) return false;
+  stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
+  farEndPathFlows();
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], pendingSums_[k]);
+  flowsPending_ = true;
+  hotApart_ = true;
+  const bool done = temperatures(false, false, true);
+  flowsPending_ = false;
+  hotApart_ = false;
+  hotPending_ = true;
+  if (done) return true;
+  // As distributeWithTemperatures leaves a stopped pass.
+  writeHotApart(sets);
+  for (size_t s = 0; s < segments_.size(); ++s) pendingFlows(s, sets);
+  return false;
+}
+
+// The hot-water segments no junction mixes, each with its components in the order of its enthalpy
+// pass (mvkNetTeilstrecke::calcZirkEnthalpy): the trees and the components stay over the run.
+bool ZirkSimNetz::hotApartUsable() {
+  if (hotListed_ >= 0) return hotListed_ != 0;
+  const size_t count = segments_.size();
+  hotFlat_.assign(count, 0);
+  hotPartFirst_.assign(count + 1, 0);
+  size_t flat = 0;
+  for (size_t s = 0; s < count; ++s) {
+    hotPartFirst_[s] = static_cast<int>(hotParts_.size());
+    const mvkNetTeilstrecke& segment = *segments_[s];
+    if (own_[s] || joined_[s] || !segment.zirkRecord || typeid(segment) != typeid(mvkNetTeilstrecke))
+      continue;
+    const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
+    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) continue;
+    const bool reversed = segment.hasFlag(kTwZirkulation);
+    for (size_t k = 0; k < parts.size(); ++k) {
+      mvkNetBauteil* component = parts[reversed ? parts.size() - 1 - k : k];
+      if (!component->zirkRecord) continue;
+      hotParts_.push_back(component);
+      hotPartRecords_.push_back(component->zirkRecord.get());
+    }
+    hotFlat_[s] = 1;
+    ++flat;
+  }
+  hotPartFirst_[count] = static_cast<int>(hotParts_.size());
+  hotKept_.resize(count);
+  hotListed_ = flat > 0 ? 1 : 0;
+  return hotListed_ != 0;
+}
+
+// pendingFlows and the hot-water side's visit of a kept segment: its components' flows, then
+// mvkNetTeilstrecke::calcZirkEnthalpy with the same operations in the same order, the segment's own
+// values kept apart.
+void ZirkSimNetz::hotApartHeat(size_t s, int up, const std::vector<const ZirkSimSatz*>& sets) {
+  const auto first = static_cast<size_t>(hotPartFirst_[s]);
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (size_t k = 0; k < sets.size(); ++k)
+    for (size_t j = first; j < last; ++j)
+      ((*hotPartRecords_[j]).*(sets[k]->werte)).massenstrom = pendingSums_[k][s];
+  HotKept& kept = hotKept_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const ZirkSimSatz& set = *sets[k];
+    const double massFlow = pendingSums_[k][s];
+    const auto from = static_cast<size_t>(up);
+    double temperature = up < 0           ? zirkSimStorageTemperature(set)
+                         : hotFlat_[from] ? hotKept_[from].tOut[k]
+                                          : ((*segments_[from]->zirkRecord).*(set.werte)).tAus;
+    kept.tIn[k] = temperature;
+    double heatCapacityAt = temperature;
+    double heatCapacity = waterHeatCapacity(temperature);
+    auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
+      if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
+        heatCapacityAt = at;
+        heatCapacity = waterHeatCapacity(at);
+      }
+      return heatCapacity;
+    };
+    kept.hIn[k] = heatCapacity * massFlow * temperature;
+    for (size_t j = first; j < last; ++j) {
+      ZirkDaten& own = *hotPartRecords_[j];
+      ZirkWerte& part = own.*(set.werte);
+      part.tEin = temperature;
+      part.massenstrom = massFlow;
+      own.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
+      hotParts_[j]->calcZirkHeatLoss();
+      temperature = part.tAus;
+    }
+    kept.tOut[k] = temperature;
+    kept.hOut[k] = temperature * massFlow * capacity(temperature);
+  }
+}
+
+// The kept segments' components a few places on in the hot-water order, then their records.
+void ZirkSimNetz::hotApartAhead(size_t i) const {
+  auto parts = [this](size_t at, auto&& each) {
+    if (at >= hotOrder_.size()) return;
+    const auto s = static_cast<size_t>(hotOrder_[at]);
+    for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < static_cast<size_t>(hotPartFirst_[s + 1]); ++j)
+      each(j);
+  };
+  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) { netPrefetchLine(hotParts_[j]); });
+  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchRecord(hotPartRecords_[j]); });
+}
+
+// The kept segments' records as the pass would have left them.
+void ZirkSimNetz::writeHotApart(const std::vector<const ZirkSimSatz*>& sets) {
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!hotFlat_[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    const HotKept& kept = hotKept_[s];
+    for (size_t k = 0; k < sets.size(); ++k) {
+      ZirkWerte& values = record.*(sets[k]->werte);
+      values.massenstrom = pendingSums_[k][s];
+      values.tEin = kept.tIn[k];
+      record.*(sets[k]->enthalpieEin) = kept.hIn[k];
+      values.tAus = kept.tOut[k];
+      record.*(sets[k]->enthalpieAus) = kept.hOut[k];
+      values.waermestrom = record.*(sets[k]->enthalpieEin) - record.*(sets[k]->enthalpieAus);
+    }
+    segment.workFlag = 1;
+  }
+  hotPending_ = false;
+}
+
 bool ZirkSimNetz::treeWrittenFirst() {
   // Pipe-in-pipe sections mark their runs done between the two sides.
   if (isInlinerZirkulation()) return false;
@@ -941,6 +1087,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
   std::vector<int> rank(segments_.size(), -1);
   for (size_t i = 0; i < ownOrder_.size(); ++i) rank[static_cast<size_t>(ownOrder_[i])] = static_cast<int>(i);
   joinsBefore_ = 1;
+  joined_.assign(segments_.size(), 0);
   for (size_t s = 0; s < segments_.size() && joinsBefore_; ++s) {
     if (!own_[s] || !junction_[s]) continue;
     const mvkNetBauteil* junction = segments_[s]->getBauteile().back();
@@ -955,6 +1102,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
         continue;
       }
       const auto t = static_cast<size_t>(*found);
+      joined_[t] = 1;
       if (own_[t] && rank[t] >= rank[s]) joinsBefore_ = 0;
     }
   }
@@ -962,6 +1110,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
 }
 
 void ZirkSimNetz::calculateSegments() {
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   if (losses_) {
     writeBackHeat();
     losses_->current = false;
