@@ -766,7 +766,8 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   prefetch.calcRecords = visited_ != nullptr;
   // With a hand-over a visited segment's outlets are read from where its visit left them.
   auto outletOf = [this](size_t t, size_t k, const ZirkSimSatz& set) {
-    if (hotApart_ && hotFlat_[t]) return hotKept_[t].tOut[k];
+    if (hotApart_)
+      return hotFlat_[t] && !own_[t] ? hotKept_[t].tOut[k] : ((*flatRecord_[t]).*(set.werte)).tAus;
     return visited_ ? outlets_[2 * t + k] : ((*segments_[t]->zirkRecord).*(set.werte)).tAus;
   };
   auto handOver = [this, &sets](size_t t) {
@@ -777,10 +778,12 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   // Hot-water side: from the heater outwards, each segment from the one before it.
   auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
   for (size_t i = 0; i < hotOrder_.size(); ++i) {
-    if (hotApart_)
-      hotApartAhead(i);
-    else if (!copy)
+    if (hotApart_) {
+      hotApartAhead(hotOrder_, i);
+      prefetch.ahead(i, hotOrder_.size(), [this](size_t k) { return unlisted(hotOrder_, k); });
+    } else if (!copy) {
       prefetch.ahead(i, hotOrder_.size(), hot);
+    }
     const int s = hotOrder_[i];
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
@@ -818,7 +821,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   auto endsAhead = [this, copy](size_t i, bool records) {
     if (copy || i >= ownLeaf_.size()) return;
     for (const int s : {ownLeaf_[i], feedLeaf_[i]})
-      if (s >= 0 && !(hotApart_ && hotFlat_[static_cast<size_t>(s)])) {
+      if (hotApart_ && s >= 0) {
+        // The records from the lists; a hot-water one kept apart is not read.
+        if (records && own_[static_cast<size_t>(s)]) zirkPrefetchRecord(flatRecord_[static_cast<size_t>(s)]);
+      } else if (s >= 0) {
         const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
         if (!records)
           netPrefetchLine(&segment->zirkRecord);
@@ -841,7 +847,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
         ((*segments_[far]->zirkRecord).*(copy->set->werte)).tEin = temperature;
       continue;
     }
-    ZirkDaten& record = *segments_[far]->zirkRecord;
+    ZirkDaten& record = hotApart_ ? *flatRecord_[far] : *segments_[far]->zirkRecord;
     for (size_t k = 0; k < sets.size(); ++k) {
       const double temperature =
           feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*sets[k]) : outletOf(feeding, k, *sets[k]);
@@ -852,7 +858,12 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   // Circulation side: from the far ends towards the heater, mixing where segments join.
   auto returning = [this](size_t i) { return segments_[static_cast<size_t>(ownOrder_[i])]; };
   for (size_t i = 0; i < ownOrder_.size(); ++i) {
-    if (!copy) prefetch.ahead(i, ownOrder_.size(), returning);
+    if (hotApart_) {
+      hotApartAhead(ownOrder_, i);
+      prefetch.ahead(i, ownOrder_.size(), [this](size_t k) { return unlisted(ownOrder_, k); });
+    } else if (!copy) {
+      prefetch.ahead(i, ownOrder_.size(), returning);
+    }
     const auto s = static_cast<size_t>(ownOrder_[i]);
     mvkNetTeilstrecke& segment = *segments_[s];
     const bool junction = junction_[s] != 0;
@@ -883,6 +894,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
         noted(s);
       }
       if (withLosses && quadratic_[s]) segmentLosses(s);
+      continue;
+    }
+    if (hotApart_ && hotFlat_[s]) {
+      ownApartHeat(s, sets);
       continue;
     }
     if (flowsPending_) pendingFlows(s, sets);
@@ -980,11 +995,15 @@ bool ZirkSimNetz::hotApartUsable() {
   const size_t count = segments_.size();
   hotFlat_.assign(count, 0);
   hotPartFirst_.assign(count + 1, 0);
+  flatRecord_.assign(count, nullptr);
   size_t flat = 0;
   for (size_t s = 0; s < count; ++s) {
     hotPartFirst_[s] = static_cast<int>(hotParts_.size());
     const mvkNetTeilstrecke& segment = *segments_[s];
-    if (own_[s] || joined_[s] || !segment.zirkRecord || typeid(segment) != typeid(mvkNetTeilstrecke))
+    flatRecord_[s] = segment.zirkRecord.get();
+    // A junction's segment mixes the joining ones' records.
+    if ((own_[s] && junction_[s]) || joined_[s] || !segment.zirkRecord ||
+        typeid(segment) != typeid(mvkNetTeilstrecke))
       continue;
     const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
     if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) continue;
@@ -1022,35 +1041,75 @@ void ZirkSimNetz::hotApartHeat(size_t s, int up, const std::vector<const ZirkSim
                          : hotFlat_[from] ? hotKept_[from].tOut[k]
                                           : ((*segments_[from]->zirkRecord).*(set.werte)).tAus;
     kept.tIn[k] = temperature;
-    double heatCapacityAt = temperature;
-    double heatCapacity = waterHeatCapacity(temperature);
-    auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
-      if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
-        heatCapacityAt = at;
-        heatCapacity = waterHeatCapacity(at);
-      }
-      return heatCapacity;
-    };
-    kept.hIn[k] = heatCapacity * massFlow * temperature;
-    for (size_t j = first; j < last; ++j) {
-      ZirkDaten& own = *hotPartRecords_[j];
-      ZirkWerte& part = own.*(set.werte);
-      part.tEin = temperature;
-      part.massenstrom = massFlow;
-      own.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
-      hotParts_[j]->calcZirkHeatLoss();
-      temperature = part.tAus;
-    }
-    kept.tOut[k] = temperature;
-    kept.hOut[k] = temperature * massFlow * capacity(temperature);
+    flatEnthalpy(s, set, temperature, massFlow, kept.hIn[k], kept.tOut[k], kept.hOut[k]);
   }
 }
 
-// The kept segments' components a few places on in the hot-water order, then their records.
-void ZirkSimNetz::hotApartAhead(size_t i) const {
-  auto parts = [this](size_t at, auto&& each) {
-    if (at >= hotOrder_.size()) return;
-    const auto s = static_cast<size_t>(hotOrder_[at]);
+// The circulation side's visit of a listed segment (not a junction's) and its enthalpy pass, on its
+// record as the pass does, from the lists: its flows, its inlet from the segment before it.
+void ZirkSimNetz::ownApartHeat(size_t s, const std::vector<const ZirkSimSatz*>& sets) {
+  ZirkDaten& record = *flatRecord_[s];
+  const auto first = static_cast<size_t>(hotPartFirst_[s]);
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const double flow = pendingSums_[k][s];
+    (record.*(sets[k]->werte)).massenstrom = flow;
+    for (size_t j = first; j < last; ++j) ((*hotPartRecords_[j]).*(sets[k]->werte)).massenstrom = flow;
+  }
+  const int child = child_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    ZirkWerte& values = record.*(sets[k]->werte);
+    double temperature = values.tEin;
+    if (child >= 0) temperature = ((*flatRecord_[static_cast<size_t>(child)]).*(sets[k]->werte)).tAus;
+    if (std::isfinite(temperature)) values.tEin = temperature;
+  }
+  for (const ZirkSimSatz* set : sets) {
+    ZirkWerte& values = record.*(set->werte);
+    flatEnthalpy(s, *set, values.tEin, values.massenstrom, record.*(set->enthalpieEin), values.tAus,
+                 record.*(set->enthalpieAus));
+    values.waermestrom = record.*(set->enthalpieEin) - record.*(set->enthalpieAus);
+  }
+}
+
+// One set of mvkNetTeilstrecke::calcZirkEnthalpy on the listed components of tree segment s, the same
+// operations in the same order: the entering enthalpy flow, the components' heat losses one after the
+// other, the outlet and the leaving enthalpy flow.
+void ZirkSimNetz::flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperature, double massFlow,
+                               double& enthalpyIn, double& outlet, double& enthalpyOut) {
+  double heatCapacityAt = temperature;
+  double heatCapacity = waterHeatCapacity(temperature);
+  auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
+    if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
+      heatCapacityAt = at;
+      heatCapacity = waterHeatCapacity(at);
+    }
+    return heatCapacity;
+  };
+  enthalpyIn = heatCapacity * massFlow * temperature;
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < last; ++j) {
+    ZirkDaten& own = *hotPartRecords_[j];
+    ZirkWerte& part = own.*(set.werte);
+    part.tEin = temperature;
+    part.massenstrom = massFlow;
+    own.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
+    hotParts_[j]->calcZirkHeatLoss();
+    temperature = part.tAus;
+  }
+  outlet = temperature;
+  enthalpyOut = temperature * massFlow * capacity(temperature);
+}
+
+// The listed segments of a pass's order a few places on: a circulation one's record, then the
+// components, then their records.
+void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
+  if (const size_t at = i + ZirkSimNetzPrefetch::kList; at < order.size()) {
+    const auto s = static_cast<size_t>(order[at]);
+    if (hotFlat_[s] && own_[s]) zirkPrefetchRecord(flatRecord_[s]);
+  }
+  auto parts = [this, &order](size_t at, auto&& each) {
+    if (at >= order.size()) return;
+    const auto s = static_cast<size_t>(order[at]);
     for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < static_cast<size_t>(hotPartFirst_[s + 1]); ++j)
       each(j);
   };
@@ -1058,10 +1117,17 @@ void ZirkSimNetz::hotApartAhead(size_t i) const {
   parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchRecord(hotPartRecords_[j]); });
 }
 
+// A pass's segment at `k` of `order` that the lists do not hold (null past the end or if they do).
+const mvkNetTeilstrecke* ZirkSimNetz::unlisted(const LargeVector<int>& order, size_t k) const {
+  if (k >= order.size()) return nullptr;
+  const auto s = static_cast<size_t>(order[k]);
+  return hotFlat_[s] ? nullptr : segments_[s];
+}
+
 // The kept segments' records as the pass would have left them.
 void ZirkSimNetz::writeHotApart(const std::vector<const ZirkSimSatz*>& sets) {
   for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!hotFlat_[s]) continue;
+    if (!hotFlat_[s] || own_[s]) continue;
     mvkNetTeilstrecke& segment = *segments_[s];
     ZirkDaten& record = *segment.zirkRecord;
     const HotKept& kept = hotKept_[s];

@@ -203,12 +203,17 @@ class ZirkSimNetz {
   LargeVector<int> hotPartFirst_;
   LargeVector<mvkNetBauteil*> hotParts_;
   LargeVector<ZirkDaten*> hotPartRecords_;
+  LargeVector<ZirkDaten*> flatRecord_;  // every tree segment's record
   LargeVector<HotKept> hotKept_;
   bool hotApart_ = false;    // the pass keeping them apart runs
   bool hotPending_ = false;  // their records wait for the next pass
   int hotListed_ = -1;       // the lists above made (1), or not possible (0)
   bool hotApartUsable();
   void hotApartHeat(size_t s, int up, const std::vector<const ZirkSimSatz*>& sets);
-  void hotApartAhead(size_t i) const;
+  void ownApartHeat(size_t s, const std::vector<const ZirkSimSatz*>& sets);
+  void flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperature, double massFlow, double& enthalpyIn,
+                    double& outlet, double& enthalpyOut);
+  void hotApartAhead(const LargeVector<int>& order, size_t i) const;
+  const mvkNetTeilstrecke* unlisted(const LargeVector<int>& order, size_t k) const;
   void writeHotApart(const std::vector<const ZirkSimSatz*>& sets);
 };
