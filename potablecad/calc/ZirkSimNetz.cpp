@@ -451,8 +451,37 @@ void ZirkSimNetz::describeSegments() {
     if (s + kZirkSimNetzAhead < segments_.size())
       netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
     describeSegment(s);
+    listSegment(s);
   }
   noteInPass();
+}
+
+// Segment s's components with a record in the order of its enthalpy pass, and whether the temperature
+// pass may take the segment from these lists: its record, no empty place, its class's own pass.
+void ZirkSimNetz::listSegment(size_t s) {
+  if (s == 0) {
+    hotPartFirst_.assign(segments_.size() + 1, 0);
+    flatRecord_.assign(segments_.size(), nullptr);
+    listable_.assign(segments_.size(), 0);
+    hotParts_.clear();
+    hotPartRecords_.clear();
+  }
+  hotPartFirst_[s] = static_cast<int>(hotParts_.size());
+  hotPartFirst_[s + 1] = hotPartFirst_[s];
+  const mvkNetTeilstrecke& segment = *segments_[s];
+  flatRecord_[s] = segment.zirkRecord.get();
+  if (!segment.zirkRecord || typeid(segment) != typeid(mvkNetTeilstrecke)) return;
+  const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
+  if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return;
+  const bool reversed = segment.hasFlag(kTwZirkulation);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    mvkNetBauteil* component = parts[reversed ? parts.size() - 1 - k : k];
+    if (!component->zirkRecord) continue;
+    hotParts_.push_back(component);
+    hotPartRecords_.push_back(component->zirkRecord.get());
+  }
+  hotPartFirst_[s + 1] = static_cast<int>(hotParts_.size());
+  listable_[s] = 1;
 }
 
 // What the passes read of a tree segment's components: its junction, pump, riser valve, whether its
@@ -988,36 +1017,22 @@ bool ZirkSimNetz::distributeWithTemperaturesHotApart() {
   return false;
 }
 
-// The hot-water segments no junction mixes, each with its components in the order of its enthalpy
-// pass (mvkNetTeilstrecke::calcZirkEnthalpy): the trees and the components stay over the run.
+// The listed segments no junction mixes and that are no junction's (the trees and the components stay
+// over the run).
 bool ZirkSimNetz::hotApartUsable() {
   if (hotListed_ >= 0) return hotListed_ != 0;
+  hotListed_ = 0;
   const size_t count = segments_.size();
+  // The lists come with the segments' description (describeSegments).
+  if (listable_.size() != count) return false;
   hotFlat_.assign(count, 0);
-  hotPartFirst_.assign(count + 1, 0);
-  flatRecord_.assign(count, nullptr);
   size_t flat = 0;
-  for (size_t s = 0; s < count; ++s) {
-    hotPartFirst_[s] = static_cast<int>(hotParts_.size());
-    const mvkNetTeilstrecke& segment = *segments_[s];
-    flatRecord_[s] = segment.zirkRecord.get();
+  for (size_t s = 0; s < count; ++s)
     // A junction's segment mixes the joining ones' records.
-    if ((own_[s] && junction_[s]) || joined_[s] || !segment.zirkRecord ||
-        typeid(segment) != typeid(mvkNetTeilstrecke))
-      continue;
-    const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
-    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) continue;
-    const bool reversed = segment.hasFlag(kTwZirkulation);
-    for (size_t k = 0; k < parts.size(); ++k) {
-      mvkNetBauteil* component = parts[reversed ? parts.size() - 1 - k : k];
-      if (!component->zirkRecord) continue;
-      hotParts_.push_back(component);
-      hotPartRecords_.push_back(component->zirkRecord.get());
+    if (listable_[s] && !(own_[s] && junction_[s]) && !joined_[s]) {
+      hotFlat_[s] = 1;
+      ++flat;
     }
-    hotFlat_[s] = 1;
-    ++flat;
-  }
-  hotPartFirst_[count] = static_cast<int>(hotParts_.size());
   hotKept_.resize(count);
   hotListed_ = flat > 0 ? 1 : 0;
   return hotListed_ != 0;

@@ -204,6 +204,8 @@ class ZirkSimNetz {
   LargeVector<mvkNetBauteil*> hotParts_;
   LargeVector<ZirkDaten*> hotPartRecords_;
   LargeVector<ZirkDaten*> flatRecord_;  // every tree segment's record
+  LargeVector<char> listable_;
+  void listSegment(size_t s);
   LargeVector<HotKept> hotKept_;
   bool hotApart_ = false;    // the pass keeping them apart runs
   bool hotPending_ = false;  // their records wait for the next pass
