@@ -30,9 +30,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <typeinfo>
 
 namespace {
@@ -1091,16 +1089,8 @@ void ZirkSimNetz::ownApartHeat(size_t s, const std::vector<const ZirkSimSatz*>& 
 // other, the outlet and the leaving enthalpy flow.
 void ZirkSimNetz::flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperature, double massFlow,
                                double& enthalpyIn, double& outlet, double& enthalpyOut) {
-  double heatCapacityAt = temperature;
-  double heatCapacity = waterHeatCapacity(temperature);
-  auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
-    if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
-      heatCapacityAt = at;
-      heatCapacity = waterHeatCapacity(at);
-    }
-    return heatCapacity;
-  };
-  enthalpyIn = heatCapacity * massFlow * temperature;
+  WaterHeatCapacityAt capacity(temperature);
+  enthalpyIn = capacity(temperature) * massFlow * temperature;
   const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
   for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < last; ++j) {
     ZirkDaten& own = *hotPartRecords_[j];
