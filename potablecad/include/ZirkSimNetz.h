@@ -61,12 +61,14 @@ class ZirkSimNetz {
   const auto& treeSegments() const { return segments_; }
   // Whether the tree segment at `place` is on the hot-water side.
   bool hotSide(size_t place) const { return own_[place] == 0; }
-  // distributeWithTemperatures() with the hot-water side's segments kept apart: their flows,
-  // temperatures and enthalpy flows stay here (their components' records are written as before) until
-  // the next computeTemperaturesVisiting(), which writes every such record before reading it. Where
-  // that pass can run, for the loop that follows with it; nothing else may read a hot-water tree
-  // segment's record in between (computeTemperatures and distributeFlows write them first). False, and
-  // nothing done, elsewhere.
+  // distributeWithTemperatures() on per-run lists of the segments' components (no segment object read
+  // where a segment is no junction's and no junction mixes it), with the hot-water side's segments kept
+  // apart: their flows, temperatures and enthalpy flows stay here (their components' records are
+  // written as before) until the next computeTemperaturesVisiting(), which writes every such record
+  // before reading it. For components whose heat loss reads their own record alone (as
+  // distributeWithTemperatures), where that pass can run, for the loop that follows with it; nothing
+  // else may read a hot-water tree segment's record in between (the other passes write them first).
+  // False, and nothing done, elsewhere.
   bool distributeWithTemperaturesHotApart();
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
