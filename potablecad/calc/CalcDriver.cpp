@@ -292,9 +292,15 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // Up to the circulation calculation the flow paths and parent links stay, and only calculations set
   // a segment's medium.
   std::optional<mvkNetFliessweg::RunScope> scope(std::in_place);
+  // Up to the circulation calculation only the ring mains write flow parts and ring markers (the checks
+  // read them, the calculations and size settings do not touch them): the velocity pass, the pressure
+  // sizing and the size check ask a segment's minimum size from hydrants and points once.
+  std::optional<mvkNetTeilstrecke::MinSizeScope> minSizes(std::in_place);
   sizeByVelocity(variant);
   sizeByPressure(variant, false, nullptr, since);
+  if (rings) minSizes.reset();
   sizeRingMains(false);
+  if (rings) minSizes.emplace();
   if (rings) mvkNetTeilstrecke::invalidateCalculations();
   enforceFallingSizes(since);
   calcDriverCheckCapturedSizes(capture);
@@ -324,6 +330,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // followed by calculations: nothing calculated before it is kept.
   if (netHasSystems()) {
     scope.reset();
+    minSizes.reset();
     calcWaitHide();
     calculateZirkulation();
     mvkNetTeilstrecke::invalidateCalculations();

@@ -181,6 +181,9 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   bool calcWarm = false;           // the temperature it used was the hot water's
   float calcLength = 0;            // getLength after it (where it kept to itself)
   bool sized = false;
+  // ownMinSize as asked within the open MinSizeScope of that number (filling the line's gap).
+  mutable int16_t minSizeMemo = -1;
+  mutable uint32_t minSizeScope = 0;
   mvkNetTeilstrecke* parent = nullptr;
   std::unique_ptr<ZirkDaten> zirkRecord;
   // A linked riser outlet's segment: the segment of its riser inlet.
@@ -233,6 +236,18 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
 
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
+
+  // While a scope is open, a segment's minimum size from hydrants and draw-off points is asked once: the
+  // opener vouches that no flow part, ring marker, child link or point size is written meanwhile.
+  class MinSizeScope {
+   public:
+    MinSizeScope();
+    ~MinSizeScope();
+    MinSizeScope(const MinSizeScope&) = delete;
+    MinSizeScope& operator=(const MinSizeScope&) = delete;
+    // The open scope's number (0: none open).
+    static uint32_t current();
+  };
 
   // The trace of the last calculate: a segment whose components all keep to themselves
   // (designCheckStaysLocal), that lengthened no pipe and whose temperature stays, writes the same bits

@@ -167,7 +167,29 @@ bool mvkNetTeilstrecke::getLocationText(bool lineBreaks, std::string& text) cons
   return !text.empty();
 }
 
+namespace {
+uint32_t teilstreckeMinSizeScopes = 0;
+uint32_t teilstreckeOpenMinSizeScope = 0;  // 0: none open
+}  // namespace
+
+mvkNetTeilstrecke::MinSizeScope::MinSizeScope() {
+  if (++teilstreckeMinSizeScopes == 0) ++teilstreckeMinSizeScopes;
+  teilstreckeOpenMinSizeScope = teilstreckeMinSizeScopes;
+}
+
+mvkNetTeilstrecke::MinSizeScope::~MinSizeScope() {
+  teilstreckeOpenMinSizeScope = 0;
+}
+
+uint32_t mvkNetTeilstrecke::MinSizeScope::current() {
+  return teilstreckeOpenMinSizeScope;
+}
+
 int mvkNetTeilstrecke::ownMinSize() const {
+  // Asked by the velocity pass, every search of the pressure sizing and the size check: within a scope
+  // the answer is kept on a line they read anyway, instead of walking parts, children and points again.
+  const uint32_t scope = teilstreckeOpenMinSizeScope;
+  if (scope != 0 && minSizeScope == scope) return minSizeMemo;
   int minimum = -1;
   const int hydrants = flowParts->CountWithoutType();
   // The fire-water flow of hydrants, above 0.8 l/s, asks for a minimum size by their number.
@@ -185,6 +207,10 @@ int mvkNetTeilstrecke::ownMinSize() const {
       int16_t size = 0;
       if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
     }
+  }
+  if (scope != 0) {
+    minSizeMemo = static_cast<int16_t>(minimum);
+    minSizeScope = scope;
   }
   return minimum;
 }
