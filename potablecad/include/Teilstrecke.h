@@ -181,9 +181,12 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   bool calcWarm = false;           // the temperature it used was the hot water's
   float calcLength = 0;            // getLength after it (where it kept to itself)
   bool sized = false;
-  // ownMinSize as asked within the open MinSizeScope of that number (filling the line's gap).
-  mutable int16_t minSizeMemo = -1;
-  mutable uint32_t minSizeScope = 0;
+  // What getSizingLimits asks that stays within the open MinSizeScope of that number, on a line its
+  // callers read anyway: which limit sets the maximum velocity (0: not asked yet) and ownMinSize
+  // (INT16_MIN: not asked yet).
+  mutable uint8_t velocityLimitMemo = 0;
+  mutable int16_t minSizeMemo = INT16_MIN;
+  mutable uint32_t limitsScope = 0;
   mvkNetTeilstrecke* parent = nullptr;
   std::unique_ptr<ZirkDaten> zirkRecord;
   // A linked riser outlet's segment: the segment of its riser inlet.
@@ -273,6 +276,8 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int ownMinSize() const;
   // Whether getMaxVelocity reads a valve's loss coefficient.
   bool maxVelocityReadsValves() const;
+  // Which limit sets the maximum velocity (see getMaxVelocity).
+  uint8_t velocityLimit() const;
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;
 };

@@ -260,9 +260,11 @@ void checkNominalSizes(mvkNetAnlage* installation) {
   mvkReportUtil& messages = *installation->getReportList();
   mvkNetTeilstreckeIterator all(getNetContainer());
   const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
-  // The limits read the segments' flow parts, components and their records.
+  // The limits read the segments' flow parts, components and their records; within the run's scope
+  // the velocity pass left them on the segments and no flow part is read.
   const SegmentPrefetch prefetch(segments);
-  const FlowPartsPrefetch parts(segments, false);
+  const std::vector<mvkNetTeilstrecke*> none;
+  const FlowPartsPrefetch parts(mvkNetTeilstrecke::MinSizeScope::current() != 0 ? none : segments, false);
   const std::string sizeTitle = langText("Hinweis Nennweite");
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
