@@ -263,6 +263,8 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // clock.
   static bool calculationsLocalSince(uint64_t since);
   bool calculationRepeats(uint64_t since) const;
+  // getLength, taken from the last calculation where that repeats since the clock (same caller's vow).
+  float lengthSince(uint64_t since) const { return calculationRepeats(since) ? calcLength : getLength(); }
   // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
   // setting and a calculation that repeats since the clock: both would write the same bits again.
   void setPipeSizeAndCalculate(int size, uint64_t since);

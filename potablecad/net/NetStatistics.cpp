@@ -261,14 +261,17 @@ void checkNominalSizes(mvkNetAnlage* installation) {
   mvkNetTeilstreckeIterator all(getNetContainer());
   const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
   // The limits read the segments' flow parts, components and their records; within the run's scope
-  // the velocity pass left them on the segments and no flow part is read.
-  const SegmentPrefetch prefetch(segments);
+  // the velocity pass left them on the segments: the components' kinds and the segments' own lines only.
+  const bool kept = mvkNetTeilstrecke::MinSizeScope::current() != 0;
   const std::vector<mvkNetTeilstrecke*> none;
-  const FlowPartsPrefetch parts(mvkNetTeilstrecke::MinSizeScope::current() != 0 ? none : segments, false);
+  const SegmentPrefetch prefetch(kept ? none : segments);
+  const FlowPartsPrefetch parts(kept ? none : segments, false);
+  const SegmentKindsPrefetch kinds(kept ? segments : none);
   const std::string sizeTitle = langText("Hinweis Nennweite");
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
     parts.ahead(i);
+    kinds.ahead(i);
     mvkNetTeilstrecke* segment = segments[i];
     if (!segment->findBauteil(kTwRohr)) continue;
     int minSize = 0, maxSize = 0;
