@@ -197,7 +197,7 @@ enum TeilstreckeVelocityLimit : uint8_t {
   kTeilstreckeVelocityMax3,
   kTeilstreckeVelocityMaxD,
   kTeilstreckeVelocityMaxFlex,
-  kTeilstreckeVelocityByValves,  // a valve's loss coefficient (a calculated value) decides: asked anew
+  kTeilstreckeVelocityByValves,  // the valves' loss coefficients (calculated values) decide: read each time
 };
 
 // The open scope's number, with the segment's memo made the scope's (what an earlier one kept forgotten).
@@ -281,7 +281,7 @@ bool mvkNetTeilstrecke::maxVelocityReadsValves() const {
 bool mvkNetTeilstrecke::getMaxVelocity(double& velocity) const {
   const uint32_t scope = teilstreckeOpenLimits(*this);
   uint8_t limit = scope != 0 ? velocityLimitMemo : uint8_t{kTeilstreckeVelocityUnknown};
-  if (limit == kTeilstreckeVelocityUnknown || limit == kTeilstreckeVelocityByValves) {
+  if (limit == kTeilstreckeVelocityUnknown) {
     limit = velocityLimit();
     if (scope != 0) velocityLimitMemo = limit;
   }
