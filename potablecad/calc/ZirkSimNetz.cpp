@@ -544,7 +544,8 @@ int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position, int 
 // From the list's end towards the heater until a segment an earlier path brought: paths share their
 // beginnings, so each segment is visited once. A known segment must sit at the same place of the list.
 bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf) {
-  std::vector<int> chain;
+  // The segments this walk adds get the next places in turn: order_ takes them heater first.
+  const auto madeFirst = static_cast<int>(segments_.size());
   int below = -1;
   for (size_t k = list.size(); k-- > 0;) {
     if (k >= kZirkSimNetzWalkAhead) index_->ahead(list[k - kZirkSimNetzWalkAhead]);
@@ -565,7 +566,6 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
       at = *tree = add(segment, own, k, *tree);
-      chain.push_back(at);
     }
     if (leaf < 0) leaf = at;
     if (below >= 0) {
@@ -576,7 +576,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
     if (found) break;
     below = at;
   }
-  order_.insert(order_.end(), chain.rbegin(), chain.rend());
+  for (auto made = static_cast<int>(segments_.size()); made-- > madeFirst;) order_.push_back(made);
   return true;
 }
 
@@ -1806,8 +1806,10 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     calculateSegments();
     return false;
   }
-  // A segment without loss joins its ends all but firmly.
-  for (double& d : conductance) d = 1 / (std::fabs(d) < largest * 1e-12 ? largest * 1e-12 : d);
+  // A segment without loss joins its ends all but firmly. Slopes become conductances as the matrix is
+  // filled.
+  const double firmest = largest * 1e-12;
+  auto conduct = [firmest](double& d) { d = 1 / (std::fabs(d) < firmest ? firmest : d); };
   Solver& solver = *solver_;
   const int unknowns = solver.nodes - 1;
   // The pattern is the network's: built and ordered once, each segment's four entries found again by
@@ -1889,6 +1891,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     // arrays are read front to back. The sources are the far-end segments'.
     for (size_t s = 0; s < count; ++s) {
       const std::array<int, 3>& at = solver.slots[s];
+      conduct(conductance[s]);
       const double g = conductance[s];
       if (at[0] >= 0) values[at[0]] += g;
       if (at[1] >= 0) values[at[1]] += g;
@@ -1916,6 +1919,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       potential = solver.rhs;
       solver.ldlt.solve(potential);
     }
+  } else {
+    for (double& d : conductance) conduct(d);
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
   change.resize(ownLeaf_.size());
