@@ -594,10 +594,9 @@ void ZirkSimNetz::startRun(double temperature, bool withCopy) {
   const bool copying = withCopy && makeCopy();
   bool treesStarted = false;
   if (copying && !described_) {
-    // The segments described in the visit that copies the plain ones, the junctions after it. A joining
+    // The segments and their junctions described in the visit that copies the plain ones. A joining
     // segment outside the trees: the copy made anew without them (the records start the same).
     copyPlain(temperature, opening);
-    noteJunctions();
     if (!losses_->heatAllowed) makeCopy();
     treesStarted = true;
   } else {
@@ -1054,7 +1053,6 @@ bool ZirkSimNetz::makeCopy() {
 // The segments joining at each circulation junction; a joining segment outside the trees leaves the
 // temperatures with the records.
 void ZirkSimNetz::noteJunctions() {
-  LossCopy& copy = *losses_;
   const size_t count = segments_.size();
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
@@ -1067,29 +1065,34 @@ void ZirkSimNetz::noteJunctions() {
     if (const mvkNetTeilstrecke* next = junctionAt(s + 4))
       for (const mvkNetBauteil* neighbour : next->bauteile.back()->neighbours)
         if (neighbour) netPrefetchLine(&neighbour->owningSegment);
-    if (!junction_[s]) continue;
-    const mvkNetTeilstrecke* segment = segments_[s];
-    const mvkNetBauteil* junction = segment->getBauteile().back();
-    auto segmentAt = [junction](int i) {
-      const mvkNetBauteil* neighbour = junction->getNeighbour(i);
-      return neighbour ? neighbour->owningSegment : nullptr;
-    };
-    copy.joinFirst[s] = static_cast<int>(copy.joining.size());
-    for (int i = 0; i < junction->getNeighbourCount(); ++i) {
-      const mvkNetTeilstrecke* other = segmentAt(i);
-      if (!other || other == segment || !other->zirkRecord) continue;
-      bool counted = false;
-      for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
-      if (counted) continue;
-      // A joining segment outside the trees: its records decide, the temperatures stay with them.
-      const int* found = index_->find(other);
-      if (!found || *found < 0)
-        copy.heatAllowed = false;
-      else
-        copy.joining.push_back(*found);
-    }
-    copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
+    if (junction_[s]) noteJunction(s);
   }
+}
+
+// One junction segment's part of noteJunctions; in the segments' order, the joining lists follow it.
+void ZirkSimNetz::noteJunction(size_t s) {
+  LossCopy& copy = *losses_;
+  const mvkNetTeilstrecke* segment = segments_[s];
+  const mvkNetBauteil* junction = segment->getBauteile().back();
+  auto segmentAt = [junction](int i) {
+    const mvkNetBauteil* neighbour = junction->getNeighbour(i);
+    return neighbour ? neighbour->owningSegment : nullptr;
+  };
+  copy.joinFirst[s] = static_cast<int>(copy.joining.size());
+  for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+    const mvkNetTeilstrecke* other = segmentAt(i);
+    if (!other || other == segment || !other->zirkRecord) continue;
+    bool counted = false;
+    for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
+    if (counted) continue;
+    // A joining segment outside the trees: its records decide, the temperatures stay with them.
+    const int* found = index_->find(other);
+    if (!found || *found < 0)
+      copy.heatAllowed = false;
+    else
+      copy.joining.push_back(*found);
+  }
+  copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
 }
 
 // The segments whose components take their losses from the segment and lose heat the plain way need
@@ -1112,6 +1115,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       if (s + kZirkSimNetzAhead < count)
         netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
       describeSegment(s);
+      if (junction_[s]) noteJunction(s);
     }
     mvkNetTeilstrecke& segment = *segments_[s];
     if (opening) {
