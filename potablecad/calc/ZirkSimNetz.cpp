@@ -573,7 +573,8 @@ int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position, int 
 // From the list's end towards the heater until a segment an earlier path brought: paths share their
 // beginnings, so each segment is visited once. A known segment must sit at the same place of the list.
 bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf) {
-  std::vector<int> chain;
+  // The segments this walk adds get the next places in turn: order_ takes them heater first.
+  const auto madeFirst = static_cast<int>(segments_.size());
   int below = -1;
   for (size_t k = list.size(); k-- > 0;) {
     if (k >= kZirkSimNetzWalkAhead) index_->ahead(list[k - kZirkSimNetzWalkAhead]);
@@ -594,7 +595,6 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
       if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
       at = *tree = add(segment, own, k, *tree);
-      chain.push_back(at);
     }
     if (leaf < 0) leaf = at;
     if (below >= 0) {
@@ -605,7 +605,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
     if (found) break;
     below = at;
   }
-  order_.insert(order_.end(), chain.rbegin(), chain.rend());
+  for (auto made = static_cast<int>(segments_.size()); made-- > madeFirst;) order_.push_back(made);
   return true;
 }
 
@@ -623,10 +623,9 @@ void ZirkSimNetz::startRun(double temperature, bool withCopy) {
   const bool copying = withCopy && makeCopy();
   bool treesStarted = false;
   if (copying && !described_) {
-    // The segments described in the visit that copies the plain ones, the junctions after it. A joining
+    // The segments and their junctions described in the visit that copies the plain ones. A joining
     // segment outside the trees: the copy made anew without them (the records start the same).
     copyPlain(temperature, opening);
-    noteJunctions();
     if (!losses_->heatAllowed) makeCopy();
     treesStarted = true;
   } else {
@@ -1274,7 +1273,6 @@ bool ZirkSimNetz::makeCopy() {
 // The segments joining at each circulation junction; a joining segment outside the trees leaves the
 // temperatures with the records.
 void ZirkSimNetz::noteJunctions() {
-  LossCopy& copy = *losses_;
   const size_t count = segments_.size();
   // The junctions a few places on asked for stage by stage: the segment, its component list, the
   // junction, the junction's neighbours.
@@ -1287,29 +1285,34 @@ void ZirkSimNetz::noteJunctions() {
     if (const mvkNetTeilstrecke* next = junctionAt(s + 4))
       for (const mvkNetBauteil* neighbour : next->bauteile.back()->neighbours)
         if (neighbour) netPrefetchLine(&neighbour->owningSegment);
-    if (!junction_[s]) continue;
-    const mvkNetTeilstrecke* segment = segments_[s];
-    const mvkNetBauteil* junction = segment->getBauteile().back();
-    auto segmentAt = [junction](int i) {
-      const mvkNetBauteil* neighbour = junction->getNeighbour(i);
-      return neighbour ? neighbour->owningSegment : nullptr;
-    };
-    copy.joinFirst[s] = static_cast<int>(copy.joining.size());
-    for (int i = 0; i < junction->getNeighbourCount(); ++i) {
-      const mvkNetTeilstrecke* other = segmentAt(i);
-      if (!other || other == segment || !other->zirkRecord) continue;
-      bool counted = false;
-      for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
-      if (counted) continue;
-      // A joining segment outside the trees: its records decide, the temperatures stay with them.
-      const int* found = index_->find(other);
-      if (!found || *found < 0)
-        copy.heatAllowed = false;
-      else
-        copy.joining.push_back(*found);
-    }
-    copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
+    if (junction_[s]) noteJunction(s);
   }
+}
+
+// One junction segment's part of noteJunctions; in the segments' order, the joining lists follow it.
+void ZirkSimNetz::noteJunction(size_t s) {
+  LossCopy& copy = *losses_;
+  const mvkNetTeilstrecke* segment = segments_[s];
+  const mvkNetBauteil* junction = segment->getBauteile().back();
+  auto segmentAt = [junction](int i) {
+    const mvkNetBauteil* neighbour = junction->getNeighbour(i);
+    return neighbour ? neighbour->owningSegment : nullptr;
+  };
+  copy.joinFirst[s] = static_cast<int>(copy.joining.size());
+  for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+    const mvkNetTeilstrecke* other = segmentAt(i);
+    if (!other || other == segment || !other->zirkRecord) continue;
+    bool counted = false;
+    for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
+    if (counted) continue;
+    // A joining segment outside the trees: its records decide, the temperatures stay with them.
+    const int* found = index_->find(other);
+    if (!found || *found < 0)
+      copy.heatAllowed = false;
+    else
+      copy.joining.push_back(*found);
+  }
+  copy.joinCount[s] = static_cast<int>(copy.joining.size()) - copy.joinFirst[s];
 }
 
 // The segments whose components take their losses from the segment and lose heat the plain way need
@@ -1332,6 +1335,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       if (s + kZirkSimNetzAhead < count)
         netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
       describeSegment(s);
+      if (junction_[s]) noteJunction(s);
     }
     mvkNetTeilstrecke& segment = *segments_[s];
     if (opening) {
@@ -2026,8 +2030,10 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     calculateSegments();
     return false;
   }
-  // A segment without loss joins its ends all but firmly.
-  for (double& d : conductance) d = 1 / (std::fabs(d) < largest * 1e-12 ? largest * 1e-12 : d);
+  // A segment without loss joins its ends all but firmly. Slopes become conductances as the matrix is
+  // filled.
+  const double firmest = largest * 1e-12;
+  auto conduct = [firmest](double& d) { d = 1 / (std::fabs(d) < firmest ? firmest : d); };
   Solver& solver = *solver_;
   const int unknowns = solver.nodes - 1;
   // The pattern is the network's: built and ordered once, each segment's four entries found again by
@@ -2109,6 +2115,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     // arrays are read front to back. The sources are the far-end segments'.
     for (size_t s = 0; s < count; ++s) {
       const std::array<int, 3>& at = solver.slots[s];
+      conduct(conductance[s]);
       const double g = conductance[s];
       if (at[0] >= 0) values[at[0]] += g;
       if (at[1] >= 0) values[at[1]] += g;
@@ -2136,6 +2143,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       potential = solver.rhs;
       solver.ldlt.solve(potential);
     }
+  } else {
+    for (double& d : conductance) conduct(d);
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
   change.resize(ownLeaf_.size());

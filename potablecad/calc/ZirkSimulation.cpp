@@ -126,9 +126,12 @@ void zirkSimEvaluate(mvkZirkAnlage& system, ZirkSimNetz& net) {
   net.calculateSegments();
 }
 
-bool zirkSimImbalance(mvkZirkAnlage& system, ZirkSimNetz& net, double& maxNorm) {
+// Along the trees the residuals stay in `residuals` (the next step's start reads them); elsewhere it
+// is left empty.
+bool zirkSimImbalance(mvkZirkAnlage& system, ZirkSimNetz& net, double& maxNorm,
+                      std::vector<double>& residuals) {
+  residuals.clear();
   if (!net.valid()) return maxPathImbalance(system, maxNorm);
-  std::vector<double> residuals;
   net.residuals(residuals);
   maxNorm = zirkSimMaxNorm(residuals);
   return maxNorm < simulationThreshold(static_cast<int>(system.zirkFliesswege.size()));
@@ -163,11 +166,16 @@ bool zirkSimPathDirection(mvkZirkAnlage& system, const std::vector<double>& base
 }
 
 // One damped Newton step on the installation's present state (2 converged, 1 accepted, 0 no progress).
-int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, double& maxNorm) {
+// `residuals`: the present state's along the trees when the last imbalance test formed them (else
+// empty); on return those of the last state tried.
+int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, double& maxNorm,
+                std::vector<double>& residuals) {
   const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
   if (paths.empty()) return 0;
   std::vector<double> base;
-  if (net.valid())
+  if (net.valid() && residuals.size() == paths.size())
+    base.swap(residuals);
+  else if (net.valid())
     net.residuals(base);
   else
     base = zirkSimResiduals(system);
@@ -199,7 +207,7 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
       record(i).SetMassenstrom(flow);
     }
     zirkSimEvaluate(system, net);
-    if (zirkSimImbalance(system, net, maxNorm)) return 2;
+    if (zirkSimImbalance(system, net, maxNorm, residuals)) return 2;
     if (maxNorm <= (1 - relaxation / 4) * previous) return 1;
     relaxation /= 2;
     if (relaxation < kZirkSimMinRelaxation) return 0;
@@ -514,7 +522,8 @@ bool maxPathImbalance(mvkZirkAnlage& system, double& maxNorm) {
 int simulationStep(mvkZirkAnlage& system, double /*storageTemperature*/, double& relaxation,
                    double& maxNorm) {
   ZirkSimNetz net(system);
-  return zirkSimStep(system, net, relaxation, maxNorm);
+  std::vector<double> residuals;
+  return zirkSimStep(system, net, relaxation, maxNorm, residuals);
 }
 
 bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress) {
@@ -551,7 +560,8 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   // The first evaluation copies what the other segments' losses and temperatures read; from the next
   // one on they come from arrays (see ZirkSimNetz).
   zirkSimEvaluate(system, net);
-  zirkSimImbalance(system, net, maxNorm);
+  std::vector<double> residuals;
+  zirkSimImbalance(system, net, maxNorm, residuals);
   // The progress may stop the run before its first and before each step.
   auto goOn = [progress](double percent) { return !progress || progress->progress(percent); };
 
@@ -561,7 +571,7 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
       log.WriteLine(kZirkSimLog, "%s", "\n\n");
       log.WriteLine(kZirkSimLog, "\nSchritt %d", step);
       log.WriteLine(kZirkSimLog, "%s", "\nGleichungssystem lösen...");
-      status = zirkSimStep(system, net, relaxation, maxNorm);
+      status = zirkSimStep(system, net, relaxation, maxNorm, residuals);
       log.WriteLine(kZirkSimLog, "\nMaximum Norm: %.2f Pa", maxNorm);
       log.WriteLine(kZirkSimLog, "\nRelaxationsfaktor: %.10f ", relaxation);
       if (status != 1) break;

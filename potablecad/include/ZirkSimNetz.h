@@ -115,6 +115,7 @@ class ZirkSimNetz {
   void recordHeat(size_t s);
   bool makeCopy();
   void noteJunctions();
+  void noteJunction(size_t s);
   void describeSegment(size_t s);
   void describeSegments();
   void noteInPass();
