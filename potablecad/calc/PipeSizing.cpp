@@ -80,8 +80,11 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       if (limit > 0 && minSize > limit) limit = minSize;
       const uint64_t since = mvkNetTeilstrecke::calcClock();
       segment->sizeByGradient(minSize, limit, gradient, false, memo);
-      // Its last write was the calculation at the size it keeps.
+      // Its last write was the calculation at the size it keeps: made now, or, when nothing was
+      // written now, one that repeats since the memos' clock (the sizing found it at that size).
       if (segment->calculationRepeats(since)) continue;
+      if (memo && mvkNetTeilstrecke::calcClock() == since && segment->calculationRepeats(memo->keepSince))
+        continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
       continue;
     } else if (memos && segment->calculationRepeats((*memos)[i].keepSince)) {
