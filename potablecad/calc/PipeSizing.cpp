@@ -366,12 +366,12 @@ class PipeSizingChoice {
         pathNumbers_.push_back(static_cast<uint32_t>(segment->workIndex));
       }
       plainWalk_[i] = mixed ? kWalkMore : kWalkUnknown;
-      pathNumbersFrom_.push_back(pathNumbers_.size());
+      pathNumbersFrom_.push_back(static_cast<uint32_t>(pathNumbers_.size()));
       due_.push_back(i);
       entries_[i].due = true;
     }
-    size_t total = 0;
-    for (size_t& from : pathsFrom_) total += std::exchange(from, total);
+    uint32_t total = 0;
+    for (uint32_t& from : pathsFrom_) total += std::exchange(from, total);
     pathsFrom_.push_back(total);
     pathsThrough_.resize(total);
     seen_.resize(numbered_.size());
@@ -379,10 +379,10 @@ class PipeSizingChoice {
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
     lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
-    std::vector<size_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
+    std::vector<uint32_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
     for (size_t i = 0; i < paths.size(); ++i)
       for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
-        pathsThrough_[filled[pathNumbers_[k]]++] = i;
+        pathsThrough_[filled[pathNumbers_[k]]++] = static_cast<uint32_t>(i);
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
@@ -421,7 +421,7 @@ class PipeSizingChoice {
       const mvkNetTeilstrecke* segment = path->teilstrecken[i];
       Seen& seen = seen_[numbers ? numbers[i] : static_cast<size_t>(segment->workIndex)];
       if (seen.at != kUnseen) continue;
-      seen.at = seenValues_.size();
+      seen.at = static_cast<uint32_t>(seenValues_.size());
       snapshot(segment, seenValues_);
       if (numbers) walkSeen_[numbers[i]] = walkValues(segment);
       seen.nan = false;
@@ -612,9 +612,9 @@ class PipeSizingChoice {
   }
 
   // Where a segment's values start in seenValues_ (kUnseen: not known); whether one is not a number.
-  static constexpr size_t kUnseen = std::numeric_limits<size_t>::max();
+  static constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
   struct Seen {
-    size_t at = kUnseen;
+    uint32_t at = kUnseen;
     bool nan = false;
   };
 
@@ -628,12 +628,13 @@ class PipeSizingChoice {
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
   std::vector<mvkNetTeilstrecke*> numbered_;
-  std::vector<size_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
-  std::vector<size_t> pathsThrough_;     // path indices, by segment number
-  std::vector<size_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
-  std::vector<uint32_t> pathNumbers_;    // the numbers of the paths' segments, path by path
-  size_t chosenIndex_ = SIZE_MAX;        // the index of the path chosen last
-  std::vector<Seen> seen_;               // by segment number
+  // Flat per-run lists, narrow so that they take few lines.
+  std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
+  std::vector<uint32_t> pathsThrough_;     // path indices, by segment number
+  std::vector<uint32_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
+  std::vector<uint32_t> pathNumbers_;      // the numbers of the paths' segments, path by path
+  size_t chosenIndex_ = SIZE_MAX;          // the index of the path chosen last
+  std::vector<Seen> seen_;                 // by segment number
   std::vector<float> seenValues_;
   std::vector<float> now_;
   uint64_t seenClock_ = 0;    // the clock when the seen values were last brought up to date
