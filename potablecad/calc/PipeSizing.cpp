@@ -27,6 +27,8 @@ constexpr int kPipeSizingMaxChain = 1 << 20;
 constexpr int kPipeSizingMaxHalvings = 200;
 // The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
+// The values the choice keeps of a segment of two components (two of its own, three a component).
+constexpr size_t kPipeSizingSeenPerSegment = 8;
 
 std::string pipeSizingWaitText(const std::string* variant) {
   return variant && getC1988Config().compareZeta != 0
@@ -375,6 +377,9 @@ class PipeSizingChoice {
     pathsFrom_.push_back(total);
     pathsThrough_.resize(total);
     seen_.resize(numbered_.size());
+    // Room for the values of segments of two components (the most common), so that the list does not
+    // move while it fills.
+    seenValues_.reserve(numbered_.size() * kPipeSizingSeenPerSegment);
     walkSeen_.resize(numbered_.size());
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
