@@ -62,10 +62,10 @@ void calcDriverResetSegment(mvkNetTeilstrecke& segment, int32_t& highestLevel) {
 
 // Adds a segment's length and water content to the totals, split by cold and other medium. A
 // sub-network fed by several riser outlets exists that many times (its link multiplicity).
-void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
+void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment, uint64_t keepSince) {
   const double multiplicity =
       segment.bauteile.empty() ? 1.0 : bom::multiplied(*segment.bauteile.front(), 1.0);
-  const float length = static_cast<float>(segment.getLength() * multiplicity);
+  const float length = static_cast<float>(segment.lengthSince(keepSince) * multiplicity);
   const float volume = static_cast<float>(segment.dimension.getFlowArea() * length);
   ++totals.segmentCount;
   totals.componentCount += static_cast<int32_t>(segment.bauteile.size());
@@ -292,9 +292,16 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // Up to the circulation calculation the flow paths and parent links stay, and only calculations set
   // a segment's medium.
   std::optional<mvkNetFliessweg::RunScope> scope(std::in_place);
+  // Up to the circulation calculation only the ring mains write flow parts and ring markers (the checks
+  // read them, the calculations and size settings do not touch them): the velocity pass, the pressure
+  // sizing and the size check ask a segment's minimum size from hydrants and points and what sets its
+  // maximum velocity once.
+  std::optional<mvkNetTeilstrecke::MinSizeScope> minSizes(std::in_place);
   sizeByVelocity(variant);
   sizeByPressure(variant, false, nullptr, since);
+  if (rings) minSizes.reset();
   sizeRingMains(false);
+  if (rings) minSizes.emplace();
   if (rings) mvkNetTeilstrecke::invalidateCalculations();
   enforceFallingSizes(since);
   calcDriverCheckCapturedSizes(capture);
@@ -315,15 +322,17 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     const uint64_t kept = keptSumsPass(since);
     calcDriverHandToLinkedInlet(*node->path, since, kept != 0 && node->path->sumsPass == kept);
   }
-  fillNetworkTotals();
+  fillNetworkTotals(since);
   checkHydrants();
   config.calcLevel = C1988Config::kPeakFlows;
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
   // The circulation calculation writes media and links circulation segments, and what it writes is not
   // followed by calculations: nothing calculated before it is kept.
-  if (netHasSystems()) {
+  const bool circulation = netHasSystems();
+  if (circulation) {
     scope.reset();
+    minSizes.reset();
     calcWaitHide();
     calculateZirkulation();
     mvkNetTeilstrecke::invalidateCalculations();
@@ -332,7 +341,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // values, which only pipes with circulation values read; the flushing volumes are not read), and the
   // calculation level is read only by components that do not keep to themselves: without a circulation
   // calculation the last pass repeats the one before and reads no segment.
-  checkWaterVolumes();
+  checkWaterVolumes(circulation ? UINT64_MAX : since);
   if (finalRun) {
     if (isEjectionCheckEnabled()) checkEjectionTime();
     storeFlushingVolumes();
@@ -344,20 +353,20 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll(since);
 }
 
-void mvkNetContainer::fillNetworkTotals() {
+void mvkNetContainer::fillNetworkTotals(uint64_t keepSince) {
   summen.minSize = 32767;
   if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
-    const SegmentPrefetch prefetch(collector->teilstrecken);
+    const SegmentTotalsPrefetch prefetch(collector->teilstrecken);
     for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke* segment = collector->teilstrecken[i];
-      calcDriverAddToTotals(summen, *segment);
+      calcDriverAddToTotals(summen, *segment, keepSince);
       summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
     }
   }
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
-      if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment);
+      if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment, keepSince);
   for (FliesswegList::Node* node = supply.head ? supply.head->next : nullptr; node && node->path;
        node = node->next) {
     mvkNetFliessweg* path = node->path.get();

@@ -55,8 +55,8 @@ std::string sizingChecksEndName(const mvkNetFliessweg& path) {
   return path.endBauteil ? path.endBauteil->getDisplayName() : std::string();
 }
 
-double sizingChecksVolume(const mvkNetTeilstrecke& segment) {
-  return segment.dimension.getFlowArea() * segment.getLength();
+double sizingChecksVolume(const mvkNetTeilstrecke& segment, uint64_t keepSince) {
+  return segment.dimension.getFlowArea() * segment.lengthSince(keepSince);
 }
 
 // The segment of the end holds nothing but the draw-off point.
@@ -184,20 +184,20 @@ void sizingChecksHydrantHints(mvkReportUtil& list, const SizingChecksHydrantGrou
 }
 
 // The water content (m³) of the cold single connection line before the end.
-double sizingChecksColdVolume(const mvkNetFliessweg& path) {
+double sizingChecksColdVolume(const mvkNetFliessweg& path, uint64_t keepSince) {
   double sum = 0;
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   for (size_t i = segments.size(); i-- > 0;) {
     const mvkNetTeilstrecke& segment = *segments[i];
     if (sizingChecksOnlyEnd(segment, path.endBauteil)) continue;
     if (segment.branchMarker != 0 || segment.getFlowParts().CountWithType() > 1) break;
-    sum += sizingChecksVolume(segment);
+    sum += sizingChecksVolume(segment, keepSince);
   }
   return sum;
 }
 
 // The water content (m³) of the hot run before the end up to the first circulated segment.
-double sizingChecksHotVolume(const mvkNetFliessweg& path) {
+double sizingChecksHotVolume(const mvkNetFliessweg& path, uint64_t keepSince) {
   double sum = 0;
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   for (size_t i = segments.size(); i-- > 0;) {
@@ -208,7 +208,7 @@ double sizingChecksHotVolume(const mvkNetFliessweg& path) {
       while (i > 0 && segments[i - 1]->branchMarker != 0) --i;
       continue;
     }
-    sum += sizingChecksVolume(*segment);
+    sum += sizingChecksVolume(*segment, keepSince);
   }
   return sum;
 }
@@ -231,7 +231,7 @@ void mvkNetContainer::checkPipeMaterials() {
   if (!currentAnlage || !supply.head || !supply.head->path) return;
   mvkReportUtil& list = *currentAnlage->getReportList();
   const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
-  const SegmentPrefetch prefetch(segments);
+  const SegmentKindsPrefetch prefetch(segments, true);
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
     mvkNetTeilstrecke* segment = segments[i];
@@ -407,7 +407,7 @@ void mvkNetContainer::checkHydrants() {
   }
 }
 
-void mvkNetContainer::checkWaterVolumes() {
+void mvkNetContainer::checkWaterVolumes(uint64_t keepSince) {
   const C1988Config& config = getC1988Config();
   if (!currentAnlage || !supply.head) return;
   if (config.method != C1988Config::kDin1988_3 && config.method != C1988Config::kDin1988_300) return;
@@ -428,10 +428,10 @@ void mvkNetContainer::checkWaterVolumes() {
     double hot = 0;
     double cold = 0;
     if (medium == kTwWarm)
-      hot = sizingChecksHotVolume(path);
+      hot = sizingChecksHotVolume(path, keepSince);
     else if (medium == kTwKalt && config.method == C1988Config::kDin1988_300 &&
              end->typeCode != kTwStrangausgang)
-      cold = sizingChecksColdVolume(path);
+      cold = sizingChecksColdVolume(path, keepSince);
     // Only one of the two is above 0; shown in litres to one decimal, the limits in litres.
     const double litres = sizingChecksRound((hot > 0 ? hot : cold) * 1000, 10);
     if (hot > 0 && litres > config.maxVolumeWithoutZirk)

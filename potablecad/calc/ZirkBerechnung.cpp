@@ -78,19 +78,39 @@ void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz
   computeCirculationTemperatures(installation, net);
 }
 
+// What the sizing asks of a segment at every iteration that nothing in the run changes: its pipe table's
+// first size and its limits (its own velocity limit and the settings; without pipe-in-pipe circulation
+// no record's mark changes during the loop). Asked at the segment's first sizing.
+struct ZirkBerechnungSizing {
+  bool known = false;
+  bool hasDefault = false;
+  int defaultSize = 0;
+  int minDn = 0;
+  double maxVelocity = 0;
+};
+
 // Velocity sizing of the circulation pipes. Without `losses` the segment's losses are left to the next
-// segment pass (the sizing reads none, nor does anything before that pass).
-void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment, bool losses) {
+// segment pass (the sizing reads none, nor does anything before that pass). With `kept` what the
+// segment's sizing asks every time is asked once.
+void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment, bool losses,
+                               ZirkBerechnungSizing* kept = nullptr) {
   if (segment.dimension.fixed) return;
-  int size = 0;
-  if (segment.getDefaultPipeSize(size)) segment.setPipeSize(size, false);
+  ZirkBerechnungSizing asked;
+  ZirkBerechnungSizing& limits = kept ? *kept : asked;
+  if (!limits.known) {
+    limits.hasDefault = segment.getDefaultPipeSize(limits.defaultSize);
+    limits.maxVelocity = segment.getMaxZirkVelocity();
+    limits.minDn = segment.getMinZirkDn();
+    limits.known = true;
+  }
+  if (limits.hasDefault) segment.setPipeSize(limits.defaultSize, false);
   segment.selectPipeSize();
   segment.calcZirkTemperatures(losses);
   for (;;) {
     const double area = segment.dimension.getFlowArea();
     const double velocity =
         area > 0 && segment.zirkRecord ? std::fabs(segment.zirkRecord->GetVolumenstrom()) / area : 0.0;
-    if (!(velocity > segment.getMaxZirkVelocity()) && segment.dimension.dn >= segment.getMinZirkDn()) break;
+    if (!(velocity > limits.maxVelocity) && segment.dimension.dn >= limits.minDn) break;
     const int before = segment.dimension.dn;
     segment.increasePipeSize();
     segment.selectPipeSize();
@@ -145,6 +165,18 @@ std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
     if (const ZirkDaten* record = segment->zirkRecord.get(); record && !read.find(record))
       over.push_back(record);
   return over;
+}
+
+// No segment the sizing calculates is on the trees' hot-water side.
+bool zirkBerechnungSizesNoHotSegment(const mvkZirkAnlage& installation, const ZirkSimNetz& net) {
+  ZirkAdressIndex<mvkNetTeilstrecke, char> sized;
+  sized.reserve(installation.zirkTeilstrecken.size());
+  for (const mvkNetTeilstrecke* segment : installation.zirkTeilstrecken)
+    if (segment) sized.tryEmplace(segment, 1);
+  const auto& tree = net.treeSegments();
+  for (size_t t = 0; t < tree.size(); ++t)
+    if (net.hotSide(t) && sized.find(tree[t])) return false;
+  return true;
 }
 
 void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
@@ -215,6 +247,8 @@ class ZirkBerechnungPassAfter {
     if (const mvkNetBauteil* heater = anlage_.getWassererwaermer()) heaterSegment_ = heater->owningSegment;
     usable_ = true;
   }
+
+  bool usable() const { return usable_; }
 
   // The second temperature pass with the calculations; false (nothing done) where it cannot take them.
   bool run() {
@@ -484,6 +518,12 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // iteration's or the one after the loop) goes along with that pass.
   std::optional<ZirkBerechnungPassAfter> passAfter;
   if (inRow && flowsKept) passAfter.emplace(anlage, net);
+  // The loop's first temperature pass keeps the hot-water segments' own values apart for the second,
+  // which calculates them, where the sizing between reads no hot-water segment of the trees.
+  const bool hotApart = passAfter && passAfter->usable() && zirkBerechnungSizesNoHotSegment(anlage, net);
+  // The sizing's questions to each circulation segment, per place in the list (the list stays).
+  std::vector<ZirkBerechnungSizing> sizing;
+  if (!isInlinerZirkulation()) sizing.resize(anlage.zirkTeilstrecken.size());
   bool passPending = false;
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
@@ -527,11 +567,13 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
       calculateInlinerSystems(installation, false);
       calculateInlinerSystems(installation, true);
     }
-    zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
+    if (!hotApart || !net.distributeWithTemperaturesHotApart())
+      zirkBerechnungFlowsAndTemperatures(anlage, net, ownHeat);
     const auto sizingAhead = zirkSegmentPrefetch(anlage.zirkTeilstrecken);
     for (size_t i = 0; i < anlage.zirkTeilstrecken.size(); ++i) {
       sizingAhead.ahead(i);
-      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i], !sizingWithoutLosses);
+      zirkBerechnungSizeSegment(*anlage.zirkTeilstrecken[i], !sizingWithoutLosses,
+                                sizing.empty() ? nullptr : &sizing[i]);
     }
     zirkBerechnungCheckSizes();
     // The sizing changes sizes and temperatures, not flows: on the trees the path flows and each

@@ -449,8 +449,37 @@ void ZirkSimNetz::describeSegments() {
     if (s + kZirkSimNetzAhead < segments_.size())
       netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
     describeSegment(s);
+    listSegment(s);
   }
   noteInPass();
+}
+
+// Segment s's components with a record in the order of its enthalpy pass, and whether the temperature
+// pass may take the segment from these lists: its record, no empty place, its class's own pass.
+void ZirkSimNetz::listSegment(size_t s) {
+  if (s == 0) {
+    hotPartFirst_.assign(segments_.size() + 1, 0);
+    flatRecord_.assign(segments_.size(), nullptr);
+    listable_.assign(segments_.size(), 0);
+    hotParts_.clear();
+    hotPartRecords_.clear();
+  }
+  hotPartFirst_[s] = static_cast<int>(hotParts_.size());
+  hotPartFirst_[s + 1] = hotPartFirst_[s];
+  const mvkNetTeilstrecke& segment = *segments_[s];
+  flatRecord_[s] = segment.zirkRecord.get();
+  if (!segment.zirkRecord || typeid(segment) != typeid(mvkNetTeilstrecke)) return;
+  const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
+  if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return;
+  const bool reversed = segment.hasFlag(kTwZirkulation);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    mvkNetBauteil* component = parts[reversed ? parts.size() - 1 - k : k];
+    if (!component->zirkRecord) continue;
+    hotParts_.push_back(component);
+    hotPartRecords_.push_back(component->zirkRecord.get());
+  }
+  hotPartFirst_[s + 1] = static_cast<int>(hotParts_.size());
+  listable_[s] = 1;
 }
 
 // What the passes read of a tree segment's components: its junction, pump, riser valve, whether its
@@ -644,6 +673,7 @@ void ZirkSimNetz::startRun(double temperature, bool withCopy) {
 
 void ZirkSimNetz::distributeFlows() {
   stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   distribute(false, false);
 }
 
@@ -733,6 +763,8 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
 // Without reset the distribution cleared the enthalpy flows and work flags (evaluate()).
 bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  // Only a visiting pass writes the kept hot-water records as it goes.
+  if (hotPending_ && !visited_) writeHotApart(sets);
   // On the copy (one operating case): a warm segment's values are the copy's, the others' outlets are
   // noted there once their records have them.
   LossCopy* copy = onCopy ? losses_.get() : nullptr;
@@ -761,6 +793,8 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   prefetch.calcRecords = visited_ != nullptr;
   // With a hand-over a visited segment's outlets are read from where its visit left them.
   auto outletOf = [this](size_t t, size_t k, const ZirkSimSatz& set) {
+    if (hotApart_)
+      return hotFlat_[t] && !own_[t] ? hotKept_[t].tOut[k] : ((*flatRecord_[t]).*(set.werte)).tAus;
     return visited_ ? outlets_[2 * t + k] : ((*segments_[t]->zirkRecord).*(set.werte)).tAus;
   };
   auto handOver = [this, &sets](size_t t) {
@@ -771,7 +805,12 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   // Hot-water side: from the heater outwards, each segment from the one before it.
   auto hot = [this](size_t i) { return segments_[static_cast<size_t>(hotOrder_[i])]; };
   for (size_t i = 0; i < hotOrder_.size(); ++i) {
-    if (!copy) prefetch.ahead(i, hotOrder_.size(), hot);
+    if (hotApart_) {
+      hotApartAhead(hotOrder_, i);
+      prefetch.ahead(i, hotOrder_.size(), [this](size_t k) { return unlisted(hotOrder_, k); });
+    } else if (!copy) {
+      prefetch.ahead(i, hotOrder_.size(), hot);
+    }
     const int s = hotOrder_[i];
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
@@ -782,8 +821,16 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       if (withLosses && quadratic_[u]) segmentLosses(u);
       continue;
     }
+    if (hotApart_ && hotFlat_[u]) {
+      hotApartHeat(u, up, sets);
+      continue;
+    }
     if (flowsPending_) pendingFlows(u, sets);
     mvkNetTeilstrecke& segment = *segments_[u];
+    // A kept record gets its flow back (its components kept theirs).
+    if (hotPending_ && hotFlat_[u])
+      for (size_t k = 0; k < sets.size(); ++k)
+        ((*segment.zirkRecord).*(sets[k]->werte)).massenstrom = pendingSums_[k][u];
     for (size_t k = 0; k < sets.size(); ++k)
       ((*segment.zirkRecord).*(sets[k]->werte)).tEin = up < 0 ? zirkSimStorageTemperature(*sets[k])
                                                        : copy
@@ -795,12 +842,16 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
     if (withLosses && quadratic_[u]) segmentLosses(u);
     if (visited_) handOver(u);
   }
+  hotPending_ = false;
   // Each path's far end takes the water its feeding path brings (the two segments' records of the
   // paths a few places on asked for first, not on the copy).
   auto endsAhead = [this, copy](size_t i, bool records) {
     if (copy || i >= ownLeaf_.size()) return;
     for (const int s : {ownLeaf_[i], feedLeaf_[i]})
-      if (s >= 0) {
+      if (hotApart_ && s >= 0) {
+        // The records from the lists; a hot-water one kept apart is not read.
+        if (records && own_[static_cast<size_t>(s)]) zirkPrefetchRecord(flatRecord_[static_cast<size_t>(s)]);
+      } else if (s >= 0) {
         const mvkNetTeilstrecke* segment = segments_[static_cast<size_t>(s)];
         if (!records)
           netPrefetchLine(&segment->zirkRecord);
@@ -823,7 +874,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
         ((*segments_[far]->zirkRecord).*(copy->set->werte)).tEin = temperature;
       continue;
     }
-    ZirkDaten& record = *segments_[far]->zirkRecord;
+    ZirkDaten& record = hotApart_ ? *flatRecord_[far] : *segments_[far]->zirkRecord;
     for (size_t k = 0; k < sets.size(); ++k) {
       const double temperature =
           feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*sets[k]) : outletOf(feeding, k, *sets[k]);
@@ -834,7 +885,12 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   // Circulation side: from the far ends towards the heater, mixing where segments join.
   auto returning = [this](size_t i) { return segments_[static_cast<size_t>(ownOrder_[i])]; };
   for (size_t i = 0; i < ownOrder_.size(); ++i) {
-    if (!copy) prefetch.ahead(i, ownOrder_.size(), returning);
+    if (hotApart_) {
+      hotApartAhead(ownOrder_, i);
+      prefetch.ahead(i, ownOrder_.size(), [this](size_t k) { return unlisted(ownOrder_, k); });
+    } else if (!copy) {
+      prefetch.ahead(i, ownOrder_.size(), returning);
+    }
     const auto s = static_cast<size_t>(ownOrder_[i]);
     mvkNetTeilstrecke& segment = *segments_[s];
     const bool junction = junction_[s] != 0;
@@ -867,6 +923,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       if (withLosses && quadratic_[s]) segmentLosses(s);
       continue;
     }
+    if (hotApart_ && hotFlat_[s]) {
+      ownApartHeat(s, sets);
+      continue;
+    }
     if (flowsPending_) pendingFlows(s, sets);
     ZirkDaten& record = *segment.zirkRecord;
     for (size_t k = 0; k < sets.size(); ++k) {
@@ -891,6 +951,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
 
 bool ZirkSimNetz::distributeWithTemperatures() {
   stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   if (!treeWrittenFirst()) {
     distribute(false, false);
     return temperatures(false, false, true);
@@ -933,6 +994,162 @@ void ZirkSimNetz::pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& 
   }
 }
 
+bool ZirkSimNetz::distributeWithTemperaturesHotApart() {
+  // The premise of computeTemperaturesVisiting: the pass cannot stop at a junction.
+  if (!valid_ || !treeWrittenFirst() || joinsOutside_ || !hotApartUsable()) return false;
+  stopHeat();
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
+  farEndPathFlows();
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], pendingSums_[k]);
+  flowsPending_ = true;
+  hotApart_ = true;
+  const bool done = temperatures(false, false, true);
+  flowsPending_ = false;
+  hotApart_ = false;
+  hotPending_ = true;
+  if (done) return true;
+  // As distributeWithTemperatures leaves a stopped pass.
+  writeHotApart(sets);
+  for (size_t s = 0; s < segments_.size(); ++s) pendingFlows(s, sets);
+  return false;
+}
+
+// The listed segments no junction mixes and that are no junction's (the trees and the components stay
+// over the run).
+bool ZirkSimNetz::hotApartUsable() {
+  if (hotListed_ >= 0) return hotListed_ != 0;
+  hotListed_ = 0;
+  const size_t count = segments_.size();
+  // The lists come with the segments' description (describeSegments).
+  if (listable_.size() != count) return false;
+  hotFlat_.assign(count, 0);
+  size_t flat = 0;
+  for (size_t s = 0; s < count; ++s)
+    // A junction's segment mixes the joining ones' records.
+    if (listable_[s] && !(own_[s] && junction_[s]) && !joined_[s]) {
+      hotFlat_[s] = 1;
+      ++flat;
+    }
+  hotKept_.resize(count);
+  hotListed_ = flat > 0 ? 1 : 0;
+  return hotListed_ != 0;
+}
+
+// pendingFlows and the hot-water side's visit of a kept segment: its components' flows, then
+// mvkNetTeilstrecke::calcZirkEnthalpy with the same operations in the same order, the segment's own
+// values kept apart.
+void ZirkSimNetz::hotApartHeat(size_t s, int up, const std::vector<const ZirkSimSatz*>& sets) {
+  const auto first = static_cast<size_t>(hotPartFirst_[s]);
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (size_t k = 0; k < sets.size(); ++k)
+    for (size_t j = first; j < last; ++j)
+      ((*hotPartRecords_[j]).*(sets[k]->werte)).massenstrom = pendingSums_[k][s];
+  HotKept& kept = hotKept_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const ZirkSimSatz& set = *sets[k];
+    const double massFlow = pendingSums_[k][s];
+    const auto from = static_cast<size_t>(up);
+    double temperature = up < 0           ? zirkSimStorageTemperature(set)
+                         : hotFlat_[from] ? hotKept_[from].tOut[k]
+                                          : ((*segments_[from]->zirkRecord).*(set.werte)).tAus;
+    kept.tIn[k] = temperature;
+    flatEnthalpy(s, set, temperature, massFlow, kept.hIn[k], kept.tOut[k], kept.hOut[k]);
+  }
+}
+
+// The circulation side's visit of a listed segment (not a junction's) and its enthalpy pass, on its
+// record as the pass does, from the lists: its flows, its inlet from the segment before it.
+void ZirkSimNetz::ownApartHeat(size_t s, const std::vector<const ZirkSimSatz*>& sets) {
+  ZirkDaten& record = *flatRecord_[s];
+  const auto first = static_cast<size_t>(hotPartFirst_[s]);
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const double flow = pendingSums_[k][s];
+    (record.*(sets[k]->werte)).massenstrom = flow;
+    for (size_t j = first; j < last; ++j) ((*hotPartRecords_[j]).*(sets[k]->werte)).massenstrom = flow;
+  }
+  const int child = child_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    ZirkWerte& values = record.*(sets[k]->werte);
+    double temperature = values.tEin;
+    if (child >= 0) temperature = ((*flatRecord_[static_cast<size_t>(child)]).*(sets[k]->werte)).tAus;
+    if (std::isfinite(temperature)) values.tEin = temperature;
+  }
+  for (const ZirkSimSatz* set : sets) {
+    ZirkWerte& values = record.*(set->werte);
+    flatEnthalpy(s, *set, values.tEin, values.massenstrom, record.*(set->enthalpieEin), values.tAus,
+                 record.*(set->enthalpieAus));
+    values.waermestrom = record.*(set->enthalpieEin) - record.*(set->enthalpieAus);
+  }
+}
+
+// One set of mvkNetTeilstrecke::calcZirkEnthalpy on the listed components of tree segment s, the same
+// operations in the same order: the entering enthalpy flow, the components' heat losses one after the
+// other, the outlet and the leaving enthalpy flow.
+void ZirkSimNetz::flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperature, double massFlow,
+                               double& enthalpyIn, double& outlet, double& enthalpyOut) {
+  WaterHeatCapacityAt capacity(temperature);
+  enthalpyIn = capacity(temperature) * massFlow * temperature;
+  const auto last = static_cast<size_t>(hotPartFirst_[s + 1]);
+  for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < last; ++j) {
+    ZirkDaten& own = *hotPartRecords_[j];
+    ZirkWerte& part = own.*(set.werte);
+    part.tEin = temperature;
+    part.massenstrom = massFlow;
+    own.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
+    hotParts_[j]->calcZirkHeatLoss();
+    temperature = part.tAus;
+  }
+  outlet = temperature;
+  enthalpyOut = temperature * massFlow * capacity(temperature);
+}
+
+// The listed segments of a pass's order a few places on: a circulation one's record, then the
+// components, then their records.
+void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
+  if (const size_t at = i + ZirkSimNetzPrefetch::kList; at < order.size()) {
+    const auto s = static_cast<size_t>(order[at]);
+    if (hotFlat_[s] && own_[s]) zirkPrefetchRecord(flatRecord_[s]);
+  }
+  auto parts = [this, &order](size_t at, auto&& each) {
+    if (at >= order.size()) return;
+    const auto s = static_cast<size_t>(order[at]);
+    for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < static_cast<size_t>(hotPartFirst_[s + 1]); ++j)
+      each(j);
+  };
+  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) { netPrefetchLine(hotParts_[j]); });
+  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchRecord(hotPartRecords_[j]); });
+}
+
+// A pass's segment at `k` of `order` that the lists do not hold (null past the end or if they do).
+const mvkNetTeilstrecke* ZirkSimNetz::unlisted(const LargeVector<int>& order, size_t k) const {
+  if (k >= order.size()) return nullptr;
+  const auto s = static_cast<size_t>(order[k]);
+  return hotFlat_[s] ? nullptr : segments_[s];
+}
+
+// The kept segments' records as the pass would have left them.
+void ZirkSimNetz::writeHotApart(const std::vector<const ZirkSimSatz*>& sets) {
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!hotFlat_[s] || own_[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    const HotKept& kept = hotKept_[s];
+    for (size_t k = 0; k < sets.size(); ++k) {
+      ZirkWerte& values = record.*(sets[k]->werte);
+      values.massenstrom = pendingSums_[k][s];
+      values.tEin = kept.tIn[k];
+      record.*(sets[k]->enthalpieEin) = kept.hIn[k];
+      values.tAus = kept.tOut[k];
+      record.*(sets[k]->enthalpieAus) = kept.hOut[k];
+      values.waermestrom = record.*(sets[k]->enthalpieEin) - record.*(sets[k]->enthalpieAus);
+    }
+    segment.workFlag = 1;
+  }
+  hotPending_ = false;
+}
+
 bool ZirkSimNetz::treeWrittenFirst() {
   // Pipe-in-pipe sections mark their runs done between the two sides.
   if (isInlinerZirkulation()) return false;
@@ -941,6 +1158,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
   std::vector<int> rank(segments_.size(), -1);
   for (size_t i = 0; i < ownOrder_.size(); ++i) rank[static_cast<size_t>(ownOrder_[i])] = static_cast<int>(i);
   joinsBefore_ = 1;
+  joined_.assign(segments_.size(), 0);
   for (size_t s = 0; s < segments_.size() && joinsBefore_; ++s) {
     if (!own_[s] || !junction_[s]) continue;
     const mvkNetBauteil* junction = segments_[s]->getBauteile().back();
@@ -955,6 +1173,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
         continue;
       }
       const auto t = static_cast<size_t>(*found);
+      joined_[t] = 1;
       if (own_[t] && rank[t] >= rank[s]) joinsBefore_ = 0;
     }
   }
@@ -962,6 +1181,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
 }
 
 void ZirkSimNetz::calculateSegments() {
+  if (hotPending_) writeHotApart(zirkSimAktiveSaetze());
   if (losses_) {
     writeBackHeat();
     losses_->current = false;

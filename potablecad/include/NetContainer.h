@@ -123,7 +123,8 @@ class mvkNetContainer {
   bool repairPressureDeficits();
   void assignFittingRoles(int flag);
   void markCriticalFliesswege();
-  void fillNetworkTotals();
+  // Lengths of calculations since keepSince that repeat are taken from them (see calculateAll).
+  void fillNetworkTotals(uint64_t keepSince = UINT64_MAX);
   // The checks of a run (SizingChecks.cpp); they file messages with the current installation.
   void addSubNetworkHint();
   void checkPipeMaterials();
@@ -132,7 +133,7 @@ class mvkNetContainer {
   void checkSupplyPressure();
   void checkStaticPressure();
   void checkHydrants();
-  void checkWaterVolumes();
+  void checkWaterVolumes(uint64_t keepSince = UINT64_MAX);
 
   const FliesswegList& getSupplyList() const { return supply; }
   const FliesswegList& getZirkList() const { return zirk; }

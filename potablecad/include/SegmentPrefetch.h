@@ -126,6 +126,65 @@ class SegmentPrefetch {
   uint64_t keepSince_;
 };
 
+// For a pass that reads only a segment's record, calculation trace and size and its first component's
+// walk mark (the network totals): those lines, its component list and that component.
+class SegmentTotalsPrefetch {
+ public:
+  explicit SegmentTotalsPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      netPrefetchLine(&segment->bauteile);
+      netPrefetchLine(&segment->calcRecord.supplyPressure);
+      netPrefetchLine(&segment->calcRecord.mediumFlags);
+      netPrefetchLine(&segment->calcLength);
+      netPrefetchLine(&segment->dimension.dn);
+      netPrefetchLine(&segment->dimension.innerDiameter);
+    }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      if (!segment->bauteile.empty()) netPrefetchLine(&segment->bauteile.front()->walkMarker);
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
+// For a pass that reads a segment's component list, record, size and number and its components' kinds
+// (no records; with `pipeSystems`, the components' pipe systems too): the size check, the pipe materials.
+class SegmentKindsPrefetch {
+ public:
+  explicit SegmentKindsPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool pipeSystems = false)
+      : segments_(segments), pipeSystems_(pipeSystems) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      netPrefetchLine(&segment->bauteile);
+      if (pipeSystems_) return;
+      netPrefetchLine(&segment->calcRecord.velocity);
+      netPrefetchLine(&segment->limitsScope);
+      netPrefetchLine(&segment->dimension.dn);
+      netPrefetchLine(&segment->number);
+    }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchLine(&component->typeCode);
+        if (pipeSystems_) netPrefetchLine(&component->pipeSystem);
+      }
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+  bool pipeSystems_;
+};
+
 // For a pass over the segments' flow parts (and with components, their components and records): the
 // segment's lines of its flow parts, children and components, then its flow-part container and
 // component list, then its components, then their records.

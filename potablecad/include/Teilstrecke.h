@@ -181,6 +181,12 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   bool calcWarm = false;           // the temperature it used was the hot water's
   float calcLength = 0;            // getLength after it (where it kept to itself)
   bool sized = false;
+  // What getSizingLimits asks that stays within the open MinSizeScope of that number, on a line its
+  // callers read anyway: which limit sets the maximum velocity (0: not asked yet) and ownMinSize
+  // (INT16_MIN: not asked yet).
+  mutable uint8_t velocityLimitMemo = 0;
+  mutable int16_t minSizeMemo = INT16_MIN;
+  mutable uint32_t limitsScope = 0;
   mvkNetTeilstrecke* parent = nullptr;
   std::unique_ptr<ZirkDaten> zirkRecord;
   // A linked riser outlet's segment: the segment of its riser inlet.
@@ -234,6 +240,18 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
 
+  // While a scope is open, a segment's minimum size from hydrants and draw-off points is asked once: the
+  // opener vouches that no flow part, ring marker, child link or point size is written meanwhile.
+  class MinSizeScope {
+   public:
+    MinSizeScope();
+    ~MinSizeScope();
+    MinSizeScope(const MinSizeScope&) = delete;
+    MinSizeScope& operator=(const MinSizeScope&) = delete;
+    // The open scope's number (0: none open).
+    static uint32_t current();
+  };
+
   // The trace of the last calculate: a segment whose components all keep to themselves
   // (designCheckStaysLocal), that lengthened no pipe and whose temperature stays, writes the same bits
   // when calculated again, unless something wrote to its inputs since. Only calculations are tracked:
@@ -245,6 +263,8 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // clock.
   static bool calculationsLocalSince(uint64_t since);
   bool calculationRepeats(uint64_t since) const;
+  // getLength, taken from the last calculation where that repeats since the clock (same caller's vow).
+  float lengthSince(uint64_t since) const { return calculationRepeats(since) ? calcLength : getLength(); }
   // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
   // setting and a calculation that repeats since the clock: both would write the same bits again.
   void setPipeSizeAndCalculate(int size, uint64_t since);
@@ -258,6 +278,8 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int ownMinSize() const;
   // Whether getMaxVelocity reads a valve's loss coefficient.
   bool maxVelocityReadsValves() const;
+  // Which limit sets the maximum velocity (see getMaxVelocity).
+  uint8_t velocityLimit() const;
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;
 };

@@ -2,10 +2,30 @@
 // The physical properties of water and the pressure losses of pipes and single resistances. Water
 // temperatures are in kelvin; the results are in SI units.
 
+#include <bit>
+#include <cstdint>
+
 // Density in kg/m³ (10 to 100 °C; outside, the bound).
 double waterDensity(double temperature);
 // Specific heat capacity in J/(kg·K) (10 to 100 °C).
 double waterHeatCapacity(double temperature);
+// The heat capacity at the temperature asked last, computed anew only where the temperature changed
+// (bit for bit): along components without heat loss it stays.
+class WaterHeatCapacityAt {
+ public:
+  explicit WaterHeatCapacityAt(double temperature)
+      : at_(temperature), value_(waterHeatCapacity(temperature)) {}
+  double operator()(double temperature) {
+    if (std::bit_cast<std::uint64_t>(temperature) != std::bit_cast<std::uint64_t>(at_)) {
+      at_ = temperature;
+      value_ = waterHeatCapacity(temperature);
+    }
+    return value_;
+  }
+
+ private:
+  double at_, value_;
+};
 // Thermal conductivity in W/(m·K) (10 to 100 °C).
 double waterThermalConductivity(double temperature);
 // Kinematic viscosity in m²/s (10 to 200 °C).

@@ -18,6 +18,7 @@ class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
+class ZirkDaten;
 
 class ZirkSimNetz {
  public:
@@ -58,6 +59,17 @@ class ZirkSimNetz {
   bool computeTemperaturesVisiting(Visit visited, void* context);
   // The trees' segments, in the places the passes number them.
   const auto& treeSegments() const { return segments_; }
+  // Whether the tree segment at `place` is on the hot-water side.
+  bool hotSide(size_t place) const { return own_[place] == 0; }
+  // distributeWithTemperatures() on per-run lists of the segments' components (no segment object read
+  // where a segment is no junction's and no junction mixes it), with the hot-water side's segments kept
+  // apart: their flows, temperatures and enthalpy flows stay here (their components' records are
+  // written as before) until the next computeTemperaturesVisiting(), which writes every such record
+  // before reading it. For components whose heat loss reads their own record alone (as
+  // distributeWithTemperatures), where that pass can run, for the loop that follows with it; nothing
+  // else may read a hot-water tree segment's record in between (the other passes write them first).
+  // False, and nothing done, elsewhere.
+  bool distributeWithTemperaturesHotApart();
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
   // Flows, temperatures and losses at the paths' present flows, a square-law segment's losses in the
@@ -181,4 +193,31 @@ class ZirkSimNetz {
   void* visitContext_ = nullptr;
   std::vector<double> outlets_;
   bool joinsOutside_ = false;  // a junction mixes a segment outside the trees (treeWrittenFirst)
+  // distributeWithTemperaturesHotApart: per tree segment whether a junction mixes it (treeWrittenFirst),
+  // whether its values are kept apart (a hot-water segment no junction mixes), its components with a
+  // record in the order its enthalpy pass takes them (from hotPartFirst_[s] to hotPartFirst_[s + 1]),
+  // and what its enthalpy pass would have left on its record.
+  struct HotKept {
+    double tIn[2], tOut[2], hIn[2], hOut[2];  // per active set
+  };
+  LargeVector<char> joined_;
+  LargeVector<char> hotFlat_;
+  LargeVector<int> hotPartFirst_;
+  LargeVector<mvkNetBauteil*> hotParts_;
+  LargeVector<ZirkDaten*> hotPartRecords_;
+  LargeVector<ZirkDaten*> flatRecord_;  // every tree segment's record
+  LargeVector<char> listable_;
+  void listSegment(size_t s);
+  LargeVector<HotKept> hotKept_;
+  bool hotApart_ = false;    // the pass keeping them apart runs
+  bool hotPending_ = false;  // their records wait for the next pass
+  int hotListed_ = -1;       // the lists above made (1), or not possible (0)
+  bool hotApartUsable();
+  void hotApartHeat(size_t s, int up, const std::vector<const ZirkSimSatz*>& sets);
+  void ownApartHeat(size_t s, const std::vector<const ZirkSimSatz*>& sets);
+  void flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperature, double massFlow, double& enthalpyIn,
+                    double& outlet, double& enthalpyOut);
+  void hotApartAhead(const LargeVector<int>& order, size_t i) const;
+  const mvkNetTeilstrecke* unlisted(const LargeVector<int>& order, size_t k) const;
+  void writeHotApart(const std::vector<const ZirkSimSatz*>& sets);
 };

@@ -174,7 +174,7 @@ void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t si
   for (size_t i = first; i < teilstrecken.size(); ++i) {
     if (prefix && !fromPrefix && i == prefix->count) prefix->length = length;
     const mvkNetTeilstrecke* segment = teilstrecken[i];
-    length += segment->calculationRepeats(since) ? segment->calcLength : segment->getLength();
+    length += segment->lengthSince(since);
   }
   if (prefix && !fromPrefix && prefix->count == teilstrecken.size()) prefix->length = length;
   if (!hasOpenEnd()) return;

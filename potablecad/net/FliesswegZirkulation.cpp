@@ -16,9 +16,10 @@ namespace {
 
 constexpr double kFliesswegZirkUnset = std::numeric_limits<double>::max();
 
-// Adds a segment's values of one set to the path's sums.
-void fliesswegZirkAddSegment(ZirkFliesswegWerte& sum, const ZirkWerte& segment, bool circulation,
-                             const ZirkWerte* valve) {
+// Adds a segment's values of one set to the path's sums (from its record, or as taken).
+template <typename Set, typename Valve>
+void fliesswegZirkAddSegment(ZirkFliesswegWerte& sum, const Set& segment, bool circulation,
+                             const Valve* valve) {
   if (circulation && sum.massenstrom == kFliesswegZirkUnset) sum.massenstrom = segment.massenstrom;
   sum.dpArmaturen += segment.dpArmaturen;
   sum.dpEinzelwiderstaende += segment.dpEinzelwiderstaende;
@@ -37,7 +38,8 @@ void fliesswegZirkClose(ZirkFliesswegWerte& sum) {
 namespace {
 
 // A path's sums from its segments in the walk order below; `each(visit)` calls visit(record, whether
-// the segment is a circulation segment, valve record) for each segment with a record.
+// the segment is a circulation segment, valve record) for each segment with a record: a ZirkDaten, or
+// anything with its opening pressure and its sets' flow, losses and kv under the same names.
 template <typename Walk>
 void fliesswegZirkSum(mvkNetFliessweg& path, Walk&& each) {
   path.resetZirkSums();
@@ -46,7 +48,7 @@ void fliesswegZirkSum(mvkNetFliessweg& path, Walk&& each) {
   const bool disinfection = zirkModusDesinfektionAktiv();
   if (regular) sums.betrieb.massenstrom = kFliesswegZirkUnset;
   if (disinfection) sums.desinfektion.massenstrom = kFliesswegZirkUnset;
-  each([&](const ZirkDaten& record, bool circulation, const ZirkDaten* valveRecord) {
+  each([&](const auto& record, bool circulation, const auto* valveRecord) {
     sums.oeffnungsdruck += record.oeffnungsdruck;
     if (regular)
       fliesswegZirkAddSegment(sums.betrieb, record.betrieb, circulation,
@@ -220,22 +222,10 @@ void ZirkPfadSummenAbbild::take(size_t position, const mvkNetTeilstrecke& segmen
 }
 
 void ZirkPfadSummenAbbild::sum(mvkZirkAnlage& installation) const {
-  // The taken values as records of their own: the sums then add in the very same order and way.
+  // The taken values stand for the segment's record and its valve's (their sets' kv): the sums add
+  // in the very same order and way.
   auto visitTaken = [](const Werte& taken, auto&& add) {
-    ZirkDaten record;
-    ZirkDaten valveRecord;
-    record.oeffnungsdruck = taken.oeffnungsdruck;
-    auto putSet = [](ZirkWerte& set, ZirkWerte& valveSet, const Werte::Satz& from) {
-      set.massenstrom = from.massenstrom;
-      set.dpArmaturen = from.dpArmaturen;
-      set.dpEinzelwiderstaende = from.dpEinzelwiderstaende;
-      set.dpRohr = from.dpRohr;
-      set.dpVentil = from.dpVentil;
-      valveSet.kv = from.kv;
-    };
-    putSet(record.betrieb, valveRecord.betrieb, taken.betrieb);
-    putSet(record.desinfektion, valveRecord.desinfektion, taken.desinfektion);
-    add(record, taken.circulation, taken.valve ? &valveRecord : nullptr);
+    add(taken, taken.circulation, taken.valve ? &taken : nullptr);
   };
   auto visit = [this, &visitTaken](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord,
                                    auto&& add) {

@@ -260,13 +260,18 @@ void checkNominalSizes(mvkNetAnlage* installation) {
   mvkReportUtil& messages = *installation->getReportList();
   mvkNetTeilstreckeIterator all(getNetContainer());
   const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
-  // The limits read the segments' flow parts, components and their records.
-  const SegmentPrefetch prefetch(segments);
-  const FlowPartsPrefetch parts(segments, false);
+  // The limits read the segments' flow parts, components and their records; within the run's scope
+  // the velocity pass left them on the segments: the components' kinds and the segments' own lines only.
+  const bool kept = mvkNetTeilstrecke::MinSizeScope::current() != 0;
+  const std::vector<mvkNetTeilstrecke*> none;
+  const SegmentPrefetch prefetch(kept ? none : segments);
+  const FlowPartsPrefetch parts(kept ? none : segments, false);
+  const SegmentKindsPrefetch kinds(kept ? segments : none);
   const std::string sizeTitle = langText("Hinweis Nennweite");
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
     parts.ahead(i);
+    kinds.ahead(i);
     mvkNetTeilstrecke* segment = segments[i];
     if (!segment->findBauteil(kTwRohr)) continue;
     int minSize = 0, maxSize = 0;

@@ -167,7 +167,56 @@ bool mvkNetTeilstrecke::getLocationText(bool lineBreaks, std::string& text) cons
   return !text.empty();
 }
 
+namespace {
+uint32_t teilstreckeMinSizeScopes = 0;
+uint32_t teilstreckeOpenMinSizeScope = 0;  // 0: none open
+}  // namespace
+
+mvkNetTeilstrecke::MinSizeScope::MinSizeScope() {
+  if (++teilstreckeMinSizeScopes == 0) ++teilstreckeMinSizeScopes;
+  teilstreckeOpenMinSizeScope = teilstreckeMinSizeScopes;
+}
+
+mvkNetTeilstrecke::MinSizeScope::~MinSizeScope() {
+  teilstreckeOpenMinSizeScope = 0;
+}
+
+uint32_t mvkNetTeilstrecke::MinSizeScope::current() {
+  return teilstreckeOpenMinSizeScope;
+}
+
+namespace {
+// Which limit sets a segment's maximum velocity, as kept within a MinSizeScope.
+enum TeilstreckeVelocityLimit : uint8_t {
+  kTeilstreckeVelocityUnknown = 0,
+  kTeilstreckeVelocityOwn,     // set on the segment
+  kTeilstreckeVelocityNoPipe,  // none, and no limit applies
+  kTeilstreckeVelocityNone,    // the method sets none
+  kTeilstreckeVelocityMax1,
+  kTeilstreckeVelocityMax2,
+  kTeilstreckeVelocityMax3,
+  kTeilstreckeVelocityMaxD,
+  kTeilstreckeVelocityMaxFlex,
+  kTeilstreckeVelocityByValves,  // the valves' loss coefficients (calculated values) decide: read each time
+};
+
+// The open scope's number, with the segment's memo made the scope's (what an earlier one kept forgotten).
+uint32_t teilstreckeOpenLimits(const mvkNetTeilstrecke& segment) {
+  const uint32_t scope = teilstreckeOpenMinSizeScope;
+  if (scope != 0 && segment.limitsScope != scope) {
+    segment.limitsScope = scope;
+    segment.minSizeMemo = INT16_MIN;
+    segment.velocityLimitMemo = kTeilstreckeVelocityUnknown;
+  }
+  return scope;
+}
+}  // namespace
+
 int mvkNetTeilstrecke::ownMinSize() const {
+  // Asked by the velocity pass, every search of the pressure sizing and the size check: within a scope
+  // the answer is kept on a line they read anyway, instead of walking parts, children and points again.
+  const uint32_t scope = teilstreckeOpenLimits(*this);
+  if (scope != 0 && minSizeMemo != INT16_MIN) return minSizeMemo;
   int minimum = -1;
   const int hydrants = flowParts->CountWithoutType();
   // The fire-water flow of hydrants, above 0.8 l/s, asks for a minimum size by their number.
@@ -186,6 +235,7 @@ int mvkNetTeilstrecke::ownMinSize() const {
       if (asked[i]->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
     }
   }
+  if (scope != 0) minSizeMemo = static_cast<int16_t>(minimum);
   return minimum;
 }
 
@@ -229,47 +279,75 @@ bool mvkNetTeilstrecke::maxVelocityReadsValves() const {
 }
 
 bool mvkNetTeilstrecke::getMaxVelocity(double& velocity) const {
-  if (location.values[1] > 0) {
-    velocity = location.values[1];
-    return true;
+  const uint32_t scope = teilstreckeOpenLimits(*this);
+  uint8_t limit = scope != 0 ? velocityLimitMemo : uint8_t{kTeilstreckeVelocityUnknown};
+  if (limit == kTeilstreckeVelocityUnknown) {
+    limit = velocityLimit();
+    if (scope != 0) velocityLimitMemo = limit;
   }
+  const C1988Config& config = getC1988Config();
   velocity = 100000.0;
+  switch (limit) {
+    case kTeilstreckeVelocityOwn:
+      velocity = location.values[1];
+      break;
+    case kTeilstreckeVelocityNoPipe:
+      return false;
+    case kTeilstreckeVelocityMax1:
+      velocity = config.vMax1;
+      break;
+    case kTeilstreckeVelocityMax2:
+      velocity = config.vMax2;
+      break;
+    case kTeilstreckeVelocityMax3:
+      velocity = config.vMax3;
+      break;
+    case kTeilstreckeVelocityMaxD:
+      velocity = config.vMaxD;
+      break;
+    case kTeilstreckeVelocityMaxFlex:
+      velocity = config.vMaxFlex;
+      break;
+    case kTeilstreckeVelocityByValves: {
+      float largest = 0;
+      for (const mvkNetBauteil* component : bauteile)
+        if (teilstreckeIsLimitValve(component->typeCode))
+          largest = std::max(largest, component->calcRecord->zetaSum);
+      velocity = largest >= 2.5f ? config.vMax3 : config.vMax2;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+uint8_t mvkNetTeilstrecke::velocityLimit() const {
+  if (location.values[1] > 0) return kTeilstreckeVelocityOwn;
   mvkNetBauteil* pipe = firstPipe();
-  if (!pipe) return false;
+  if (!pipe) return kTeilstreckeVelocityNoPipe;
   const C1988Config& config = getC1988Config();
   const bool houseConnection =
       !bauteile.empty() && bauteile[0]->typeCode == kTwHausanschluss && !bauteile[0]->isPrivateConnection();
   switch (config.method) {
     case C1988Config::kDin1988_3:
     case C1988Config::kVewin:
-    case C1988Config::kDin1988_300: {
-      if (houseConnection) {
-        velocity = config.vMax1;
-      } else if (pipe->queryConnection(11, nullptr, nullptr) != 0) {
-        velocity = config.vMaxFlex;
-      } else if (flowParts->HasContinuousFlow()) {
-        velocity = config.vMaxD;
-      } else {
-        float largest = 0;
-        for (const mvkNetBauteil* component : bauteile)
-          if (teilstreckeIsLimitValve(component->typeCode))
-            largest = std::max(largest, component->calcRecord->zetaSum);
-        velocity = largest >= 2.5f ? config.vMax3 : config.vMax2;
-      }
-      break;
+    case C1988Config::kDin1988_300:
+      if (houseConnection) return kTeilstreckeVelocityMax1;
+      if (pipe->queryConnection(11, nullptr, nullptr) != 0) return kTeilstreckeVelocityMaxFlex;
+      if (flowParts->HasContinuousFlow()) return kTeilstreckeVelocityMaxD;
+      return maxVelocityReadsValves() ? kTeilstreckeVelocityByValves : kTeilstreckeVelocityMax2;
+    case C1988Config::kSvgw: {
+      if (houseConnection)
+        return flowParts->CountWithoutType() > 0 ? kTeilstreckeVelocityMax2 : kTeilstreckeVelocityMax1;
+      const int withType = flowParts->CountWithType();
+      return withType > 5    ? kTeilstreckeVelocityMax3
+             : withType >= 2 ? kTeilstreckeVelocityMaxD
+                             : kTeilstreckeVelocityMaxFlex;
     }
-    case C1988Config::kSvgw:
-      if (houseConnection) {
-        velocity = flowParts->CountWithoutType() > 0 ? config.vMax2 : config.vMax1;
-      } else {
-        const int withType = flowParts->CountWithType();
-        velocity = withType > 5 ? config.vMax3 : withType >= 2 ? config.vMaxD : config.vMaxFlex;
-      }
-      break;
     default:
-      break;
+      return kTeilstreckeVelocityNone;
   }
-  return true;
 }
 
 std::string pipeSizeReason(int code, bool increasing) {

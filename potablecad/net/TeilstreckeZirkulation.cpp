@@ -247,17 +247,8 @@ void mvkNetTeilstrecke::calcZirkEnthalpy() {
     ZirkWerte& values = record.*(set.werte);
     double temperature = values.tEin;
     const double massFlow = values.massenstrom;
-    // The heat capacity anew only where the temperature changed: without heat loss it stays.
-    double heatCapacityAt = temperature;
-    double heatCapacity = waterHeatCapacity(temperature);
-    auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
-      if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
-        heatCapacityAt = at;
-        heatCapacity = waterHeatCapacity(at);
-      }
-      return heatCapacity;
-    };
-    record.*(set.enthalpieEin) = heatCapacity * massFlow * temperature;
+    WaterHeatCapacityAt capacity(temperature);
+    record.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
     // In flow direction (a circulation segment's components against their order), without a cursor
     // list: the simulation passes every segment several times per step.
     const size_t count = bauteile.size();

@@ -286,6 +286,42 @@ TEST_F(TeilstreckeTest, MaximumVelocity) {
   EXPECT_DOUBLE_EQ(velocity, 1.25);
 }
 
+TEST_F(TeilstreckeTest, LimitsKeptWithinARunFollowValvesAndStartAfreshInTheNext) {
+  C1988Config& config = getC1988Config();
+  config.method = C1988Config::kDin1988_300;
+  config.vMax2 = 2.2;
+  config.vMax3 = 3.3;
+  config.vMaxD = 4.4;
+  NetTestBauteil* valve = parts_.make(kTwZaehler, 2);
+  valve->calcRecord->zetaSum = 2.0f;
+  auto segment = makeNetTestSegment({parts_.make(kTwRohr, 2), valve});
+  NetTestBauteil* tap = parts_.make(kTwVerbraucher, 1);
+  tap->minSize = 20;
+  auto child = makeNetTestSegment({tap});
+  segment->addChildSegment(child.get());
+  int minimum = 0;
+  double velocity = 0;
+  {
+    mvkNetTeilstrecke::MinSizeScope run;
+    ASSERT_TRUE(segment->getSizingLimits(&minimum, nullptr, &velocity));
+    EXPECT_EQ(minimum, 20);
+    EXPECT_DOUBLE_EQ(velocity, 2.2);
+    // A valve's loss coefficient is a calculated value: asked anew within the run.
+    valve->calcRecord->zetaSum = 2.5f;
+    ASSERT_TRUE(segment->getSizingLimits(&minimum, nullptr, &velocity));
+    EXPECT_EQ(minimum, 20);
+    EXPECT_DOUBLE_EQ(velocity, 3.3);
+  }
+  // Between runs the points and flow parts may change: the next run asks again.
+  tap->minSize = 32;
+  segment->getFlowParts().AddFlux(1, 0.001, PartialFlux::kCold, PartialFlux::kContinuous,
+                                  PartialFlux::kCounted, 0);
+  mvkNetTeilstrecke::MinSizeScope next;
+  ASSERT_TRUE(segment->getSizingLimits(&minimum, nullptr, &velocity));
+  EXPECT_EQ(minimum, 32);
+  EXPECT_DOUBLE_EQ(velocity, 4.4);
+}
+
 TEST_F(TeilstreckeTest, ResetFilesOneMessageWithTheLastReason) {
   mvkReportUtil& messages = installationMessages();
   NetTestBauteil* a = parts_.make(kTwRohr, 2);

@@ -679,7 +679,10 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
   build(1.0);
   ZirkSimNetz net(system_);
   ASSERT_TRUE(net.valid());
-  auto temperatures = [&](bool onePass) {
+  // The flows and temperatures in one pass, apart, or with the hot-water segments kept apart until a
+  // pass that writes them: the flows' distribution, or a visiting pass (against one after a plain pass).
+  enum class Pass { apart, one, hotThenFlows, oneThenVisit, hotThenVisit };
+  auto temperatures = [&](Pass pass) {
     for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
       for (mvkNetTeilstrecke* s : *list) flows(s, 0);
     for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i) {
@@ -688,17 +691,32 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
       sums.desinfektion.massenstrom = 0.02 * static_cast<double>(i + 1);
     }
     ZirkModus = ZirkModusBetrieb;  // the paths' own flows, not the far ends'
-    if (onePass) {
-      distributeWithTemperatures(system_, net);
-    } else {
-      distributePathFlows(system_, net);
-      computeCirculationTemperatures(system_, net);
+    const ZirkSimNetz::Visit none = [](void*, size_t, mvkNetTeilstrecke&) {};
+    switch (pass) {
+      case Pass::apart:
+        distributePathFlows(system_, net);
+        computeCirculationTemperatures(system_, net);
+        break;
+      case Pass::one:
+      case Pass::oneThenVisit:
+        distributeWithTemperatures(system_, net);
+        break;
+      case Pass::hotThenFlows:
+      case Pass::hotThenVisit:
+        EXPECT_TRUE(net.distributeWithTemperaturesHotApart());
+        break;
+    }
+    if (pass == Pass::hotThenFlows) net.distributeFlows();
+    if (pass == Pass::oneThenVisit || pass == Pass::hotThenVisit) {
+      EXPECT_TRUE(net.computeTemperaturesVisiting(none, nullptr));
     }
     ZirkModus = ZirkModusBeide;
     return records();
   };
-  const std::vector<double> apart = temperatures(false);
-  EXPECT_EQ(temperatures(true), apart);
+  const std::vector<double> apart = temperatures(Pass::apart);
+  EXPECT_EQ(temperatures(Pass::one), apart);
+  EXPECT_EQ(temperatures(Pass::hotThenFlows), apart);
+  EXPECT_EQ(temperatures(Pass::hotThenVisit), temperatures(Pass::oneThenVisit));
   ASSERT_GT(system_.supplyTeilstrecken.front()->zirkRecord->betrieb.massenstrom, 0.09);
 }
 
