@@ -7,6 +7,7 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
+#include "SameBits.h"
 #include "SegmentPrefetch.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
@@ -26,6 +27,8 @@ constexpr int kPipeSizingMaxChain = 1 << 20;
 constexpr int kPipeSizingMaxHalvings = 200;
 // The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
+// The values the choice keeps of a segment of two components (two of its own, three a component).
+constexpr size_t kPipeSizingSeenPerSegment = 8;
 
 std::string pipeSizingWaitText(const std::string* variant) {
   return variant && getC1988Config().compareZeta != 0
@@ -79,8 +82,11 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       if (limit > 0 && minSize > limit) limit = minSize;
       const uint64_t since = mvkNetTeilstrecke::calcClock();
       segment->sizeByGradient(minSize, limit, gradient, false, memo);
-      // Its last write was the calculation at the size it keeps.
+      // Its last write was the calculation at the size it keeps: made now, or, when nothing was
+      // written now, one that repeats since the memos' clock (the sizing found it at that size).
       if (segment->calculationRepeats(since)) continue;
+      if (memo && mvkNetTeilstrecke::calcClock() == since && segment->calculationRepeats(memo->keepSince))
+        continue;
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
       continue;
     } else if (memos && segment->calculationRepeats((*memos)[i].keepSince)) {
@@ -300,6 +306,11 @@ bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
   return path->hasKind35Component();
 }
 
+// Whether the pressure sizing searches the path's gradient.
+bool pipeSizingSearches(const mvkNetFliessweg* path) {
+  return path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path);
+}
+
 // Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
 // pressure allows; 0, with the no-pressure error, when none is available. A path whose record holds
 // the sums of the kept pass of calculateAll (`kept`, see mvkNetContainer::keptSumsPass) is not walked:
@@ -340,8 +351,11 @@ class PipeSizingChoice {
     pathNumbersFrom_.push_back(0);
     // The paths through each segment, in array order: the segments are numbered in their work index
     // (given back in the destructor), the paths listed by segment number. No segment is sized yet.
+    plainWalk_.resize(paths.size());
+    walkedIn_.resize(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-      if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
+      const bool mixed = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
+      if (mixed) always_.push_back(i);
       for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
         segment->sized = false;
         const auto number = static_cast<size_t>(segment->workIndex);
@@ -353,22 +367,34 @@ class PipeSizingChoice {
         ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
         pathNumbers_.push_back(static_cast<uint32_t>(segment->workIndex));
       }
-      pathNumbersFrom_.push_back(pathNumbers_.size());
+      plainWalk_[i] = mixed ? kWalkMore : kWalkUnknown;
+      pathNumbersFrom_.push_back(static_cast<uint32_t>(pathNumbers_.size()));
       due_.push_back(i);
       entries_[i].due = true;
     }
-    size_t total = 0;
-    for (size_t& from : pathsFrom_) total += std::exchange(from, total);
+    uint32_t total = 0;
+    for (uint32_t& from : pathsFrom_) total += std::exchange(from, total);
     pathsFrom_.push_back(total);
     pathsThrough_.resize(total);
     seen_.resize(numbered_.size());
-    std::vector<size_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
+    // Room for the values of segments of two components (the most common), so that the list does not
+    // move while it fills.
+    seenValues_.reserve(numbered_.size() * kPipeSizingSeenPerSegment);
+    walkSeen_.resize(numbered_.size());
+    changedIn_.resize(numbered_.size());
+    seenClock_ = mvkNetTeilstrecke::calcClock();
+    lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
+    std::vector<uint32_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
     for (size_t i = 0; i < paths.size(); ++i)
       for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
-        pathsThrough_[filled[pathNumbers_[k]]++] = i;
+        pathsThrough_[filled[pathNumbers_[k]]++] = static_cast<uint32_t>(i);
   }
+  // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
-    for (mvkNetTeilstrecke* segment : numbered_) segment->workIndex = -1;
+    for (mvkNetTeilstrecke* segment : numbered_) {
+      segment->sized = false;
+      segment->workIndex = -1;
+    }
   }
   PipeSizingChoice(const PipeSizingChoice&) = delete;
   PipeSizingChoice& operator=(const PipeSizingChoice&) = delete;
@@ -388,15 +414,21 @@ class PipeSizingChoice {
   // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
   // wrote since; only the segments not known are read.
   void before(const mvkNetFliessweg* path) {
-    if (mvkNetTeilstrecke::calcClock() != seenClock_) forgetSeen();
+    if (mvkNetTeilstrecke::calcClock() != seenClock_) {
+      forgetSeen();
+      tracked_ = false;
+    }
+    ++searches_;
     beforeClock_ = mvkNetTeilstrecke::calcClock();
     const uint32_t* numbers = numbersOf(path);
+    if (numbers) plainWalk(chosenIndex_);
     for (size_t i = 0; i < path->teilstrecken.size(); ++i) {
       const mvkNetTeilstrecke* segment = path->teilstrecken[i];
       Seen& seen = seen_[numbers ? numbers[i] : static_cast<size_t>(segment->workIndex)];
       if (seen.at != kUnseen) continue;
-      seen.at = seenValues_.size();
+      seen.at = static_cast<uint32_t>(seenValues_.size());
       snapshot(segment, seenValues_);
+      if (numbers) walkSeen_[numbers[i]] = walkValues(segment);
       seen.nan = false;
       for (size_t k = seen.at; k < seenValues_.size(); ++k) seen.nan = seen.nan || std::isnan(seenValues_[k]);
     }
@@ -416,12 +448,23 @@ class PipeSizingChoice {
       now_.clear();
       snapshot(segment, now_);
       bool changed = false;
+      // What a walk of a path through it reads, to the bit.
+      bool walkChanged = false;
       seen.nan = false;
       for (size_t k = 0; k < now_.size(); ++k) {
         float& was = seenValues_[seen.at + k];
         changed = changed || !(now_[k] == was);
+        walkChanged = walkChanged || !sameBits(now_[k], was);
         was = now_[k];
         seen.nan = seen.nan || std::isnan(was);
+      }
+      if (numbers) {
+        const WalkValues values = walkValues(segment);
+        walkChanged = walkChanged || !walkSeen_[number].same(values);
+        walkSeen_[number] = values;
+        if (walkChanged) changedIn_[number] = searches_;
+      } else {
+        tracked_ = false;
       }
       if (!changed) continue;
       for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
@@ -431,11 +474,62 @@ class PipeSizingChoice {
         }
     }
     // Anything may have been written outside the path: every other segment is read again.
-    if (!local) forgetSeen();
+    if (!local) {
+      forgetSeen();
+      tracked_ = false;
+    }
+    // The search left the path's record as its walk writes it (its last write).
+    if (numbers) walkedIn_[chosenIndex_] = searches_;
     seenClock_ = mvkNetTeilstrecke::calcClock();
   }
 
+  // Whether the path (by index) was sized by a search.
+  bool searched(size_t index) const { return walkedIn_[index] != 0; }
+  // Whether the path's record holds what calculateSince(keepSince) would write now: its search left it
+  // so, nothing but the searches' calculations wrote since, and none of them changed a value its walk
+  // reads of its segments (a path whose walk does more than write the record is walked).
+  bool walkCurrent(size_t index) const {
+    if (!tracked_ || walkedIn_[index] == 0 || plainWalk_[index] != kWalkPlain ||
+        mvkNetTeilstrecke::calcClock() != seenClock_ || mvkNetTeilstrecke::lengthEditCount() != lengthEdits_)
+      return false;
+    for (size_t k = pathNumbersFrom_[index]; k < pathNumbersFrom_[index + 1]; ++k)
+      if (changedIn_[pathNumbers_[k]] > walkedIn_[index]) return false;
+    return true;
+  }
+
  private:
+  // Whether a walk of the path (by index) does no more than write its record: no mixed-water end, which
+  // calculates, and no circulation values, which add up. Asked when the path is chosen: its search reads
+  // its segments then.
+  bool plainWalk(size_t index) {
+    if (plainWalk_[index] == kWalkUnknown) {
+      const std::vector<mvkNetTeilstrecke*>& segments = installation_.fliesswege[index]->teilstrecken;
+      const bool zirk = std::any_of(segments.begin(), segments.end(), [](const mvkNetTeilstrecke* segment) {
+        return segment->zirkRecord != nullptr;
+      });
+      plainWalk_[index] = zirk ? kWalkMore : kWalkPlain;
+    }
+    return plainWalk_[index] == kWalkPlain;
+  }
+  enum : uint8_t { kWalkUnknown, kWalkPlain, kWalkMore };
+
+  // What a path's walk reads of a segment besides the values of snapshot.
+  struct WalkValues {
+    float additionalLoss = 0, singleLoss = 0, frictionLoss = 0, length = 0;
+    uint16_t medium = 0;
+    bool same(const WalkValues& other) const {
+      return sameBits(additionalLoss, other.additionalLoss) && sameBits(singleLoss, other.singleLoss) &&
+             sameBits(frictionLoss, other.frictionLoss) && sameBits(length, other.length) &&
+             medium == other.medium;
+    }
+  };
+  WalkValues walkValues(const mvkNetTeilstrecke* segment) const {
+    const BerechnungsWerte& record = segment->calcRecord;
+    return {record.additionalLoss, record.singleLoss, record.frictionLoss,
+            segment->calculationRepeats(keepSince_) ? segment->calcLength : segment->getLength(),
+            record.mediumFlags};
+  }
+
   struct Entry {
     double gradient = 0;
     bool due = false;     // to be worked out in the next round
@@ -496,8 +590,11 @@ class PipeSizingChoice {
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
     chosenIndex_ = index;
-    // The chosen path's record is brought up to date, as the plain choice leaves it.
-    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculateSince(keepSince_);
+    // The chosen path's record is brought up to date, as the plain choice leaves it; a search's first
+    // trial does that before anything reads it, when the walk does no more.
+    if (!std::binary_search(workedOut.begin(), workedOut.end(), index) &&
+        !(plainWalk(index) && pipeSizingSearches(chosen)))
+      chosen->calculateSince(keepSince_);
     return chosen;
   }
 
@@ -520,9 +617,9 @@ class PipeSizingChoice {
   }
 
   // Where a segment's values start in seenValues_ (kUnseen: not known); whether one is not a number.
-  static constexpr size_t kUnseen = std::numeric_limits<size_t>::max();
+  static constexpr uint32_t kUnseen = std::numeric_limits<uint32_t>::max();
   struct Seen {
-    size_t at = kUnseen;
+    uint32_t at = kUnseen;
     bool nan = false;
   };
 
@@ -536,16 +633,25 @@ class PipeSizingChoice {
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
   std::vector<mvkNetTeilstrecke*> numbered_;
-  std::vector<size_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
-  std::vector<size_t> pathsThrough_;     // path indices, by segment number
-  std::vector<size_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
-  std::vector<uint32_t> pathNumbers_;    // the numbers of the paths' segments, path by path
-  size_t chosenIndex_ = SIZE_MAX;        // the index of the path chosen last
-  std::vector<Seen> seen_;               // by segment number
+  // Flat per-run lists, narrow so that they take few lines.
+  std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
+  std::vector<uint32_t> pathsThrough_;     // path indices, by segment number
+  std::vector<uint32_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
+  std::vector<uint32_t> pathNumbers_;      // the numbers of the paths' segments, path by path
+  size_t chosenIndex_ = SIZE_MAX;          // the index of the path chosen last
+  std::vector<Seen> seen_;                 // by segment number
   std::vector<float> seenValues_;
   std::vector<float> now_;
   uint64_t seenClock_ = 0;    // the clock when the seen values were last brought up to date
   uint64_t beforeClock_ = 0;  // the clock at `before`
+  // Which path records are still what their walk writes (walkCurrent).
+  std::vector<uint8_t> plainWalk_;    // by path index: kWalkPlain when a walk only writes the record
+  std::vector<uint32_t> walkedIn_;    // by path index: the search that sized it (0: none)
+  std::vector<uint32_t> changedIn_;   // by segment number: the last search that changed its walk values
+  std::vector<WalkValues> walkSeen_;  // by segment number
+  uint32_t searches_ = 0;
+  bool tracked_ = true;  // every write since the start was a search's calculation, compared after it
+  uint64_t lengthEdits_ = 0;
 };
 
 }  // namespace
@@ -639,19 +745,22 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
       if (const mvkNetFliessweg* soon =
               choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
         netPrefetchPathStage(*soon, stage);
-    if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
+    if (pipeSizingSearches(path)) {
       choice.before(path);
       if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
       choice.after(path);
     }
     pipeSizingMarkSized(path, true);
   }
-  for (mvkNetFliessweg* path : paths) {
-    if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
-      path->calculateSince(since);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    mvkNetFliessweg* path = paths[i];
+    if (choice.searched(i) || pipeSizingSearches(path)) {
+      if (!choice.walkCurrent(i)) path->calculateSince(since);
       while (path->calcRecord.getRemainingPressure() < 0 && raiseLastSizeStep(path)) path->calculate(true);
     }
-    pipeSizingMarkSized(path, false);
+    // The segments' marks are cleared by the choice.
+    path->calcRecord.sized = false;
+    path->noteRecordWrite();
   }
   calcWaitProgress(waitText, 100);
 }

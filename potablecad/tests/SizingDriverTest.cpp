@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -461,7 +462,19 @@ struct SizingChoiceResult {
   std::vector<int32_t> order;
   std::vector<int32_t> sizes;
   std::vector<std::string> messages;
+  // Flow paths with an open end whose record and length differ from what a walk now gives.
+  std::vector<int32_t> staleRecords;
 };
+
+// A flow path's sums and length, bit for bit.
+std::vector<uint32_t> sizingChoicePathBits(const mvkNetFliessweg& path) {
+  const BerechnungsWerte& r = path.calcRecord;
+  std::vector<uint32_t> bits{r.mediumFlags};
+  for (float value : {path.length, r.height, r.constantLoss, r.additionalLoss, r.singleLoss, r.frictionLoss,
+                      r.supplyPressure, r.minFlowPressure, r.pressureGain})
+    bits.push_back(std::bit_cast<uint32_t>(value));
+  return bits;
+}
 
 // A tee whose constant loss follows its size (as a meter's does), with a check that keeps to itself.
 class SizingSizedLossTee : public NetTestBauteil {
@@ -506,6 +519,12 @@ SizingChoiceResult sizingChoiceRun(bool plain, float supplyPressure, bool sizedL
     result.sizes.push_back(segment->dimension.dn);
   const mvkReportUtil& list = *network.currentAnlage->getReportList();
   for (size_t i = 0; i < list.getCount(); ++i) result.messages.push_back(list.getAt(i).text);
+  for (mvkNetFliessweg* path : network.currentAnlage->fliesswege) {
+    if (!path->hasOpenEnd()) continue;
+    const std::vector<uint32_t> left = sizingChoicePathBits(*path);
+    path->calculate(false);
+    if (sizingChoicePathBits(*path) != left) result.staleRecords.push_back(path->number);
+  }
   return result;
 }
 
@@ -536,6 +555,15 @@ TEST_F(SizingChoiceSized, KeptGradientsFollowLossesThatChangeWithTheSizes) {
     // The first riser was sized up, so its losses changed during the choice.
     EXPECT_GT(plain.sizes[1], 10) << supply;
   }
+}
+
+TEST_F(SizingChoiceSized, PathRecordsLeftAreThoseOfAWalk) {
+  // Supplies at which segments of paths sized before are sized anew during the choice, and at the end
+  // no size is raised.
+  for (float supply : {275000.0f, 215000.0f})
+    for (bool plain : {true, false})
+      EXPECT_EQ(sizingChoiceRun(plain, supply, true).staleRecords, std::vector<int32_t>{})
+          << supply << (plain ? " plain" : " kept");
 }
 
 }  // namespace
