@@ -207,6 +207,9 @@ class ZirkSimNetz {
   LargeVector<ZirkDaten*> hotPartRecords_;
   LargeVector<ZirkDaten*> flatRecord_;  // every tree segment's record
   LargeVector<char> listable_;
+  // Per tree segment: each listed component's losses, called again on what they left, write the same
+  // (zirkLossesRepeat), so a kept segment's enthalpy pass on the same inlets and flows repeats its values.
+  LargeVector<char> repeats_;
   void listSegment(size_t s);
   LargeVector<HotKept> hotKept_;
   bool hotApart_ = false;    // the pass keeping them apart runs
@@ -220,4 +223,5 @@ class ZirkSimNetz {
   void hotApartAhead(const LargeVector<int>& order, size_t i) const;
   const mvkNetTeilstrecke* unlisted(const LargeVector<int>& order, size_t k) const;
   void writeHotApart(const std::vector<const ZirkSimSatz*>& sets);
+  void writeKept(size_t s, const std::vector<const ZirkSimSatz*>& sets);
 };
