@@ -1073,7 +1073,8 @@ void ZirkSimNetz::hotApartHeat(size_t s, int up, const std::vector<const ZirkSim
                          : hotFlat_[from] ? hotKept_[from].tOut[k]
                                           : ((*segments_[from]->zirkRecord).*(set.werte)).tAus;
     kept.tIn[k] = temperature;
-    flatEnthalpy(s, set, temperature, massFlow, kept.hIn[k], kept.tOut[k], kept.hOut[k]);
+    double enthalpyIn = 0, enthalpyOut = 0;
+    flatEnthalpy(s, set, temperature, massFlow, enthalpyIn, kept.tOut[k], enthalpyOut);
   }
 }
 
@@ -1162,11 +1163,13 @@ void ZirkSimNetz::writeKept(size_t s, const std::vector<const ZirkSimSatz*>& set
   const HotKept& kept = hotKept_[s];
   for (size_t k = 0; k < sets.size(); ++k) {
     ZirkWerte& values = record.*(sets[k]->werte);
-    values.massenstrom = pendingSums_[k][s];
+    const double massFlow = pendingSums_[k][s];
+    values.massenstrom = massFlow;
     values.tEin = kept.tIn[k];
-    record.*(sets[k]->enthalpieEin) = kept.hIn[k];
+    // flatEnthalpy's operations: its capacity is the one at the temperature's very bits.
+    record.*(sets[k]->enthalpieEin) = waterHeatCapacity(kept.tIn[k]) * massFlow * kept.tIn[k];
     values.tAus = kept.tOut[k];
-    record.*(sets[k]->enthalpieAus) = kept.hOut[k];
+    record.*(sets[k]->enthalpieAus) = kept.tOut[k] * massFlow * waterHeatCapacity(kept.tOut[k]);
     values.waermestrom = record.*(sets[k]->enthalpieEin) - record.*(sets[k]->enthalpieAus);
   }
   segment.workFlag = 1;

@@ -196,9 +196,10 @@ class ZirkSimNetz {
   // distributeWithTemperaturesHotApart: per tree segment whether a junction mixes it (treeWrittenFirst),
   // whether its values are kept apart (a hot-water segment no junction mixes), its components with a
   // record in the order its enthalpy pass takes them (from hotPartFirst_[s] to hotPartFirst_[s + 1]),
-  // and what its enthalpy pass would have left on its record.
+  // and what its enthalpy pass would have left on its record (the enthalpy flows follow from the
+  // temperatures and the flow: writeKept).
   struct HotKept {
-    double tIn[2], tOut[2], hIn[2], hOut[2];  // per active set
+    double tIn[2], tOut[2];  // per active set
   };
   LargeVector<char> joined_;
   LargeVector<char> hotFlat_;
