@@ -461,6 +461,7 @@ void ZirkSimNetz::listSegment(size_t s) {
     hotPartFirst_.assign(segments_.size() + 1, 0);
     flatRecord_.assign(segments_.size(), nullptr);
     listable_.assign(segments_.size(), 0);
+    repeats_.assign(segments_.size(), 0);
     hotParts_.clear();
     hotPartRecords_.clear();
   }
@@ -472,14 +473,17 @@ void ZirkSimNetz::listSegment(size_t s) {
   const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
   if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return;
   const bool reversed = segment.hasFlag(kTwZirkulation);
+  bool repeats = true;
   for (size_t k = 0; k < parts.size(); ++k) {
     mvkNetBauteil* component = parts[reversed ? parts.size() - 1 - k : k];
     if (!component->zirkRecord) continue;
     hotParts_.push_back(component);
     hotPartRecords_.push_back(component->zirkRecord.get());
+    repeats = repeats && component->zirkLossesRepeat();
   }
   hotPartFirst_[s + 1] = static_cast<int>(hotParts_.size());
   listable_[s] = 1;
+  repeats_[s] = repeats ? 1 : 0;
 }
 
 // What the passes read of a tree segment's components: its junction, pump, riser valve, whether its
@@ -824,6 +828,21 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       hotApartHeat(u, up, sets);
       continue;
     }
+    // A kept segment on the inlets it was kept with: the first pass left its components as their enthalpy
+    // pass would again (nothing wrote to them since, their losses repeat), its record takes the kept values.
+    if (visited_ && hotPending_ && hotFlat_[u] && repeats_[u] && !withLosses) {
+      bool same = true;
+      for (size_t k = 0; k < sets.size() && same; ++k) {
+        const double inlet =
+            up < 0 ? zirkSimStorageTemperature(*sets[k]) : outletOf(static_cast<size_t>(up), k, *sets[k]);
+        same = sameBits(inlet, hotKept_[u].tIn[k]);
+      }
+      if (same) {
+        writeKept(u, sets);
+        handOver(u);
+        continue;
+      }
+    }
     if (flowsPending_) pendingFlows(u, sets);
     mvkNetTeilstrecke& segment = *segments_[u];
     // A kept record gets its flow back (its components kept theirs).
@@ -1053,7 +1072,8 @@ void ZirkSimNetz::hotApartHeat(size_t s, int up, const std::vector<const ZirkSim
                          : hotFlat_[from] ? hotKept_[from].tOut[k]
                                           : ((*segments_[from]->zirkRecord).*(set.werte)).tAus;
     kept.tIn[k] = temperature;
-    flatEnthalpy(s, set, temperature, massFlow, kept.hIn[k], kept.tOut[k], kept.hOut[k]);
+    double enthalpyIn = 0, enthalpyOut = 0;
+    flatEnthalpy(s, set, temperature, massFlow, enthalpyIn, kept.tOut[k], enthalpyOut);
   }
 }
 
@@ -1130,23 +1150,28 @@ const mvkNetTeilstrecke* ZirkSimNetz::unlisted(const LargeVector<int>& order, si
 
 // The kept segments' records as the pass would have left them.
 void ZirkSimNetz::writeHotApart(const std::vector<const ZirkSimSatz*>& sets) {
-  for (size_t s = 0; s < segments_.size(); ++s) {
-    if (!hotFlat_[s] || own_[s]) continue;
-    mvkNetTeilstrecke& segment = *segments_[s];
-    ZirkDaten& record = *segment.zirkRecord;
-    const HotKept& kept = hotKept_[s];
-    for (size_t k = 0; k < sets.size(); ++k) {
-      ZirkWerte& values = record.*(sets[k]->werte);
-      values.massenstrom = pendingSums_[k][s];
-      values.tEin = kept.tIn[k];
-      record.*(sets[k]->enthalpieEin) = kept.hIn[k];
-      values.tAus = kept.tOut[k];
-      record.*(sets[k]->enthalpieAus) = kept.hOut[k];
-      values.waermestrom = record.*(sets[k]->enthalpieEin) - record.*(sets[k]->enthalpieAus);
-    }
-    segment.workFlag = 1;
-  }
+  for (size_t s = 0; s < segments_.size(); ++s)
+    if (hotFlat_[s] && !own_[s]) writeKept(s, sets);
   hotPending_ = false;
+}
+
+// A kept hot-water segment's record as its enthalpy pass leaves it.
+void ZirkSimNetz::writeKept(size_t s, const std::vector<const ZirkSimSatz*>& sets) {
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  const HotKept& kept = hotKept_[s];
+  for (size_t k = 0; k < sets.size(); ++k) {
+    ZirkWerte& values = record.*(sets[k]->werte);
+    const double massFlow = pendingSums_[k][s];
+    values.massenstrom = massFlow;
+    values.tEin = kept.tIn[k];
+    // flatEnthalpy's operations: its capacity is the one at the temperature's very bits.
+    record.*(sets[k]->enthalpieEin) = waterHeatCapacity(kept.tIn[k]) * massFlow * kept.tIn[k];
+    values.tAus = kept.tOut[k];
+    record.*(sets[k]->enthalpieAus) = kept.tOut[k] * massFlow * waterHeatCapacity(kept.tOut[k]);
+    values.waermestrom = record.*(sets[k]->enthalpieEin) - record.*(sets[k]->enthalpieAus);
+  }
+  segment.workFlag = 1;
 }
 
 bool ZirkSimNetz::treeWrittenFirst() {

@@ -197,9 +197,10 @@ class ZirkSimNetz {
   // distributeWithTemperaturesHotApart: per tree segment whether a junction mixes it (treeWrittenFirst),
   // whether its values are kept apart (a hot-water segment no junction mixes), its components with a
   // record in the order its enthalpy pass takes them (from hotPartFirst_[s] to hotPartFirst_[s + 1]),
-  // and what its enthalpy pass would have left on its record.
+  // and what its enthalpy pass would have left on its record (the enthalpy flows follow from the
+  // temperatures and the flow: writeKept).
   struct HotKept {
-    double tIn[2], tOut[2], hIn[2], hOut[2];  // per active set
+    double tIn[2], tOut[2];  // per active set
   };
   LargeVector<char> joined_;
   LargeVector<char> hotFlat_;
@@ -208,6 +209,9 @@ class ZirkSimNetz {
   LargeVector<ZirkDaten*> hotPartRecords_;
   LargeVector<ZirkDaten*> flatRecord_;  // every tree segment's record
   LargeVector<char> listable_;
+  // Per tree segment: each listed component's losses, called again on what they left, write the same
+  // (zirkLossesRepeat), so a kept segment's enthalpy pass on the same inlets and flows repeats its values.
+  LargeVector<char> repeats_;
   void listSegment(size_t s);
   LargeVector<HotKept> hotKept_;
   bool hotApart_ = false;    // the pass keeping them apart runs
@@ -221,4 +225,5 @@ class ZirkSimNetz {
   void hotApartAhead(const LargeVector<int>& order, size_t i) const;
   const mvkNetTeilstrecke* unlisted(const LargeVector<int>& order, size_t k) const;
   void writeHotApart(const std::vector<const ZirkSimSatz*>& sets);
+  void writeKept(size_t s, const std::vector<const ZirkSimSatz*>& sets);
 };

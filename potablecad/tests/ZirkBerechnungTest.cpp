@@ -52,8 +52,10 @@ class ZirkBerechnungPart : public NetTestBauteil {
     }
   }
   bool zirkPassStaysLocal() const override { return local; }
+  // Without carry or the driver's flag the losses follow from the inlets and flows alone.
+  bool zirkLossesRepeat() const override { return repeats && !carry && !(zirkRecord && zirkRecord->inliner); }
   double loss = 0, r = 0, drop = 0, heat = 0;  // heat: a fixed heat loss (W) instead of the drop's
-  bool carry = false, local = false;
+  bool carry = false, local = false, repeats = false;
 };
 
 class ZirkBerechnungTest : public ::testing::Test {
@@ -659,12 +661,15 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
     system_.pumpen.clear();
     system_.strangventile.clear();
   };
-  // A marked segment holds pipe-in-pipe parts: it waits for the driver's flag.
-  auto run = [&](bool local, bool marked) {
+  // A marked segment holds pipe-in-pipe parts: it waits for the driver's flag. Losses that repeat carry
+  // nothing from one calculation to the next.
+  auto run = [&](bool local, bool marked, bool repeats = false) {
     build(1.0);
     for (const auto& p : parts_) {
-      p->carry = true;
+      p->carry = !repeats;
+      p->repeats = repeats;
       p->local = local;
+      if (p->medium == kTwWarm) p->drop = 0.5;  // the hot-water side cools too
     }
     if (marked) system_.zirkFliesswege[1]->teilstrecken.back()->zirkRecord->inliner = 1;
     EXPECT_EQ(system_.passesStayLocal(), local);
@@ -674,9 +679,12 @@ TEST_F(ZirkTreiberTest, SegmentPassesInARowGiveThePassesResults) {
     return values;
   };
   for (bool marked : {false, true}) EXPECT_EQ(run(true, marked), run(false, marked)) << marked;
+  EXPECT_EQ(run(true, false, true), run(false, false, true));
   EXPECT_NE(run(true, true), run(true, false));
 
   build(1.0);
+  // The visiting pass takes the kept values of segments whose losses repeat.
+  for (const auto& p : parts_) p->repeats = true;
   ZirkSimNetz net(system_);
   ASSERT_TRUE(net.valid());
   // The flows and temperatures in one pass, apart, or with the hot-water segments kept apart until a
