@@ -265,7 +265,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       calcDriverResetSegment(*segment, maxSubNetLevel);
   if (maxSubNetLevel > 1) addSubNetworkHint();
-  checkPipeMaterials();
+  const bool reducers = checkPipeMaterials();
   prepareZirkDaten();
   assignFittingRoles(0);
   assignFittingRoles(1);
@@ -310,7 +310,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   checkVenturiNozzles();
   if (rings) mvkNetTeilstrecke::invalidateCalculations();
   checkSupplyPressure();
-  checkStaticPressure();
+  checkStaticPressure(reducers);
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
   sizingStatus = 2;

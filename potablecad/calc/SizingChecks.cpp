@@ -227,14 +227,17 @@ void mvkNetContainer::addSubNetworkHint() {
       0, 0, nullptr, false);
 }
 
-void mvkNetContainer::checkPipeMaterials() {
-  if (!currentAnlage || !supply.head || !supply.head->path) return;
+bool mvkNetContainer::checkPipeMaterials() {
+  if (!currentAnlage || !supply.head || !supply.head->path) return true;
+  bool reducers = false;
   mvkReportUtil& list = *currentAnlage->getReportList();
   const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
   const SegmentKindsPrefetch prefetch(segments, true);
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
     mvkNetTeilstrecke* segment = segments[i];
+    // The components' kinds are at hand here: the static-pressure check need not search every path.
+    if (!reducers) reducers = segment->findBauteil(kTwDruckminderer) != nullptr;
     const mvkNetBauteil* first = segment->findBauteil(kTwRohr);
     if (!first) continue;
     // The first pipe's name only where another pipe with a pipe system is compared with it.
@@ -253,6 +256,7 @@ void mvkNetContainer::checkPipeMaterials() {
           segment->number + 1, nullptr, true);
     }
   }
+  return reducers;
 }
 
 void mvkNetContainer::enforceFallingSizes(uint64_t keepSince) {
@@ -328,15 +332,21 @@ void mvkNetContainer::checkSupplyPressure() {
   }
 }
 
-void mvkNetContainer::checkStaticPressure() {
+void mvkNetContainer::checkStaticPressure(bool searchReducers) {
   if (!currentAnlage || !supply.head) return;
   mvkReportUtil& list = *currentAnlage->getReportList();
   const double limit = getC1988Config().maxStaticPressure;
-  int reducers = 0;
-  if (mvkNetErfassung* capture = getNetErfassung())
-    for (size_t i = 0; i < capture->getCount(); ++i)
-      if (auto* component = dynamic_cast<mvkNetBauteil*>(capture->getAt(i)))
-        reducers += component->typeCode == kTwDruckminderer ? 1 : 0;
+  // The captured reducers are counted only when a path's pressure is too high.
+  int reducers = -1;
+  const auto countReducers = [&reducers] {
+    if (reducers >= 0) return reducers;
+    reducers = 0;
+    if (mvkNetErfassung* capture = getNetErfassung())
+      for (size_t i = 0; i < capture->getCount(); ++i)
+        if (auto* component = dynamic_cast<mvkNetBauteil*>(capture->getAt(i)))
+          reducers += component->typeCode == kTwDruckminderer ? 1 : 0;
+    return reducers;
+  };
   std::string numbers;
   mvkNetFliessweg* highest = nullptr;
   double highestPressure = std::numeric_limits<float>::lowest();
@@ -346,16 +356,18 @@ void mvkNetContainer::checkStaticPressure() {
     const BerechnungsWerte& record = path.calcRecord;
     double pressure =
         static_cast<double>(record.pressureGain) + record.supplyPressure - pressureFromHeight(record);
-    for (const mvkNetTeilstrecke* segment : path.teilstrecken)
-      if (const mvkNetBauteil* reducer = segment->findBauteil(kTwDruckminderer);
-          reducer && reducer->calcRecord)
-        pressure -= static_cast<double>(reducer->calcRecord->constantLoss) + reducer->calcRecord->singleLoss;
+    if (searchReducers)
+      for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+        if (const mvkNetBauteil* reducer = segment->findBauteil(kTwDruckminderer);
+            reducer && reducer->calcRecord)
+          pressure -=
+              static_cast<double>(reducer->calcRecord->constantLoss) + reducer->calcRecord->singleLoss;
     if (!path.hasOpenEnd() || pressure <= limit) continue;
     if (pressure > highestPressure) {
       highestPressure = pressure;
       highest = &path;
     }
-    if (reducers == 0) {
+    if (countReducers() == 0) {
       if (!numbers.empty()) numbers += ",";
       numbers += std::to_string(path.number);
     } else {
@@ -368,7 +380,7 @@ void mvkNetContainer::checkStaticPressure() {
           path.number, 0, nullptr, true);
     }
   }
-  if (reducers == 0 && !numbers.empty())
+  if (!numbers.empty())
     sizingChecksHint(
         list, 3, "Hinweis Ruhedruck-Prüfung",
         formatLangText("Fließwege Nr. %s\n Maximaler Ruhedruck wurde überschritten.\n Abhilfe: Einbau "

@@ -127,11 +127,13 @@ class mvkNetContainer {
   void fillNetworkTotals(uint64_t keepSince = UINT64_MAX);
   // The checks of a run (SizingChecks.cpp); they file messages with the current installation.
   void addSubNetworkHint();
-  void checkPipeMaterials();
+  // Also tells whether a supply segment holds a pressure reducer (the static-pressure check's search).
+  bool checkPipeMaterials();
   // Calculations since keepSince that repeat are kept (see calculateAll).
   void enforceFallingSizes(uint64_t keepSince = UINT64_MAX);
   void checkSupplyPressure();
-  void checkStaticPressure();
+  // searchReducers false: no supply segment holds a pressure reducer (checkPipeMaterials said so this run).
+  void checkStaticPressure(bool searchReducers = true);
   void checkHydrants();
   void checkWaterVolumes(uint64_t keepSince = UINT64_MAX);
 

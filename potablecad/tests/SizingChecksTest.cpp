@@ -86,6 +86,26 @@ TEST_F(SizingChecks, WithoutReducersExceededStaticPressuresMakeOneListedHint) {
   EXPECT_EQ(list().getAt(0).level, 1003);
 }
 
+TEST_F(SizingChecks, AReducerInASegmentWithoutPipeLowersTheStaticPressure) {
+  getC1988Config().maxStaticPressure = 500000;
+  struct Case {
+    float reducerLoss;
+    size_t hints;
+  } cases[] = {{200000, 0}, {50000, 1}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    NetTestBauteil* reducer = part(kTwDruckminderer);
+    reducer->calcRecord->constantLoss = c.reducerLoss;
+    mvkNetTeilstrecke* fed = segment({start(600000), pipe(1)}, 0);
+    mvkNetTeilstrecke* reduced = segment({reducer}, 0, fed);
+    mvkNetFliessweg* p = path({fed, reduced, segment({end(0)}, 0, reduced)});
+    p->calcRecord.supplyPressure = 600000;
+    // The run asks the material check whether any segment holds a reducer before searching the paths.
+    network->checkStaticPressure(network->checkPipeMaterials());
+    EXPECT_EQ(countContaining("Ruhedruck"), c.hints) << c.reducerLoss;
+  }
+}
+
 TEST_F(SizingChecks, WaterVolumesRoundToOneDecimalBeforeTheLimit) {
   struct Case {
     int method;
