@@ -100,7 +100,7 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
 // grew it.
 struct PipeSizingScratch {
   std::vector<const mvkNetTeilstrecke*> unsized, unsizedNow, changing;
-  std::vector<const mvkNetBauteil*> reached;
+  std::vector<const mvkNetBauteil*> reached, reachedFrom;
   std::vector<SizeGradientMemo> memos;
 };
 
@@ -130,6 +130,7 @@ class PipeSizingTrials {
         unsizedNow_(scratch.unsizedNow),
         changing_(scratch.changing),
         reached_(scratch.reached),
+        reachedFrom_(scratch.reachedFrom),
         memos_(scratch.memos) {
     unsized_.clear();
     unsizedNow_.clear();
@@ -192,12 +193,21 @@ class PipeSizingTrials {
     reached_.clear();
     for (const mvkNetTeilstrecke* segment : unsized_)
       reached_.insert(reached_.end(), segment->bauteile.begin(), segment->bauteile.end());
+    // A step straight back never reaches a component the shortest way, so the walk leaves it out:
+    // the same components, without the walk doubling at every link.
+    reachedFrom_.assign(reached_.size(), nullptr);
     size_t from = 0;
     for (int link = 0; link < kPipeSizingReach; ++link) {
       const size_t to = reached_.size();
-      for (size_t k = from; k < to; ++k)
-        for (int i = 0; i < reached_[k]->getNeighbourCount(); ++i)
-          if (const mvkNetBauteil* neighbour = reached_[k]->getNeighbour(i)) reached_.push_back(neighbour);
+      for (size_t k = from; k < to; ++k) {
+        const mvkNetBauteil* component = reached_[k];
+        const mvkNetBauteil* back = reachedFrom_[k];
+        for (const mvkNetBauteil* neighbour : component->neighbours)
+          if (neighbour && neighbour != back) {
+            reached_.push_back(neighbour);
+            reachedFrom_.push_back(component);
+          }
+      }
       from = to;
     }
     for (const mvkNetBauteil* component : reached_) {
@@ -225,6 +235,7 @@ class PipeSizingTrials {
   std::vector<const mvkNetTeilstrecke*>& unsizedNow_;
   std::vector<const mvkNetTeilstrecke*>& changing_;
   std::vector<const mvkNetBauteil*>& reached_;
+  std::vector<const mvkNetBauteil*>& reachedFrom_;  // the component each was reached from
   // The sums of the segments before the first changing one, while the changing ones stay.
   mvkNetFliessweg::SumsPrefix prefix_;
   // The segments' gradients per size (the first of the list, one per segment): their flows do not
