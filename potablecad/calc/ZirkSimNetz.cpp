@@ -237,9 +237,6 @@ struct ZirkSimNetz::LossCopy {
     float localZeta;
     int first, terms;  // its terms
     bool notPipe;
-    // slope's gradient is the friction law's at slope's velocity, viscosity, density and this
-    // diameter and roughness: at the same bits the law's answer is the same.
-    bool frictionKnown;
   };
   LargeArray<Input> input;
   // Each component's pipe length, as the segment's length summed them (from pipeLength[lengthFirst[s]]
@@ -1533,15 +1530,11 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   slope.valves = values.dpVentil;
   slope.other = values.dpArmaturen + values.dpVentil;
   copy.total[s] = values.dpGesamt;
-  // All zero is the law's answer too (no velocity, no gradient).
-  input.frictionKnown = true;
   if (segment.zirkFriction.valid) {
     slope.velocity = segment.zirkFriction.velocity;
     slope.viscosity = segment.zirkFriction.viscosity;
     slope.density = segment.zirkFriction.density;
     slope.gradient = segment.zirkFriction.gradient;
-    input.frictionKnown = sameBits(segment.zirkFriction.diameter, input.diameter) &&
-                          sameBits(segment.zirkFriction.roughness, input.roughness);
   }
 }
 
@@ -1730,14 +1723,8 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
-    // Between evaluations many segments keep their flow and temperature: the last gradient holds.
-    LossCopy::Input& input = copy.input[s];
-    const bool same = input.frictionKnown && sameBits(slope.velocity, velocity) &&
-                      sameBits(slope.viscosity, viscosity) && sameBits(slope.density, density);
     const double gradient =
-        same ? slope.gradient
-             : pressureGradient(velocity, viscosity, density, input.diameter, input.roughness);
-    if (!input.frictionKnown) input.frictionKnown = true;
+        pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
