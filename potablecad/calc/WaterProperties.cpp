@@ -25,17 +25,6 @@ double waterPropertiesExplicitX(double re, double relativeRoughness) {
 
 constexpr double kWaterPropertiesLaminarLimit = 2320.0;
 
-// The sizing recalculates the same pipes at the same flows and sizes many times over; the friction law
-// (an iteration of logarithms) is remembered by the exact bits of its inputs, so the answer is the same.
-struct WaterPropertiesGradientEntry {
-  std::array<std::uint64_t, 5> key{};
-  bool explicitOnly = false;
-  bool used = false;
-  double gradient = 0;
-};
-
-constexpr std::size_t kWaterPropertiesGradientSlots = 1024;
-
 double waterPropertiesColebrook(double velocity, double nu, double density, double d, double k,
                                 bool explicitOnly) {
   const double re = std::fabs(velocity) * d / nu;
@@ -56,6 +45,38 @@ double waterPropertiesColebrook(double velocity, double nu, double density, doub
   if (re > kWaterPropertiesLaminarLimit) return r;
   const double laminar = 32.0 * nu * density * velocity / (d * d);
   return std::fabs(laminar) > std::fabs(r) ? laminar : r;
+}
+}  // namespace
+
+// The sizing recalculates the same pipes at the same flows and sizes many times over; the friction law
+// (an iteration of logarithms) is remembered by the exact bits of its inputs, so the answer is the same.
+struct PressureGradientMemo {
+  // An entry never used holds a zero diameter, which no look-up asks for. One entry fills one line.
+  struct alignas(64) Entry {
+    std::array<std::uint64_t, 5> key{};
+    bool explicitOnly = false;
+    double gradient = 0;
+  };
+  std::array<Entry, 1024> entries;
+};
+
+namespace {
+using WaterPropertiesGradientEntry = PressureGradientMemo::Entry;
+
+// A miss: the law solved and its answer kept (out of line, so a hit saves no registers for it). No
+// gradient is kept: the look-up finds only inputs that have one.
+[[gnu::noinline]] double waterPropertiesRemember(WaterPropertiesGradientEntry& entry, double velocity,
+                                                 double nu, double density, double d, double k,
+                                                 bool explicitOnly) {
+  if (!(d > 0)) return 0;
+  const double re = std::fabs(velocity) * d / nu;
+  if (!(re > 0)) return 0;
+  entry.key = {std::bit_cast<std::uint64_t>(velocity), std::bit_cast<std::uint64_t>(nu),
+               std::bit_cast<std::uint64_t>(density), std::bit_cast<std::uint64_t>(d),
+               std::bit_cast<std::uint64_t>(k)};
+  entry.explicitOnly = explicitOnly;
+  entry.gradient = waterPropertiesColebrook(velocity, nu, density, d, k, explicitOnly);
+  return entry.gradient;
 }
 }  // namespace
 
@@ -93,29 +114,43 @@ double powInt(double x, int n) {
   return n < 0 ? 1.0 / result : result;
 }
 
+namespace {
+// 0 for d <= 0 or Re <= 0, found on a miss.
+inline double waterPropertiesLookUp(PressureGradientMemo& memo, const double& velocity,
+                                    const double& viscosity, const double& density, double diameter,
+                                    double roughness, bool explicitOnly) {
+  const double d = diameter;
+  const double nu = viscosity > 0 ? viscosity : 1.0e-6;
+  const double k = roughness < 0 ? 0 : roughness;
+  const std::uint64_t v = std::bit_cast<std::uint64_t>(velocity), n = std::bit_cast<std::uint64_t>(nu),
+                      r = std::bit_cast<std::uint64_t>(density), dd = std::bit_cast<std::uint64_t>(d),
+                      kk = std::bit_cast<std::uint64_t>(k);
+  // The parts multiplied side by side: a short chain on the way to the slot.
+  const std::uint64_t hash = (v * 0x9e3779b97f4a7c15ull) ^ (n * 0xc2b2ae3d27d4eb4full) ^
+                             (r * 0x165667b19e3779f9ull) ^ (dd * 0x27d4eb2f165667c5ull) ^
+                             (kk * 0xd6e8feb86659fd93ull) ^ (explicitOnly ? 0x9e3779b97f4a7c15ull : 0);
+  WaterPropertiesGradientEntry& entry = memo.entries[(hash >> 54) % memo.entries.size()];
+  if (entry.key[0] == v && entry.key[1] == n && entry.key[2] == r && entry.key[3] == dd &&
+      entry.key[4] == kk && entry.explicitOnly == explicitOnly)
+    return entry.gradient;
+  return waterPropertiesRemember(entry, velocity, nu, density, d, k, explicitOnly);
+}
+}  // namespace
+
+PressureGradientMemo& pressureGradientMemo() {
+  thread_local PressureGradientMemo memo;
+  return memo;
+}
+
+double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
+                        const double& density, double diameter, double roughness) {
+  return waterPropertiesLookUp(memo, velocity, viscosity, density, diameter, roughness, false);
+}
+
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,
                         double diameter, double roughness, bool explicitOnly) {
-  const double d = diameter;
-  if (!(d > 0)) return 0;
-  const double nu = viscosity > 0 ? viscosity : 1.0e-6;
-  const double re = std::fabs(velocity) * d / nu;
-  if (!(re > 0)) return 0;
-  const double k = roughness < 0 ? 0 : roughness;
-
-  const std::array<std::uint64_t, 5> key{std::bit_cast<std::uint64_t>(velocity),
-                                         std::bit_cast<std::uint64_t>(nu),
-                                         std::bit_cast<std::uint64_t>(density),
-                                         std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(k)};
-  std::uint64_t hash = explicitOnly ? 0x9e3779b97f4a7c15ull : 0;
-  for (const std::uint64_t part : key) hash = (hash ^ part) * 0x100000001b3ull + (hash >> 29);
-  thread_local std::array<WaterPropertiesGradientEntry, kWaterPropertiesGradientSlots> remembered;
-  WaterPropertiesGradientEntry& entry = remembered[(hash ^ (hash >> 32)) % kWaterPropertiesGradientSlots];
-  if (entry.used && entry.explicitOnly == explicitOnly && entry.key == key) return entry.gradient;
-  entry.key = key;
-  entry.explicitOnly = explicitOnly;
-  entry.gradient = waterPropertiesColebrook(velocity, nu, density, d, k, explicitOnly);
-  entry.used = true;
-  return entry.gradient;
+  return waterPropertiesLookUp(pressureGradientMemo(), velocity, viscosity, density, diameter, roughness,
+                               explicitOnly);
 }
 
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,

@@ -258,6 +258,8 @@ struct ZirkSimNetz::LossCopy {
   LargeVector<float> termZeta;
   LargeVector<double> termArea, termKv;
   LargeVector<const ZirkWerte*> termState;  // the component's values: its temperatures
+  // The friction law's remembered gradients, the running thread's (taken at the first evaluation).
+  PressureGradientMemo* friction = nullptr;
 
   // The temperature pass on the copy. A copied segment whose components all lose heat the plain way
   // ("warm") keeps its flow, temperatures and enthalpy flows here, and so do its components, in flow
@@ -1748,8 +1750,9 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
-    const double gradient =
-        pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
+    if (!copy.friction) copy.friction = &pressureGradientMemo();
+    const double gradient = pressureGradient(*copy.friction, velocity, viscosity, density,
+                                             copy.input[s].diameter, copy.input[s].roughness);
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;

@@ -41,6 +41,13 @@ double powInt(double x, int n);
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,
                         double diameter, double roughness, bool explicitOnly = false);
 
+// The gradients pressureGradient remembers, the calling thread's. A caller with many look-ups in a row
+// on one thread takes them once and passes them on (the same answers, without finding them each time).
+struct PressureGradientMemo;
+PressureGradientMemo& pressureGradientMemo();
+double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
+                        const double& density, double diameter, double roughness);
+
 class RohrDimension;
 // The same for a pipe's dimension record: its hydraulic diameter (the annulus of a pipe-in-pipe
 // circulation) and roughness.

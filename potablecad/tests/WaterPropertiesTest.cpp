@@ -85,8 +85,10 @@ TEST(PressureGradient, AgreesWithColebrook) {
 }
 
 TEST(PressureGradient, RepeatedInputsAnswerAsTheirOwn) {
-  // More inputs than the remembered answers, asked twice in other orders, each against the law itself.
+  // More inputs than the remembered answers, asked twice in other orders (the second time also through
+  // the thread's memo, right after the explicit form), each against the law itself.
   const double nu = 1.3e-6, rho = 1000.0;
+  PressureGradientMemo& memo = pressureGradientMemo();
   std::vector<std::pair<double, double>> inputs;  // velocity, diameter
   for (int i = 1; i <= 3000; ++i) inputs.emplace_back(0.01 * i, 0.01 + 0.001 * (i % 7));
   std::vector<double> first, firstExplicit;
@@ -97,6 +99,7 @@ TEST(PressureGradient, RepeatedInputsAnswerAsTheirOwn) {
   for (size_t i = inputs.size(); i-- > 0;) {
     const auto& [v, d] = inputs[i];
     ASSERT_EQ(pressureGradient(v, nu, rho, d, 1e-5, true), firstExplicit[i]) << i;
+    ASSERT_EQ(pressureGradient(memo, v, nu, rho, d, 1e-5), first[i]) << i;
     ASSERT_EQ(pressureGradient(v, nu, rho, d, 1e-5), first[i]) << i;
     if (v * d / nu > 4000) {
       const double law = WaterTestColebrookGradient(v, d, 1e-5, nu, rho);
@@ -115,6 +118,10 @@ TEST(PressureGradient, SignRoughnessAndDegenerateInput) {
   EXPECT_EQ(pressureGradient(plus, nu, rho, 0.0, 0.0), 0.0);
   EXPECT_EQ(pressureGradient(plus, nu, rho, -0.02, 0.0), 0.0);
   EXPECT_EQ(pressureGradient(zero, nu, rho, 0.02, 0.0), 0.0);
+  // Asked again (nothing remembered for them) and through the memo.
+  EXPECT_EQ(pressureGradient(plus, nu, rho, 0.0, 0.0), 0.0);
+  EXPECT_EQ(pressureGradient(pressureGradientMemo(), plus, nu, rho, 0.0, 0.0), 0.0);
+  EXPECT_EQ(pressureGradient(pressureGradientMemo(), zero, nu, rho, 0.02, 0.0), 0.0);
   // Without a viscosity, 1e-6 m²/s.
   const double oneE6 = 1e-6;
   EXPECT_DOUBLE_EQ(pressureGradient(plus, negativeNu, rho, 0.02, 0.0),
