@@ -127,37 +127,56 @@ TEST_F(SizingDriver, EveryBranchKeepsItsPressureAndSizesFallDownstream) {
   EXPECT_GE(trunk->dimension.dn, far->dimension.dn);
 }
 
-// A fitting whose loss goes with the size of the component at its connection (as a reducer's does).
+// A fitting whose loss goes with the size of the component `links` connections along its chain (as a
+// reducer's does with its neighbour's size; further along through passages).
 class SizingNeighbourFitting : public NetTestBauteil {
  public:
-  SizingNeighbourFitting() : NetTestBauteil(kTwFormstueck) {
+  explicit SizingNeighbourFitting(int links = 1) : NetTestBauteil(kTwFormstueck), links_(links) {
     medium = kTwKalt;
     addConnection();
   }
   int checkDesign() override {
     const int answer = NetTestBauteil::checkDesign();
-    const mvkNetBauteil* next = getNeighbour(0);
-    calcRecord->constantLoss = next ? 1000.0f * static_cast<float>(next->dimension.dn) : 0.0f;
+    const mvkNetBauteil* read = getNeighbour(0);
+    // A passage goes on at its second connection.
+    for (int link = 1; read && link < links_; ++link) read = read->getNeighbour(1);
+    calcRecord->constantLoss = read ? 1000.0f * static_cast<float>(read->dimension.dn) : 0.0f;
     return answer;
   }
+
+ private:
+  int links_;
 };
 
 TEST_F(SizingDriver, ASizedSegmentFollowsTheSizesItsNeighbourTriesInTheSearch) {
   // The far path is sized first (the trunk with it); the near path's search then tries sizes on the
-  // near pipe, whose size the trunk's fitting reads.
-  SizingNeighbourFitting* fitting = keep(std::make_unique<SizingNeighbourFitting>());
-  SizingTestPipe* nearPipe = pipe(10);
-  nearPipe->addConnection();
-  NetTestParts::link(fitting, 0, nearPipe, 0);
-  mvkNetTeilstrecke* trunk = segment({start(300000), pipe(5), fitting}, 0.0009);
-  mvkNetTeilstrecke* near = segment({nearPipe, end(100000, 3)}, 0.0004, trunk);
-  mvkNetTeilstrecke* far = segment({pipe(40), end(100000, 9)}, 0.0005, trunk);
-  path({trunk, near});
-  path({trunk, far});
-  startSizes();
-  network->sizeByPressure(nullptr);
-  ASSERT_GT(near->dimension.dn, 0);
-  EXPECT_EQ(trunk->calcRecord.constantLoss, 1000.0f * static_cast<float>(near->dimension.dn));
+  // near pipe, whose size the trunk's fitting reads, directly or through passages that each belong to
+  // a segment of their own off the paths (so that only the fitting brings the trunk within reach).
+  for (int links : {1, 2, 3}) {
+    freshNetwork();
+    SizingNeighbourFitting* fitting = keep(std::make_unique<SizingNeighbourFitting>(links));
+    mvkNetBauteil* last = fitting;
+    for (int link = 1; link < links; ++link) {
+      NetTestBauteil* passage = part(kTwFormstueck);
+      passage->addConnection();
+      passage->addConnection();
+      NetTestParts::link(last, last == fitting ? 0 : 1, passage, 0);
+      segment({passage}, 0);
+      last = passage;
+    }
+    SizingTestPipe* nearPipe = pipe(10);
+    nearPipe->addConnection();
+    NetTestParts::link(last, last == fitting ? 0 : 1, nearPipe, 0);
+    mvkNetTeilstrecke* trunk = segment({start(300000), pipe(5), fitting}, 0.0009);
+    mvkNetTeilstrecke* near = segment({nearPipe, end(100000, 3)}, 0.0004, trunk);
+    mvkNetTeilstrecke* far = segment({pipe(40), end(100000, 9)}, 0.0005, trunk);
+    path({trunk, near});
+    path({trunk, far});
+    startSizes();
+    network->sizeByPressure(nullptr);
+    ASSERT_GT(near->dimension.dn, 0) << links;
+    EXPECT_EQ(trunk->calcRecord.constantLoss, 1000.0f * static_cast<float>(near->dimension.dn)) << links;
+  }
 }
 
 TEST_F(SizingDriver, APathWithoutUsablePressureIsChosenFirstAndReported) {
