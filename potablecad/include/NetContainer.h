@@ -30,6 +30,10 @@ class mvkNetContainer {
     Node* head = nullptr;
     Node* cursor = nullptr;
     Node* tail = nullptr;
+    // The nodes lie in blocks in list order: a walk reads them line after line instead of one scattered
+    // block each (a large list's walk waited on every node).
+    std::vector<std::unique_ptr<Node[]>> blocks;
+    size_t blockSize = 0, blockUsed = 0;
     bool exists() const { return head != nullptr; }
   };
 
@@ -160,6 +164,7 @@ class mvkNetContainer {
   static bool append(FliesswegList& list, mvkNetFliessweg* path);
   static void create(FliesswegList& list, std::unique_ptr<mvkNetFliessweg> collector);
   static void destroy(FliesswegList& list);
+  static FliesswegList::Node* newNode(FliesswegList& list, std::unique_ptr<mvkNetFliessweg> path);
 
   FliesswegList supply;
   FliesswegList zirk;

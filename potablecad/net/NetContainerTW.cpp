@@ -11,6 +11,8 @@
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<mvkNetContainer>& currentNetContainer() {
@@ -85,7 +87,20 @@ mvkNetContainer::~mvkNetContainer() {
 void mvkNetContainer::create(FliesswegList& list, std::unique_ptr<mvkNetFliessweg> collector) {
   destroy(list);
   if (!collector) return;
-  list.head = list.tail = list.cursor = new FliesswegList::Node{std::move(collector), nullptr};
+  list.head = list.tail = list.cursor = newNode(list, std::move(collector));
+}
+
+mvkNetContainer::FliesswegList::Node* mvkNetContainer::newNode(FliesswegList& list,
+                                                               std::unique_ptr<mvkNetFliessweg> path) {
+  if (list.blocks.empty() || list.blockUsed == list.blockSize) {
+    list.blockSize = std::clamp<size_t>(list.blockSize * 2, 16, 1024);
+    list.blocks.push_back(std::make_unique<FliesswegList::Node[]>(list.blockSize));
+    list.blockUsed = 0;
+  }
+  FliesswegList::Node* node = &list.blocks.back()[list.blockUsed++];
+  node->path = std::move(path);
+  node->next = nullptr;
+  return node;
 }
 
 void mvkNetContainer::destroy(FliesswegList& list) {
@@ -95,9 +110,11 @@ void mvkNetContainer::destroy(FliesswegList& list) {
   while (list.head) {
     FliesswegList::Node* node = list.head;
     list.head = node->next;
-    delete node;
+    node->path.reset();
   }
   list.tail = list.cursor = nullptr;
+  list.blocks.clear();
+  list.blockSize = list.blockUsed = 0;
 }
 
 void mvkNetContainer::createSupplyList(std::unique_ptr<mvkNetFliessweg> collector) {
@@ -125,7 +142,7 @@ mvkNetFliessweg* mvkNetContainer::nextOf(FliesswegList& list) {
 
 bool mvkNetContainer::append(FliesswegList& list, mvkNetFliessweg* path) {
   if (!path || !list.head) return false;
-  auto* node = new FliesswegList::Node{std::unique_ptr<mvkNetFliessweg>(path), nullptr};
+  FliesswegList::Node* node = newNode(list, std::unique_ptr<mvkNetFliessweg>(path));
   list.tail->next = node;
   list.tail = node;
   return true;
