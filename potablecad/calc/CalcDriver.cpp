@@ -253,12 +253,16 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     node->path->noteRecordWrite();
     node->path->calcRecord.Reset();
   }
+  // The peak flows group the segments by level: the levels are kept while the segments are at hand.
+  std::vector<uint16_t> collectorLevels;
   {
     const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
+    collectorLevels.resize(segments.size());
     const SegmentPrefetch prefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
       calcDriverResetSegment(*segments[i], maxSubNetLevel);
+      collectorLevels[i] = segments[i]->subNetLevel;
     }
   }
   if (branch.head && branch.head->path)
@@ -279,8 +283,11 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll();
 
   calcWaitProgress(calcDriverRunText(true, variant), 10);
-  collectSegmentFlowParts(*this);
-  calculatePeakFlows(*this);
+  {
+    const SegmentsByLevel levels = segmentsByLevel(*this, &collectorLevels);
+    collectSegmentFlowParts(*this, &levels);
+    calculatePeakFlows(*this, &levels);
+  }
   sizeRingMains(true);
   // From here segments calculated since the clock keep their values when their calculation repeats: only
   // calculations and size settings followed by their segment's calculation write, or the calculations

@@ -37,22 +37,6 @@ mvkReportUtil* peakFlowMessages(mvkNetContainer& network) {
   return network.currentAnlage ? network.currentAnlage->getReportList() : network.getReportList();
 }
 
-// The segments of the network walk grouped by sub-net level, the highest level first; each group keeps
-// the walk's order.
-std::vector<std::vector<mvkNetTeilstrecke*>> peakFlowSegmentsByLevel(mvkNetContainer& network) {
-  mvkNetTeilstreckeIterator cursor(&network);
-  // One walk: grouped by level from the lowest, then turned round.
-  std::vector<std::vector<mvkNetTeilstrecke*>> levels;
-  for (mvkNetTeilstrecke* segment : cursor.getItems()) {
-    if (!segment) continue;
-    const auto level = static_cast<size_t>(std::max<int>(segment->subNetLevel, 0));
-    if (level >= levels.size()) levels.resize(level + 1);
-    levels[level].push_back(segment);
-  }
-  std::reverse(levels.begin(), levels.end());
-  return levels;
-}
-
 void peakFlowHint(mvkReportUtil* messages, int level, const char* title, const std::string& text, bool merge,
                   mvkNetObject* object = nullptr) {
   if (messages)
@@ -152,10 +136,35 @@ double peakFlowDinCurves(const FluxContainer& parts, bool buildingMax, mvkReport
 
 }  // namespace
 
-void collectSegmentFlowParts(mvkNetContainer& network) {
+SegmentsByLevel segmentsByLevel(mvkNetContainer& network, const std::vector<uint16_t>* collectorLevels) {
+  mvkNetTeilstreckeIterator cursor(&network);
+  const mvkNetFliessweg* collector =
+      network.getSupplyList().exists() ? network.getSupplyList().head->path.get() : nullptr;
+  const std::vector<mvkNetTeilstrecke*>* known =
+      collector && collectorLevels && collectorLevels->size() == collector->teilstrecken.size()
+          ? &collector->teilstrecken
+          : nullptr;
+  // One walk: grouped by level from the lowest, then turned round.
+  SegmentsByLevel levels;
+  const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    mvkNetTeilstrecke* segment = items[i];
+    if (!segment) continue;
+    const int level =
+        known && i < known->size() && (*known)[i] == segment ? (*collectorLevels)[i] : segment->subNetLevel;
+    const auto index = static_cast<size_t>(std::max<int>(level, 0));
+    if (index >= levels.size()) levels.resize(index + 1);
+    levels[index].push_back(segment);
+  }
+  std::reverse(levels.begin(), levels.end());
+  return levels;
+}
+
+void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* known) {
   C1988Config& config = getC1988Config();
   mvkReportUtil* messages = peakFlowMessages(network);
-  const auto levels = peakFlowSegmentsByLevel(network);
+  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
+  const SegmentsByLevel& levels = known ? *known : made;
   const int highest = static_cast<int>(levels.size()) - 1;
 
   // Across sub-nets the usage units need the complete paths from the main network.
@@ -223,29 +232,30 @@ void collectSegmentFlowParts(mvkNetContainer& network) {
   if (din300 && config.considerNe) applyUsageUnitFlows(network, paths);
 }
 
-void calculatePeakFlows(mvkNetContainer& network) {
+void calculatePeakFlows(mvkNetContainer& network, const SegmentsByLevel* levels) {
   switch (getC1988Config().method) {
     case C1988Config::kVewin:
-      peakFlowVewin(network);
+      peakFlowVewin(network, levels);
       break;
     case C1988Config::kDin1988_3:
     case C1988Config::kDin1988_300:
-      peakFlowDin(network);
+      peakFlowDin(network, levels);
       break;
     case C1988Config::kSvgw:
-      peakFlowSvgw(network);
+      peakFlowSvgw(network, levels);
       break;
     default:
       break;
   }
 }
 
-void peakFlowDin(mvkNetContainer& network) {
+void peakFlowDin(mvkNetContainer& network, const SegmentsByLevel* known) {
   int buildingMax = 1;
   if (!getPotableVars().getInt("TW_BUILDINGMAX", &buildingMax, kVarsDrawing)) buildingMax = 1;
   const bool din300 = getC1988Config().method == C1988Config::kDin1988_300;
   mvkReportUtil* messages = peakFlowMessages(network);
-  const auto levels = peakFlowSegmentsByLevel(network);
+  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
+  const SegmentsByLevel& levels = known ? *known : made;
   bool limits = false;
   for (const auto& level : levels) {
     const FlowPartsPrefetch prefetch(level);
@@ -274,9 +284,10 @@ void peakFlowDin(mvkNetContainer& network) {
     for (mvkNetTeilstrecke* segment : level) peakFlowCopyToBauteile(*segment);
 }
 
-void peakFlowSvgw(mvkNetContainer& network) {
+void peakFlowSvgw(mvkNetContainer& network, const SegmentsByLevel* known) {
   mvkReportUtil* messages = peakFlowMessages(network);
-  for (const auto& level : peakFlowSegmentsByLevel(network))
+  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
+  for (const auto& level : known ? *known : made)
     for (mvkNetTeilstrecke* segment : level) {
       const FluxContainer& parts = segment->getFlowParts();
       const double x =
@@ -303,8 +314,9 @@ void peakFlowSvgw(mvkNetContainer& network) {
     }
 }
 
-void peakFlowVewin(mvkNetContainer& network) {
-  for (const auto& level : peakFlowSegmentsByLevel(network))
+void peakFlowVewin(mvkNetContainer& network, const SegmentsByLevel* known) {
+  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
+  for (const auto& level : known ? *known : made)
     for (mvkNetTeilstrecke* segment : level) {
       const FluxContainer& parts = segment->getFlowParts();
       const double square = parts.SumNlSquareUnits(PartialFlux::kCounted);

@@ -279,7 +279,9 @@ void applyUsageUnitSelection(mvkNetContainer& network) {
     return;
   }
   const std::vector<mvkNetFliessweg*> supply = usageUnitSupplyPaths(network);
-  const UsageUnitPathOfEnd pathOfEnd = usageUnitPathsOfEnds(supply);
+  // Only the units read the map.
+  const UsageUnitPathOfEnd pathOfEnd =
+      config.usageUnits.empty() ? UsageUnitPathOfEnd() : usageUnitPathsOfEnds(supply);
   for (size_t i = 0; i < config.usageUnits.size(); ++i)
     usageUnitSelect(network, pathOfEnd, *config.usageUnits.getAt(i), static_cast<int>(i) + 1);
   usageUnitResolveOutside(supply, false, true);

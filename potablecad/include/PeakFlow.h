@@ -4,19 +4,31 @@
 // m³/s; the curves work in l/s. Messages go to the current installation's list (the network's own
 // without installation).
 
+#include <cstdint>
+#include <vector>
+
 class FluxContainer;
 class mvkNetContainer;
 class mvkNetTeilstrecke;
 class mvkNetTeilstreckeIterator;
 class mvkReportUtil;
 
+// The segments of the network walk grouped by sub-net level, the highest level first; each group keeps
+// the walk's order. collectorLevels, when given, holds the level of each of the supply collector's
+// segments in its order (a pass that read them already): those segments are not read again.
+using SegmentsByLevel = std::vector<std::vector<mvkNetTeilstrecke*>>;
+SegmentsByLevel segmentsByLevel(mvkNetContainer& network,
+                                const std::vector<uint16_t>* collectorLevels = nullptr);
+
+// The passes below take the grouping when given (the network's segments and levels do not change
+// during a run) and make it otherwise.
 // Fills every segment's flow parts from the ends of the flow paths through it (usage units included).
-void collectSegmentFlowParts(mvkNetContainer& network);
+void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* levels = nullptr);
 // The design flow of every segment by the configured method (none for method 2).
-void calculatePeakFlows(mvkNetContainer& network);
-void peakFlowDin(mvkNetContainer& network);
-void peakFlowSvgw(mvkNetContainer& network);
-void peakFlowVewin(mvkNetContainer& network);
+void calculatePeakFlows(mvkNetContainer& network, const SegmentsByLevel* levels = nullptr);
+void peakFlowDin(mvkNetContainer& network, const SegmentsByLevel* levels = nullptr);
+void peakFlowSvgw(mvkNetContainer& network, const SegmentsByLevel* levels = nullptr);
+void peakFlowVewin(mvkNetContainer& network, const SegmentsByLevel* levels = nullptr);
 
 // The simultaneous flow of a building type (flows in m³/s): the DIN 1988-300 curve under that method,
 // else the DIN 1988-3 one. Range and building-type messages go to the list when one is given.
