@@ -146,6 +146,15 @@ SegmentsByLevel segmentsByLevel(mvkNetContainer& network, const std::vector<uint
           : nullptr;
   // One walk: grouped by level from the lowest, then turned round.
   SegmentsByLevel levels;
+  if (known) {
+    std::vector<size_t> counts;
+    for (const uint16_t level : *collectorLevels) {
+      if (level >= counts.size()) counts.resize(level + 1u);
+      ++counts[level];
+    }
+    levels.resize(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) levels[i].reserve(counts[i]);
+  }
   const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
   for (size_t i = 0; i < items.size(); ++i) {
     mvkNetTeilstrecke* segment = items[i];
@@ -156,6 +165,7 @@ SegmentsByLevel segmentsByLevel(mvkNetContainer& network, const std::vector<uint
     if (index >= levels.size()) levels.resize(index + 1);
     levels[index].push_back(segment);
   }
+  while (!levels.empty() && levels.back().empty()) levels.pop_back();
   std::reverse(levels.begin(), levels.end());
   return levels;
 }

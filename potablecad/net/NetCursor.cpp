@@ -54,6 +54,7 @@ void mvkNetTeilstreckeIterator::fillFromContainer(mvkNetContainer* network) {
   if (!network) return;
   mvkNetFliessweg* collector = network->firstFliessweg();
   if (!collector) return;
+  items.reserve(collector->teilstrecken.size());
   for (mvkNetTeilstrecke* segment = collector->firstTeilstrecke(); segment;
        segment = collector->nextTeilstrecke())
     items.push_back(segment);
