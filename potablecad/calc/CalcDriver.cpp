@@ -253,23 +253,29 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     node->path->noteRecordWrite();
     node->path->calcRecord.Reset();
   }
-  // The peak flows group the segments by level: the levels are kept while the segments are at hand.
+  // The peak flows group the segments by level: the levels are kept while the segments are at hand. The
+  // pipe-material check reads each segment's pipes right after its reset (no reset writes what it reads
+  // of another segment's components); its hints follow the sub-network hint, as in their own pass.
   std::vector<uint16_t> collectorLevels;
+  bool reducers = false;
+  std::vector<int32_t> materialHints;
   {
     const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
     collectorLevels.resize(segments.size());
     const SegmentPrefetch prefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
-      calcDriverResetSegment(*segments[i], maxSubNetLevel);
-      collectorLevels[i] = segments[i]->subNetLevel;
+      mvkNetTeilstrecke& segment = *segments[i];
+      calcDriverResetSegment(segment, maxSubNetLevel);
+      collectorLevels[i] = segment.subNetLevel;
+      checkSegmentMaterials(segment, reducers, materialHints);
     }
   }
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       calcDriverResetSegment(*segment, maxSubNetLevel);
   if (maxSubNetLevel > 1) addSubNetworkHint();
-  const bool reducers = checkPipeMaterials();
+  fileMaterialHints(*currentAnlage->getReportList(), materialHints);
   prepareZirkDaten();
   assignFittingRoles(0);
   assignFittingRoles(1);

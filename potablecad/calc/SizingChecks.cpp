@@ -1,3 +1,4 @@
+#include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "FluxContainer.h"
@@ -227,35 +228,43 @@ void mvkNetContainer::addSubNetworkHint() {
       0, 0, nullptr, false);
 }
 
+bool checkSegmentMaterials(const mvkNetTeilstrecke& segment, bool& reducers, std::vector<int32_t>& hints) {
+  // The components' kinds are at hand here: the static-pressure check need not search every path.
+  if (!reducers) reducers = segment.findBauteil(kTwDruckminderer) != nullptr;
+  const mvkNetBauteil* first = segment.findBauteil(kTwRohr);
+  if (!first) return reducers;
+  // The first pipe's name only where another pipe with a pipe system is compared with it.
+  std::string name;
+  bool named = false;
+  for (const mvkNetBauteil* pipe : segment.bauteile) {
+    if (pipe->typeCode != kTwRohr || !pipe->pipeSystem || pipe == first) continue;
+    if (!named) {
+      name = first->getDisplayName();
+      named = true;
+    }
+    if (pipe->getDisplayName() != name) hints.push_back(segment.number + 1);
+  }
+  return reducers;
+}
+
+void fileMaterialHints(mvkReportUtil& list, const std::vector<int32_t>& hints) {
+  for (const int32_t number : hints)
+    sizingChecksHint(list, 20, "Hinweis Material",
+                     formatLangText(moduleResourceText(kSizingChecksMaterialText).c_str(), number), 0, number,
+                     nullptr, true);
+}
+
 bool mvkNetContainer::checkPipeMaterials() {
   if (!currentAnlage || !supply.head || !supply.head->path) return true;
   bool reducers = false;
-  mvkReportUtil& list = *currentAnlage->getReportList();
+  std::vector<int32_t> hints;
   const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
   const SegmentKindsPrefetch prefetch(segments, true);
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
-    mvkNetTeilstrecke* segment = segments[i];
-    // The components' kinds are at hand here: the static-pressure check need not search every path.
-    if (!reducers) reducers = segment->findBauteil(kTwDruckminderer) != nullptr;
-    const mvkNetBauteil* first = segment->findBauteil(kTwRohr);
-    if (!first) continue;
-    // The first pipe's name only where another pipe with a pipe system is compared with it.
-    std::string name;
-    bool named = false;
-    for (mvkNetBauteil* pipe : segment->bauteile) {
-      if (pipe->typeCode != kTwRohr || !pipe->pipeSystem || pipe == first) continue;
-      if (!named) {
-        name = first->getDisplayName();
-        named = true;
-      }
-      if (pipe->getDisplayName() == name) continue;
-      sizingChecksHint(
-          list, 20, "Hinweis Material",
-          formatLangText(moduleResourceText(kSizingChecksMaterialText).c_str(), segment->number + 1), 0,
-          segment->number + 1, nullptr, true);
-    }
+    checkSegmentMaterials(*segments[i], reducers, hints);
   }
+  fileMaterialHints(*currentAnlage->getReportList(), hints);
   return reducers;
 }
 

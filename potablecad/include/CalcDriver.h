@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
+class mvkReportUtil;
 
 // Narrows the gradient (Pa/m) between a (remainder not negative) and b (remainder negative) and leaves
 // the flow path sized for the better end.
@@ -16,6 +18,11 @@ void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA
 bool raiseLastSizeStep(mvkNetFliessweg* path);
 // The largest size the segment may take under falling sizes; -1 for no limit.
 int32_t getUpstreamSizeLimit(const mvkNetTeilstrecke* segment);
+// One supply segment's part of the pipe-material check: adds the number of a hint for every pipe with a
+// pipe system named otherwise than the segment's first pipe, and whether a segment so far holds a
+// pressure reducer (true once found). fileMaterialHints files the hints in their order.
+bool checkSegmentMaterials(const mvkNetTeilstrecke& segment, bool& reducers, std::vector<int32_t>& hints);
+void fileMaterialHints(mvkReportUtil& list, const std::vector<int32_t>& hints);
 // Determines the materials of all segments and circulation segments after the sizing.
 void runMaterialPass();
 // Copies the drawing geometry of every pipe of the flow path onto the layer with the colour and line
