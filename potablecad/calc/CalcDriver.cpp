@@ -115,9 +115,11 @@ void calcDriverTellFitting(mvkNetBauteil* component, uint16_t type, const mvkNet
     if (auto* fitting = dynamic_cast<Fitting*>(component)) fitting->clearSegmentLinks(inlet, passage);
 }
 
-// Tells the tees (and nozzles) at the ends of the segments, in flow order, their inlet and passage.
-void calcDriverAssignRoles(const std::vector<mvkNetTeilstrecke*>& segments, bool circulation) {
-  for (size_t i = 0; i < segments.size(); ++i) {
+// Tells the tees (and nozzles) at the ends of the segments, in flow order, their inlet and passage,
+// from the segment at `from` on.
+void calcDriverAssignRoles(const std::vector<mvkNetTeilstrecke*>& segments, bool circulation,
+                           size_t from = 0) {
+  for (size_t i = from; i < segments.size(); ++i) {
     mvkNetTeilstrecke* segment = segments[i];
     mvkNetBauteil* first = nullptr;
     mvkNetBauteil* last = nullptr;
@@ -409,10 +411,26 @@ void mvkNetContainer::assignFittingRoles(int flag) {
     return;
   }
   if (!supply.head) return;
+  // A fitting is told the same for the same neighbours whenever it is told (its flags follow from the
+  // two segments alone), and only the segment that holds it tells it. The segments a path shares from
+  // its start with the path before it told theirs then already, all but the last of them with the same
+  // neighbours (a path passes a segment once): the path goes on from that last shared one.
+  const std::vector<mvkNetTeilstrecke*>* previous = nullptr;
   FliesswegPrefetch paths(supply.head->next);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
     paths.ahead();
-    calcDriverAssignRoles(node->path->teilstrecken, false);
+    const std::vector<mvkNetTeilstrecke*>& segments = node->path->teilstrecken;
+    size_t shared = 0;
+    if (previous) {
+      const size_t common = std::min(previous->size(), segments.size());
+      shared = static_cast<size_t>(std::mismatch(segments.begin(),
+                                                 segments.begin() + static_cast<std::ptrdiff_t>(common),
+                                                 previous->begin())
+                                       .first -
+                                   segments.begin());
+    }
+    calcDriverAssignRoles(segments, false, shared > 0 ? shared - 1 : 0);
+    previous = &segments;
   }
 }
 
