@@ -393,7 +393,8 @@ void mvkNetContainer::fillNetworkTotals(uint64_t keepSince) {
         summen.hotFlushVolume += getFlushingVolume(*path);
     }
     ++summen.fliesswegCount;
-    if (path->hasOpenEnd() && (!summen.highestEnd || path->calcRecord.height > summen.maxHeight)) {
+    // The end's kind (a line of its own) only for a path higher than those before.
+    if ((!summen.highestEnd || path->calcRecord.height > summen.maxHeight) && path->hasOpenEnd()) {
       summen.maxHeight = path->calcRecord.height;
       summen.maxHeightPressure = pressureFromHeight(path->calcRecord);
       summen.highestEnd = path->endBauteil;
