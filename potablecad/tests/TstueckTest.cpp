@@ -167,6 +167,25 @@ TEST_F(TstueckTest, FlowFlagsFromThePathPassing) {
   EXPECT_EQ(tee_->flowFlags[2], 1);
 }
 
+TEST_F(TstueckTest, EachFlowPathTellsTheTeeEndingASegmentItSharesWithThePathBefore) {
+  attach(25, 25, 25);
+  // The tee ends the segment at its connection 0, behind a first segment both paths share.
+  segments_[0]->addBauteil(tee_.get());
+  NetTestBauteil startPipe(kTwRohr);
+  const auto start = makeNetTestSegment({&startPipe});
+  network_->createSupplyList(std::make_unique<mvkNetFliessweg>());
+  for (int branch : {1, 2}) {
+    auto* path = new mvkNetFliessweg();
+    path->teilstrecken = {start.get(), segments_[0].get(), segments_[branch].get()};
+    network_->addFliessweg(path);
+  }
+  network_->assignFittingRoles(0);
+  EXPECT_EQ(tee_->flowFlags[0], 0);
+  EXPECT_EQ(tee_->flowFlags[1], 1);
+  EXPECT_EQ(tee_->flowFlags[2], 1);  // from the second path, whose first two segments are the first's
+  setNetContainer(nullptr);
+}
+
 TEST_F(TstueckTest, OnlyPipesMayBeAttached) {
   attach(25, 25, 25);
   EXPECT_EQ(tee_->checkConnections(), 0);
