@@ -134,6 +134,26 @@ double peakFlowDinCurves(const FluxContainer& parts, bool buildingMax, mvkReport
   return peak;
 }
 
+// Asks, stage by stage, for what the level test and the ends read of the paths ahead: the path, its
+// segment list, its first segment's level and its end's kind (each a miss in a large network).
+void peakFlowPrefetchPaths(const std::vector<mvkNetFliessweg*>& paths, size_t k) {
+  if (k + NetPrefetchDistance::kSegment < paths.size()) {
+    const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kSegment];
+    netPrefetchLine(&path->teilstrecken);
+    netPrefetchLine(&path->endBauteil);
+  }
+  if (k + NetPrefetchDistance::kList < paths.size())
+    netPrefetchLine(paths[k + NetPrefetchDistance::kList]->teilstrecken.data());
+  if (k + NetPrefetchDistance::kComponents < paths.size()) {
+    const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kComponents];
+    if (!path->teilstrecken.empty()) netPrefetchLine(&path->teilstrecken.front()->subNetLevel);
+    if (path->endBauteil) {
+      netPrefetchLine(path->endBauteil);
+      netPrefetchLine(&path->endBauteil->typeCode);
+    }
+  }
+}
+
 }  // namespace
 
 SegmentsByLevel segmentsByLevel(mvkNetContainer& network, const std::vector<uint16_t>* collectorLevels) {
@@ -226,7 +246,9 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
 
   FluxContainer scratch;
   for (int level = highest; level >= 0; --level) {
-    for (mvkNetFliessweg* path : supply) {
+    for (size_t k = 0; k < supply.size(); ++k) {
+      peakFlowPrefetchPaths(supply, k);
+      mvkNetFliessweg* path = supply[k];
       const auto& segments = path->getTeilstrecken();
       if (segments.empty() || segments.front()->subNetLevel != level) continue;
       if (!path->endBauteil || path->endBauteil->getType() == kTwAbschluss) continue;
