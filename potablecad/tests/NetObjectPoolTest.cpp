@@ -59,23 +59,26 @@ TEST(NetObjectPoolTest, WhatNoBlockHoldsIsRefused) {
   EXPECT_EQ(netpool::allocate(64, 2 * kLine, std::nothrow), nullptr);
 }
 
-// Components, their calculation records and segments come from the pool (outside the address
-// sanitizer's builds): a component's record on the lines right after it.
-TEST(NetObjectPoolTest, ComponentsTheirRecordsAndSegmentsAreMadeFromThePool) {
+// Components, their calculation records, segments and their flow-part containers come from the pool
+// (outside the address sanitizer's builds): each record right after its owner.
+TEST(NetObjectPoolTest, ComponentsSegmentsAndTheirRecordsAreMadeFromThePool) {
+  const auto linesOf = [](std::size_t bytes) { return (bytes + kLine - 1) / kLine * kLine; };
   const std::size_t objects = netpool::liveObjects();
   const std::size_t pooled = NetPooled::kPooled ? 1 : 0;
   {
     auto component = std::make_unique<NetTestBauteil>(kTwRohr);
-    EXPECT_EQ(netpool::liveObjects(), objects + 2 * pooled);
-    if (NetPooled::kPooled) {
-      const char* after = reinterpret_cast<const char*>(component.get()) +
-                          (sizeof(NetTestBauteil) + kLine - 1) / kLine * kLine;
-      EXPECT_EQ(reinterpret_cast<const char*>(component->calcRecord.get()), after);
-    }
-    std::unique_ptr<mvkNetBauteil> base(new (std::nothrow) NetTestBauteil(kTwVentil));
+    std::unique_ptr<mvkNetBauteil> valve(new (std::nothrow) NetTestBauteil(kTwVentil));
     auto segment = std::make_unique<mvkNetTeilstrecke>();
-    EXPECT_EQ(netpool::liveObjects(), objects + 5 * pooled);
+    EXPECT_EQ(netpool::liveObjects(), objects + 6 * pooled);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(segment.get()) % alignof(mvkNetTeilstrecke), 0u);
+    if (NetPooled::kPooled) {
+      const char* made = reinterpret_cast<const char*>(component.get());
+      EXPECT_EQ(reinterpret_cast<const char*>(component->calcRecord.get()),
+                made + linesOf(sizeof(NetTestBauteil)));
+      made = reinterpret_cast<const char*>(segment.get());
+      EXPECT_EQ(reinterpret_cast<const char*>(&segment->getFlowParts()),
+                made + linesOf(sizeof(mvkNetTeilstrecke)));
+    }
   }
   EXPECT_EQ(netpool::liveObjects(), objects);
 }
