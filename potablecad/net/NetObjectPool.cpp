@@ -7,8 +7,12 @@
 namespace netpool {
 namespace {
 
-// The counts in a block's first line.
+struct Pool;
+
+// The counts in a block's first line. A module that carries its own copy of the engine has a pool of its
+// own; an object goes back to the pool of its block, whichever copy frees it.
 struct BlockHead {
+  Pool* owner = nullptr;
   std::size_t live = 0;  // objects not given back
   std::size_t used = 0;  // bytes handed out from the block's start, the head included
 };
@@ -30,10 +34,11 @@ BlockHead* headOf(void* object) {
   return reinterpret_cast<BlockHead*>(reinterpret_cast<std::uintptr_t>(object) & ~(kBlock - 1));
 }
 
-BlockHead* newBlock() {
+BlockHead* newBlock(Pool& owner) {
   void* block = std::aligned_alloc(kBlock, kBlock);
   if (!block) return nullptr;
   auto* head = new (block) BlockHead;
+  head->owner = &owner;
   head->used = kLine;
   return head;
 }
@@ -46,7 +51,7 @@ void* allocate(std::size_t bytes, std::size_t alignment, const std::nothrow_t&) 
   Pool& state = pool();
   const std::lock_guard<std::mutex> hold(state.lock);
   if (!state.current || state.current->used + size > kBlock) {
-    BlockHead* block = newBlock();
+    BlockHead* block = newBlock(state);
     if (!block) return nullptr;
     // The full block goes when its last object does.
     state.current = block;
@@ -67,7 +72,7 @@ void* allocate(std::size_t bytes, std::size_t alignment) {
 void release(void* object) noexcept {
   if (!object) return;
   BlockHead* head = headOf(object);
-  Pool& state = pool();
+  Pool& state = *head->owner;
   const std::lock_guard<std::mutex> hold(state.lock);
   --state.objects;
   if (--head->live != 0) return;
