@@ -3,6 +3,8 @@
 // flow paths, the network totals of a captured network and the location record of components and
 // segments.
 
+#include "NetObjectPool.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,6 +32,11 @@ struct BerechnungsWerte {
   float getRemainingPressure() const;
   // Constant, additional, single-resistance and friction losses, Pa.
   float getLossSum() const;
+
+  // A component's record is made right after the component, from the network's pool (the record stays
+  // an aggregate).
+  static void* operator new(std::size_t bytes) { return NetPooled::operator new(bytes); }
+  static void operator delete(void* record) noexcept { NetPooled::operator delete(record); }
 };
 
 struct NetzSummen {

@@ -29,7 +29,7 @@ struct InlinerSystemDeleter {
 };
 
 // Aligned to cache lines, so that the values the passes read lie on the fewest lines.
-class alignas(64) mvkNetFliessweg {
+class alignas(64) mvkNetFliessweg : public NetPooled {
  public:
   mvkNetFliessweg();
   virtual ~mvkNetFliessweg();

@@ -2,13 +2,15 @@
 // The flow parts of a component or a pipe segment, owned and in the order they were added. A container
 // holds at most a few dozen parts, so parts are found by a sequential search.
 
+#include "NetObjectPool.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class PartialFlux;
 
-class FluxContainer {
+class FluxContainer : public NetPooled {
  public:
   FluxContainer();
   virtual ~FluxContainer();

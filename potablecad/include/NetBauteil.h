@@ -7,6 +7,7 @@
 
 #include "CalcRecords.h"
 #include "NetModel.h"
+#include "NetObjectPool.h"
 #include "RohrDimension.h"
 
 #include <cstddef>
@@ -96,7 +97,8 @@ struct AnschlussDaten {
   float values[6] = {};
 };
 
-class mvkNetBauteil : public mvkNetComponent {
+// Components are made from the network's pool (NetPooled), in the order of making.
+class mvkNetBauteil : public mvkNetComponent, public NetPooled {
  public:
   // The entity data list passes into the component's ownership.
   mvkNetBauteil(const std::string& typeName, const std::string& systemKey, const std::string& articleName,

@@ -5,6 +5,7 @@
 
 #include "CalcRecords.h"
 #include "NetLabelModel.h"
+#include "NetObjectPool.h"
 #include "RohrDimension.h"
 
 #include <cstdint>
@@ -52,8 +53,9 @@ struct SizeGradientMemo {
   std::vector<std::pair<int, int>> nextSizes;
 };
 
-// Aligned to cache lines, so that the values the passes read lie on the fewest lines.
-class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
+// Aligned to cache lines, so that the values the passes read lie on the fewest lines; made from the
+// network's pool (NetPooled), in the order of making.
+class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPooled {
  public:
   mvkNetTeilstrecke();
   ~mvkNetTeilstrecke() override;

@@ -2,6 +2,8 @@
 // Circulation values of a component, a segment and a flow path, each held twice: for regular operation
 // and for thermal disinfection. The module-wide circulation mode says which set the calculation works on.
 
+#include "NetObjectPool.h"
+
 class RohrDimension;
 
 // Module-wide circulation mode; only the thermal-disinfection driver changes it.
@@ -26,7 +28,8 @@ struct ZirkWerte {
   double tAus = 0;                  // K
 };
 
-class ZirkDaten {
+// Made from the network's pool (NetPooled): a segment's records and its components' follow each other.
+class ZirkDaten : public NetPooled {
  public:
   unsigned char inliner = 0;
   double oeffnungsdruck = 0;  // Pa
