@@ -360,10 +360,15 @@ class PipeSizingChoice {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     pathNumbersFrom_.push_back(0);
-    // The paths through each segment, in array order: the segments are numbered in their work index
-    // (given back in the destructor), the paths listed by segment number. No segment is sized yet.
+    // The segments are numbered in their work index (given back in the destructor), and each path's
+    // segment numbers listed. No segment is sized yet.
     plainWalk_.resize(paths.size());
     walkedIn_.resize(paths.size());
+    // Room once: the lists do not move (and fault in new pages) while they fill.
+    size_t listed = 0;
+    for (const mvkNetFliessweg* path : paths) listed += path->teilstrecken.size();
+    pathNumbers_.reserve(listed);
+    numbered_.reserve(listed);
     for (size_t i = 0; i < paths.size(); ++i) {
       const bool mixed = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
       if (mixed) always_.push_back(i);
@@ -373,9 +378,7 @@ class PipeSizingChoice {
         if (segment->workIndex < 0 || number >= numbered_.size() || numbered_[number] != segment) {
           segment->workIndex = static_cast<int32_t>(numbered_.size());
           numbered_.push_back(segment);
-          pathsFrom_.push_back(0);
         }
-        ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
         pathNumbers_.push_back(static_cast<uint32_t>(segment->workIndex));
       }
       plainWalk_[i] = mixed ? kWalkMore : kWalkUnknown;
@@ -383,10 +386,6 @@ class PipeSizingChoice {
       due_.push_back(i);
       entries_[i].due = true;
     }
-    uint32_t total = 0;
-    for (uint32_t& from : pathsFrom_) total += std::exchange(from, total);
-    pathsFrom_.push_back(total);
-    pathsThrough_.resize(total);
     seen_.resize(numbered_.size());
     // Room for the values of segments of two components (the most common), so that the list does not
     // move while it fills.
@@ -395,10 +394,6 @@ class PipeSizingChoice {
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
     lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
-    std::vector<uint32_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
-    for (size_t i = 0; i < paths.size(); ++i)
-      for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
-        pathsThrough_[filled[pathNumbers_[k]]++] = static_cast<uint32_t>(i);
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
@@ -478,6 +473,7 @@ class PipeSizingChoice {
         tracked_ = false;
       }
       if (!changed) continue;
+      if (pathsFrom_.empty()) listPathsThrough();
       for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
         if (const size_t index = pathsThrough_[k]; !entries_[index].due) {
           entries_[index].due = true;
@@ -580,6 +576,8 @@ class PipeSizingChoice {
     due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
     std::vector<size_t>& workedOut = workedOut_;
     workedOut.clear();
+    // Into an empty order (the first round: every path) the gradients go sorted, each at the end.
+    const bool fill = order_.empty();
     for (size_t i : due_) {
       Entry& entry = entries_[i];
       entry.due = false;
@@ -590,8 +588,18 @@ class PipeSizingChoice {
           pipeSizingStartGradient(installation_, paths[i], keepSince_, network_.keptSumsPass(keepSince_));
       // A gradient that is not a number never wins, as in the plain comparison.
       entry.ranked = !std::isnan(entry.gradient);
-      if (entry.ranked) order_.insert({entry.gradient, i});
+      if (entry.ranked) {
+        if (fill)
+          filling_.emplace_back(entry.gradient, i);
+        else
+          order_.insert({entry.gradient, i});
+      }
       workedOut.push_back(i);
+    }
+    if (fill) {
+      std::sort(filling_.begin(), filling_.end());
+      for (const std::pair<double, size_t>& ranked : filling_) order_.insert(order_.end(), ranked);
+      filling_.clear();
     }
     due_.clear();
     if (order_.empty() || !(order_.begin()->first < gradient)) return nullptr;
@@ -622,6 +630,20 @@ class PipeSizingChoice {
     }
   }
 
+  // The paths through each segment, in array order, by segment number; listed when a search first
+  // changes a segment's values (often none does).
+  void listPathsThrough() {
+    // The ends of the lists first; filled from the last path back, each list from its end, so that the
+    // lists come out in array order and pathsFrom_ ends at their starts.
+    pathsFrom_.assign(numbered_.size() + 1, 0);
+    for (const uint32_t number : pathNumbers_) ++pathsFrom_[number];
+    for (size_t n = 1; n < pathsFrom_.size(); ++n) pathsFrom_[n] += pathsFrom_[n - 1];
+    pathsThrough_.resize(pathNumbers_.size());
+    for (size_t i = pathNumbersFrom_.size() - 1; i-- > 0;)
+      for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
+        pathsThrough_[--pathsFrom_[pathNumbers_[k]]] = static_cast<uint32_t>(i);
+  }
+
   void forgetSeen() {
     std::fill(seen_.begin(), seen_.end(), Seen{});
     seenValues_.clear();
@@ -643,6 +665,7 @@ class PipeSizingChoice {
   std::vector<size_t> workedOut_;  // the paths worked out in the last round
   std::vector<size_t> always_;
   std::set<std::pair<double, size_t>> order_;
+  std::vector<std::pair<double, size_t>> filling_;  // the gradients going into an empty order
   std::vector<mvkNetTeilstrecke*> numbered_;
   // Flat per-run lists, narrow so that they take few lines.
   std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
