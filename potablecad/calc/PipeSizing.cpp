@@ -346,6 +346,70 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
   return 0;
 }
 
+// The kept gradients of the choice, ordered by value, then array position. The first round ranks every
+// path at once: those go into a list sorted once and taken from the front; the few ranked again later go
+// into a set. A path taken out of the list is only marked so.
+class PipeSizingOrder {
+ public:
+  using Ranked = std::pair<double, size_t>;
+
+  explicit PipeSizingOrder(size_t paths) : listed_(paths, false) {}
+
+  // With the order empty: the batch goes in (and is left empty).
+  void fill(std::vector<Ranked>& batch) {
+    std::sort(batch.begin(), batch.end());
+    list_.swap(batch);
+    batch.clear();
+    front_ = 0;
+    for (const Ranked& ranked : list_) listed_[ranked.second] = true;
+  }
+  void insert(const Ranked& ranked) { set_.insert(ranked); }
+  void erase(const Ranked& ranked) {
+    if (listed_[ranked.second])
+      listed_[ranked.second] = false;
+    else
+      set_.erase(ranked);
+  }
+  // The first, null when the order is empty.
+  const Ranked* first() {
+    while (front_ < list_.size() && !listed_[list_[front_].second]) ++front_;
+    firstListed_ = front_ < list_.size() && (set_.empty() || list_[front_] < *set_.begin());
+    if (firstListed_) return &list_[front_];
+    return set_.empty() ? nullptr : &*set_.begin();
+  }
+  void takeFirst() {
+    if (!first()) return;
+    if (firstListed_) {
+      listed_[list_[front_].second] = false;
+      ++front_;
+    } else {
+      set_.erase(set_.begin());
+    }
+  }
+  // The path index k places after the first, SIZE_MAX when there is none.
+  size_t after(size_t k) const {
+    size_t at = front_;
+    auto it = set_.begin();
+    for (size_t i = 0;; ++i) {
+      while (at < list_.size() && !listed_[list_[at].second]) ++at;
+      const bool fromList = at < list_.size() && (it == set_.end() || list_[at] < *it);
+      if (!fromList && it == set_.end()) return SIZE_MAX;
+      if (i == k) return fromList ? list_[at].second : it->second;
+      if (fromList)
+        ++at;
+      else
+        ++it;
+    }
+  }
+
+ private:
+  std::vector<Ranked> list_;
+  size_t front_ = 0;          // the list's entries before are taken
+  bool firstListed_ = false;  // the first found last is the list's
+  std::vector<bool> listed_;  // by path index: its entry in the list stands
+  std::set<Ranked> set_;
+};
+
 // The choice of the next flow path with each gradient kept between rounds. A gradient depends on the
 // records of the path's segments (constant loss, pressure gain) and of its start and end (supply and
 // minimum flow pressure, height); after a path was sized, the paths through its segments whose values
@@ -356,7 +420,11 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 class PipeSizingChoice {
  public:
   PipeSizingChoice(const mvkNetContainer& network, mvkNetAnlage& installation, bool plain, uint64_t keepSince)
-      : network_(network), installation_(installation), plain_(plain), keepSince_(keepSince) {
+      : network_(network),
+        installation_(installation),
+        plain_(plain),
+        keepSince_(keepSince),
+        order_(installation.fliesswege.size()) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     pathNumbersFrom_.push_back(0);
@@ -412,9 +480,8 @@ class PipeSizingChoice {
   // it cannot tell. Only a guess: sizing the paths before may change it.
   const mvkNetFliessweg* upcoming(size_t k) const {
     if (plain_) return nullptr;
-    auto it = order_.begin();
-    for (size_t i = 0; i < k && it != order_.end(); ++i) ++it;
-    return it == order_.end() ? nullptr : installation_.fliesswege[it->second];
+    const size_t index = order_.after(k);
+    return index == SIZE_MAX ? nullptr : installation_.fliesswege[index];
   }
   // Before the path is sized: the values the gradients depend on. They are kept per segment from the
   // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
@@ -577,7 +644,7 @@ class PipeSizingChoice {
     std::vector<size_t>& workedOut = workedOut_;
     workedOut.clear();
     // Into an empty order (the first round: every path) the gradients go sorted, each at the end.
-    const bool fill = order_.empty();
+    const bool fill = !order_.first();
     for (size_t i : due_) {
       Entry& entry = entries_[i];
       entry.due = false;
@@ -596,15 +663,12 @@ class PipeSizingChoice {
       }
       workedOut.push_back(i);
     }
-    if (fill) {
-      std::sort(filling_.begin(), filling_.end());
-      for (const std::pair<double, size_t>& ranked : filling_) order_.insert(order_.end(), ranked);
-      filling_.clear();
-    }
+    if (fill) order_.fill(filling_);
     due_.clear();
-    if (order_.empty() || !(order_.begin()->first < gradient)) return nullptr;
-    const auto [best, index] = *order_.begin();
-    order_.erase(order_.begin());
+    const PipeSizingOrder::Ranked* first = order_.first();
+    if (!first || !(first->first < gradient)) return nullptr;
+    const auto [best, index] = *first;
+    order_.takeFirst();
     entries_[index].ranked = false;
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
@@ -664,8 +728,8 @@ class PipeSizingChoice {
   std::vector<size_t> due_;
   std::vector<size_t> workedOut_;  // the paths worked out in the last round
   std::vector<size_t> always_;
-  std::set<std::pair<double, size_t>> order_;
-  std::vector<std::pair<double, size_t>> filling_;  // the gradients going into an empty order
+  PipeSizingOrder order_;
+  std::vector<PipeSizingOrder::Ranked> filling_;  // the gradients going into an empty order
   std::vector<mvkNetTeilstrecke*> numbered_;
   // Flat per-run lists, narrow so that they take few lines.
   std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
