@@ -643,7 +643,7 @@ class PipeSizingChoice {
     due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
     std::vector<size_t>& workedOut = workedOut_;
     workedOut.clear();
-    // Into an empty order (the first round: every path) the gradients go sorted, each at the end.
+    // Into an empty order (the first round: every path) the gradients go at once, sorted.
     const bool fill = !order_.first();
     for (size_t i : due_) {
       Entry& entry = entries_[i];
