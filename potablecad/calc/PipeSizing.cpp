@@ -346,6 +346,70 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
   return 0;
 }
 
+// The kept gradients of the choice, ordered by value, then array position. The first round ranks every
+// path at once: those go into a list sorted once and taken from the front; the few ranked again later go
+// into a set. A path taken out of the list is only marked so.
+class PipeSizingOrder {
+ public:
+  using Ranked = std::pair<double, size_t>;
+
+  explicit PipeSizingOrder(size_t paths) : listed_(paths, false) {}
+
+  // With the order empty: the batch goes in (and is left empty).
+  void fill(std::vector<Ranked>& batch) {
+    std::sort(batch.begin(), batch.end());
+    list_.swap(batch);
+    batch.clear();
+    front_ = 0;
+    for (const Ranked& ranked : list_) listed_[ranked.second] = true;
+  }
+  void insert(const Ranked& ranked) { set_.insert(ranked); }
+  void erase(const Ranked& ranked) {
+    if (listed_[ranked.second])
+      listed_[ranked.second] = false;
+    else
+      set_.erase(ranked);
+  }
+  // The first, null when the order is empty.
+  const Ranked* first() {
+    while (front_ < list_.size() && !listed_[list_[front_].second]) ++front_;
+    firstListed_ = front_ < list_.size() && (set_.empty() || list_[front_] < *set_.begin());
+    if (firstListed_) return &list_[front_];
+    return set_.empty() ? nullptr : &*set_.begin();
+  }
+  void takeFirst() {
+    if (!first()) return;
+    if (firstListed_) {
+      listed_[list_[front_].second] = false;
+      ++front_;
+    } else {
+      set_.erase(set_.begin());
+    }
+  }
+  // The path index k places after the first, SIZE_MAX when there is none.
+  size_t after(size_t k) const {
+    size_t at = front_;
+    auto it = set_.begin();
+    for (size_t i = 0;; ++i) {
+      while (at < list_.size() && !listed_[list_[at].second]) ++at;
+      const bool fromList = at < list_.size() && (it == set_.end() || list_[at] < *it);
+      if (!fromList && it == set_.end()) return SIZE_MAX;
+      if (i == k) return fromList ? list_[at].second : it->second;
+      if (fromList)
+        ++at;
+      else
+        ++it;
+    }
+  }
+
+ private:
+  std::vector<Ranked> list_;
+  size_t front_ = 0;          // the list's entries before are taken
+  bool firstListed_ = false;  // the first found last is the list's
+  std::vector<bool> listed_;  // by path index: its entry in the list stands
+  std::set<Ranked> set_;
+};
+
 // The choice of the next flow path with each gradient kept between rounds. A gradient depends on the
 // records of the path's segments (constant loss, pressure gain) and of its start and end (supply and
 // minimum flow pressure, height); after a path was sized, the paths through its segments whose values
@@ -356,14 +420,23 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 class PipeSizingChoice {
  public:
   PipeSizingChoice(const mvkNetContainer& network, mvkNetAnlage& installation, bool plain, uint64_t keepSince)
-      : network_(network), installation_(installation), plain_(plain), keepSince_(keepSince) {
+      : network_(network),
+        installation_(installation),
+        plain_(plain),
+        keepSince_(keepSince),
+        order_(installation.fliesswege.size()) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     pathNumbersFrom_.push_back(0);
-    // The paths through each segment, in array order: the segments are numbered in their work index
-    // (given back in the destructor), the paths listed by segment number. No segment is sized yet.
+    // The segments are numbered in their work index (given back in the destructor), and each path's
+    // segment numbers listed. No segment is sized yet.
     plainWalk_.resize(paths.size());
     walkedIn_.resize(paths.size());
+    // Room once: the lists do not move (and fault in new pages) while they fill.
+    size_t listed = 0;
+    for (const mvkNetFliessweg* path : paths) listed += path->teilstrecken.size();
+    pathNumbers_.reserve(listed);
+    numbered_.reserve(listed);
     for (size_t i = 0; i < paths.size(); ++i) {
       const bool mixed = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
       if (mixed) always_.push_back(i);
@@ -373,9 +446,7 @@ class PipeSizingChoice {
         if (segment->workIndex < 0 || number >= numbered_.size() || numbered_[number] != segment) {
           segment->workIndex = static_cast<int32_t>(numbered_.size());
           numbered_.push_back(segment);
-          pathsFrom_.push_back(0);
         }
-        ++pathsFrom_[static_cast<size_t>(segment->workIndex)];
         pathNumbers_.push_back(static_cast<uint32_t>(segment->workIndex));
       }
       plainWalk_[i] = mixed ? kWalkMore : kWalkUnknown;
@@ -383,10 +454,6 @@ class PipeSizingChoice {
       due_.push_back(i);
       entries_[i].due = true;
     }
-    uint32_t total = 0;
-    for (uint32_t& from : pathsFrom_) total += std::exchange(from, total);
-    pathsFrom_.push_back(total);
-    pathsThrough_.resize(total);
     seen_.resize(numbered_.size());
     // Room for the values of segments of two components (the most common), so that the list does not
     // move while it fills.
@@ -395,10 +462,6 @@ class PipeSizingChoice {
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
     lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
-    std::vector<uint32_t> filled(pathsFrom_.begin(), pathsFrom_.end() - 1);
-    for (size_t i = 0; i < paths.size(); ++i)
-      for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
-        pathsThrough_[filled[pathNumbers_[k]]++] = static_cast<uint32_t>(i);
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
@@ -417,9 +480,8 @@ class PipeSizingChoice {
   // it cannot tell. Only a guess: sizing the paths before may change it.
   const mvkNetFliessweg* upcoming(size_t k) const {
     if (plain_) return nullptr;
-    auto it = order_.begin();
-    for (size_t i = 0; i < k && it != order_.end(); ++i) ++it;
-    return it == order_.end() ? nullptr : installation_.fliesswege[it->second];
+    const size_t index = order_.after(k);
+    return index == SIZE_MAX ? nullptr : installation_.fliesswege[index];
   }
   // Before the path is sized: the values the gradients depend on. They are kept per segment from the
   // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
@@ -478,6 +540,7 @@ class PipeSizingChoice {
         tracked_ = false;
       }
       if (!changed) continue;
+      if (pathsFrom_.empty()) listPathsThrough();
       for (size_t k = pathsFrom_[number]; k < pathsFrom_[number + 1]; ++k)
         if (const size_t index = pathsThrough_[k]; !entries_[index].due) {
           entries_[index].due = true;
@@ -580,6 +643,8 @@ class PipeSizingChoice {
     due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
     std::vector<size_t>& workedOut = workedOut_;
     workedOut.clear();
+    // Into an empty order (the first round: every path) the gradients go at once, sorted.
+    const bool fill = !order_.first();
     for (size_t i : due_) {
       Entry& entry = entries_[i];
       entry.due = false;
@@ -590,13 +655,20 @@ class PipeSizingChoice {
           pipeSizingStartGradient(installation_, paths[i], keepSince_, network_.keptSumsPass(keepSince_));
       // A gradient that is not a number never wins, as in the plain comparison.
       entry.ranked = !std::isnan(entry.gradient);
-      if (entry.ranked) order_.insert({entry.gradient, i});
+      if (entry.ranked) {
+        if (fill)
+          filling_.emplace_back(entry.gradient, i);
+        else
+          order_.insert({entry.gradient, i});
+      }
       workedOut.push_back(i);
     }
+    if (fill) order_.fill(filling_);
     due_.clear();
-    if (order_.empty() || !(order_.begin()->first < gradient)) return nullptr;
-    const auto [best, index] = *order_.begin();
-    order_.erase(order_.begin());
+    const PipeSizingOrder::Ranked* first = order_.first();
+    if (!first || !(first->first < gradient)) return nullptr;
+    const auto [best, index] = *first;
+    order_.takeFirst();
     entries_[index].ranked = false;
     gradient = best;
     mvkNetFliessweg* chosen = paths[index];
@@ -622,6 +694,20 @@ class PipeSizingChoice {
     }
   }
 
+  // The paths through each segment, in array order, by segment number; listed when a search first
+  // changes a segment's values (often none does).
+  void listPathsThrough() {
+    // The ends of the lists first; filled from the last path back, each list from its end, so that the
+    // lists come out in array order and pathsFrom_ ends at their starts.
+    pathsFrom_.assign(numbered_.size() + 1, 0);
+    for (const uint32_t number : pathNumbers_) ++pathsFrom_[number];
+    for (size_t n = 1; n < pathsFrom_.size(); ++n) pathsFrom_[n] += pathsFrom_[n - 1];
+    pathsThrough_.resize(pathNumbers_.size());
+    for (size_t i = pathNumbersFrom_.size() - 1; i-- > 0;)
+      for (size_t k = pathNumbersFrom_[i]; k < pathNumbersFrom_[i + 1]; ++k)
+        pathsThrough_[--pathsFrom_[pathNumbers_[k]]] = static_cast<uint32_t>(i);
+  }
+
   void forgetSeen() {
     std::fill(seen_.begin(), seen_.end(), Seen{});
     seenValues_.clear();
@@ -642,7 +728,8 @@ class PipeSizingChoice {
   std::vector<size_t> due_;
   std::vector<size_t> workedOut_;  // the paths worked out in the last round
   std::vector<size_t> always_;
-  std::set<std::pair<double, size_t>> order_;
+  PipeSizingOrder order_;
+  std::vector<PipeSizingOrder::Ranked> filling_;  // the gradients going into an empty order
   std::vector<mvkNetTeilstrecke*> numbered_;
   // Flat per-run lists, narrow so that they take few lines.
   std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
