@@ -1181,7 +1181,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
   if (isInlinerZirkulation()) return false;
   if (joinsBefore_ >= 0) return joinsBefore_ != 0;
   // The hot-water side comes first; a circulation segment joining must come earlier among ownOrder_.
-  std::vector<int> rank(segments_.size(), -1);
+  LargeVector<int> rank(segments_.size(), -1);
   for (size_t i = 0; i < ownOrder_.size(); ++i) rank[static_cast<size_t>(ownOrder_[i])] = static_cast<int>(i);
   joinsBefore_ = 1;
   joined_.assign(segments_.size(), 0);
