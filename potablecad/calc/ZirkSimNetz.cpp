@@ -727,7 +727,8 @@ void ZirkSimNetz::farEndPathFlows() {
   }
 }
 
-void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into) {
+template <typename Sums>
+void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, Sums& into) {
   into.assign(segments_.size(), 0);
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const double flow = (pathRecord(i).*(set.pfad)).massenstrom;
