@@ -1132,7 +1132,7 @@ void ZirkSimNetz::flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperat
 void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
   if (const size_t at = i + ZirkSimNetzPrefetch::kList; at < order.size()) {
     const auto s = static_cast<size_t>(order[at]);
-    if (hotFlat_[s] && own_[s]) zirkPrefetchRecord(flatRecord_[s]);
+    if (hotFlat_[s] && own_[s]) zirkPrefetchHeat(flatRecord_[s]);
   }
   auto parts = [this, &order](size_t at, auto&& each) {
     if (at >= order.size()) return;
@@ -1140,8 +1140,12 @@ void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
     for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < static_cast<size_t>(hotPartFirst_[s + 1]); ++j)
       each(j);
   };
-  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) { netPrefetchLine(hotParts_[j]); });
-  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchRecord(hotPartRecords_[j]); });
+  // A component's heat loss reads its record pointer and dimension, a line after its first.
+  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) {
+    netPrefetchLine(hotParts_[j]);
+    netPrefetchLine(&hotParts_[j]->zirkRecord);
+  });
+  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchHeat(hotPartRecords_[j]); });
 }
 
 // A pass's segment at `k` of `order` that the lists do not hold (null past the end or if they do).
