@@ -25,9 +25,14 @@ inline void zirkPrefetchRecord(const ZirkDaten* record) {
 // temperatures and heat losses and the enthalpy flows (the losses before them are not read).
 inline void zirkPrefetchHeat(const ZirkDaten* record) {
   const auto* first = reinterpret_cast<const char*>(&record->betrieb.massenstrom);
-  const auto* last = reinterpret_cast<const char*>(&record->enthalpiestromAusDesinfektion + 1) - 1;
-  netPrefetchBytes(first, static_cast<size_t>(last - first));
-  netPrefetchLine(last);
+  const auto* end = reinterpret_cast<const char*>(&record->enthalpiestromAusDesinfektion + 1);
+  if (end <= first) {
+    // Fields in another order: the whole record.
+    netPrefetchObject(record);
+    return;
+  }
+  netPrefetchBytes(first, static_cast<size_t>(end - first));
+  netPrefetchLine(end - 1);
 }
 
 // The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
@@ -70,9 +75,11 @@ struct ZirkSegmentStages {
             // The calculation reads all the passes' fields (from the segment to the size) and the
             // component class's own members (a pipe's length), which follow the base's.
             const auto* first = reinterpret_cast<const char*>(&component->owningSegment);
-            const auto* last = reinterpret_cast<const char*>(&component->mark);
-            netPrefetchBytes(first, static_cast<size_t>(last - first));
-            netPrefetchLine(last);
+            const auto* end = reinterpret_cast<const char*>(&component->dimension + 1);
+            if (end > first) {
+              netPrefetchBytes(first, static_cast<size_t>(end - first));
+              netPrefetchLine(end - 1);
+            }
             netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
     if (componentRecords && i + kRecords < count)
