@@ -4,6 +4,7 @@
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "InlinerSystem.h"
+#include "LargeBlockAllocator.h"
 #include "ModuleProgress.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
@@ -147,7 +148,7 @@ std::vector<std::pair<ZirkDaten*, const ZirkDaten*>> zirkBerechnungFeeds(const m
 // The records whose flows the distribution onto the trees after each branch distribution writes before
 // anything reads them: the trees' segments', but the feeding ends the loop copies and the paths' far
 // ends, whose flows make the paths' own.
-std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
+LargeVector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
     const mvkZirkAnlage& installation, const ZirkSimNetz& net,
     const std::vector<std::pair<ZirkDaten*, const ZirkDaten*>>& feeds) {
   ZirkAdressIndex<ZirkDaten, char> read;
@@ -159,7 +160,7 @@ std::vector<const ZirkDaten*> zirkBerechnungFlowsWrittenOver(
   for (const mvkNetFliessweg* path : installation.zirkFliesswege)
     if (!path->teilstrecken.empty() && path->teilstrecken.back())
       read.tryEmplace(path->teilstrecken.back()->zirkRecord.get(), 1);
-  std::vector<const ZirkDaten*> over;
+  LargeVector<const ZirkDaten*> over;
   over.reserve(net.treeSegments().size());
   for (const mvkNetTeilstrecke* segment : net.treeSegments())
     if (const ZirkDaten* record = segment->zirkRecord.get(); record && !read.find(record))
@@ -363,10 +364,11 @@ class ZirkBerechnungPassAfter {
 
   mvkZirkAnlage& anlage_;
   ZirkSimNetz& net_;
-  std::vector<mvkNetTeilstrecke*> order_;  // the pass's segments in its order
-  std::vector<int64_t> place_;             // each tree segment's place in order_, -1 if none
-  std::vector<Slot> slots_;
-  std::vector<unsigned char> done_;  // calculated in the temperature pass
+  // Per run and of the network's size: their blocks come back with their pages for the next run.
+  LargeVector<mvkNetTeilstrecke*> order_;  // the pass's segments in its order
+  LargeVector<int64_t> place_;             // each tree segment's place in order_, -1 if none
+  LargeVector<Slot> slots_;
+  LargeVector<unsigned char> done_;  // calculated in the temperature pass
   const mvkNetTeilstrecke* heaterSegment_ = nullptr;
   bool dropsTaken_ = false;
   bool usable_ = false;
@@ -522,7 +524,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   // which calculates them, where the sizing between reads no hot-water segment of the trees.
   const bool hotApart = passAfter && passAfter->usable() && zirkBerechnungSizesNoHotSegment(anlage, net);
   // The sizing's questions to each circulation segment, per place in the list (the list stays).
-  std::vector<ZirkBerechnungSizing> sizing;
+  LargeVector<ZirkBerechnungSizing> sizing;
   if (!isInlinerZirkulation()) sizing.resize(anlage.zirkTeilstrecken.size());
   bool passPending = false;
   int percent = 0;

@@ -727,7 +727,8 @@ void ZirkSimNetz::farEndPathFlows() {
   }
 }
 
-void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into) {
+template <typename Sums>
+void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, Sums& into) {
   into.assign(segments_.size(), 0);
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const double flow = (pathRecord(i).*(set.pfad)).massenstrom;
@@ -1131,7 +1132,7 @@ void ZirkSimNetz::flatEnthalpy(size_t s, const ZirkSimSatz& set, double temperat
 void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
   if (const size_t at = i + ZirkSimNetzPrefetch::kList; at < order.size()) {
     const auto s = static_cast<size_t>(order[at]);
-    if (hotFlat_[s] && own_[s]) zirkPrefetchRecord(flatRecord_[s]);
+    if (hotFlat_[s] && own_[s]) zirkPrefetchHeat(flatRecord_[s]);
   }
   auto parts = [this, &order](size_t at, auto&& each) {
     if (at >= order.size()) return;
@@ -1139,8 +1140,12 @@ void ZirkSimNetz::hotApartAhead(const LargeVector<int>& order, size_t i) const {
     for (auto j = static_cast<size_t>(hotPartFirst_[s]); j < static_cast<size_t>(hotPartFirst_[s + 1]); ++j)
       each(j);
   };
-  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) { netPrefetchLine(hotParts_[j]); });
-  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchRecord(hotPartRecords_[j]); });
+  // A component's heat loss reads its record pointer and dimension, a line after its first.
+  parts(i + ZirkSimNetzPrefetch::kComponents, [this](size_t j) {
+    netPrefetchLine(hotParts_[j]);
+    netPrefetchLine(&hotParts_[j]->zirkRecord);
+  });
+  parts(i + ZirkSimNetzPrefetch::kRecords, [this](size_t j) { zirkPrefetchHeat(hotPartRecords_[j]); });
 }
 
 // A pass's segment at `k` of `order` that the lists do not hold (null past the end or if they do).
@@ -1181,7 +1186,7 @@ bool ZirkSimNetz::treeWrittenFirst() {
   if (isInlinerZirkulation()) return false;
   if (joinsBefore_ >= 0) return joinsBefore_ != 0;
   // The hot-water side comes first; a circulation segment joining must come earlier among ownOrder_.
-  std::vector<int> rank(segments_.size(), -1);
+  LargeVector<int> rank(segments_.size(), -1);
   for (size_t i = 0; i < ownOrder_.size(); ++i) rank[static_cast<size_t>(ownOrder_[i])] = static_cast<int>(i);
   joinsBefore_ = 1;
   joined_.assign(segments_.size(), 0);

@@ -1,5 +1,6 @@
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "LargeBlockAllocator.h"
 #include "NetBauteil.h"
 #include "Teilstrecke.h"
 #include "ZirkAdressIndex.h"
@@ -145,8 +146,8 @@ struct ZirkVerteilungIndex {
   ZirkAdressIndex<mvkNetTeilstrecke, mvkNetFliessweg*> firstHolder;
   // The paths' heat-loss walks (sumPathHeatLoss of each path, then of its parent path) one after the
   // other as records alone: the pass reads no path, list or segment on the way.
-  std::vector<ZirkDaten*> heatRecords;
-  std::vector<size_t> heatWalks;  // where each walk begins, then the end
+  LargeVector<ZirkDaten*> heatRecords;
+  LargeVector<size_t> heatWalks;  // where each walk begins, then the end
 
   // The runs the branch method passes down, found once (the trees stay over the run); with the records
   // whose flows the pass after each distribution writes before anything reads them.
@@ -199,7 +200,7 @@ ZirkVerteilungIndexScope::ZirkVerteilungIndexScope(const mvkZirkAnlage& installa
 
 ZirkVerteilungIndexScope::~ZirkVerteilungIndexScope() = default;
 
-void ZirkVerteilungIndexScope::flowsWrittenOver(const std::vector<const ZirkDaten*>& records) {
+void ZirkVerteilungIndexScope::flowsWrittenOver(std::span<const ZirkDaten* const> records) {
   index->writtenOver.reserve(records.size());
   for (const ZirkDaten* record : records) index->writtenOver.tryEmplace(record, 1);
   index->runs.clear();

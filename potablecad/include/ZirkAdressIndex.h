@@ -1,8 +1,10 @@
 #pragma once
 // Values by an object's address, without visiting the object: open addressing over one array. The
 // circulation passes look up segments of networks far larger than the caches; a hash node per entry
-// costs an allocation when built and one more miss per look-up.
+// costs an allocation when built and one more miss per look-up. The array is a per-run one of a
+// large network's size: its block comes back for the next run with its pages (LargeVector).
 
+#include "LargeBlockAllocator.h"
 #include "SegmentPrefetch.h"
 
 #include <cstddef>
@@ -66,13 +68,13 @@ class ZirkAdressIndex {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
+    LargeVector<Slot> old = std::move(slots_);
     reserve(2 * (used_ + 1));
     for (const Slot& slot : old)
       if (slot.key) tryEmplace(slot.key, slot.value);
   }
 
-  std::vector<Slot> slots_;
+  LargeVector<Slot> slots_;
   size_t used_ = 0;
   int shift_ = 64;
 };

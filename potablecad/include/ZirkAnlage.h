@@ -3,6 +3,7 @@
 // circulation segments and flow paths, with the part of the hot-water supply the circulated water
 // passes from the heater to where each circulation path branches off.
 
+#include "LargeBlockAllocator.h"
 #include "NetAnlage.h"
 
 #include <cstdint>
@@ -145,7 +146,7 @@ class ZirkPfadSummenAbbild {
 
  private:
   struct Werte;
-  std::vector<Werte> values_;
+  LargeVector<Werte> values_;  // per run, of the network's size
   std::unique_ptr<ZirkAdressIndex<mvkNetTeilstrecke, uint32_t>> positions_;
   bool usable_ = true;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class Strangventil;
@@ -52,7 +53,7 @@ class ZirkVerteilungIndexScope {
   ZirkVerteilungIndexScope& operator=(const ZirkVerteilungIndexScope&) = delete;
   // The records whose flows the pass after each distribution writes before anything reads them: the
   // distribution need not give them the flows of the runs they lie in.
-  void flowsWrittenOver(const std::vector<const ZirkDaten*>& records);
+  void flowsWrittenOver(std::span<const ZirkDaten* const> records);
 
  private:
   std::unique_ptr<ZirkVerteilungIndex> index;

@@ -13,16 +13,33 @@
 #include <utility>
 #include <vector>
 
-// Every line of a circulation record.
+// Every line of a circulation record (its last too where it starts late in a line: a record spans
+// one line more than its size in lines at half of malloc's placements).
 inline void zirkPrefetchRecord(const ZirkDaten* record) {
-  if (record) netPrefetchObject(record);
+  if (!record) return;
+  netPrefetchObject(record);
+  netPrefetchLine(reinterpret_cast<const char*>(record + 1) - 1);
+}
+
+// The lines of a circulation record a temperature visit reads and writes: both sets' flows,
+// temperatures and heat losses and the enthalpy flows (the losses before them are not read).
+inline void zirkPrefetchHeat(const ZirkDaten* record) {
+  const auto* first = reinterpret_cast<const char*>(&record->betrieb.massenstrom);
+  const auto* end = reinterpret_cast<const char*>(&record->enthalpiestromAusDesinfektion + 1);
+  if (end <= first) {
+    // Fields in another order: the whole record.
+    netPrefetchObject(record);
+    return;
+  }
+  netPrefetchBytes(first, static_cast<size_t>(end - first));
+  netPrefetchLine(end - 1);
 }
 
 // The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
 // lines of its component list, record pointer and work flag), its component list and record 12 ahead,
-// its components 8 ahead, their records 4 ahead (the circulation records, and with `calcRecords` the
-// calculation records the segment calculation reads). `at(k)` gives the pass's k-th segment of
-// `count`, or null where the pass skips it.
+// its components 8 ahead, their records 4 ahead (the circulation records, and with `calcRecords` what
+// the segment calculation reads: the components' fields it reads, their calculation records, a pipe's
+// lengths). `at(k)` gives the pass's k-th segment of `count`, or null where the pass skips it.
 struct ZirkSegmentStages {
   bool record = true, components = true, componentRecords = true;
   bool wholeSegment = true;
@@ -50,15 +67,26 @@ struct ZirkSegmentStages {
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
             netPrefetchLine(component);
-            netPrefetchLine(&component->typeCode);
-            netPrefetchLine(&component->zirkRecord);
-            if (calcRecords) netPrefetchLine(&component->calcRecord);
+            if (!calcRecords) {
+              netPrefetchLine(&component->typeCode);
+              netPrefetchLine(&component->zirkRecord);
+              continue;
+            }
+            // The calculation reads all the passes' fields (from the segment to the size) and the
+            // component class's own members (a pipe's length), which follow the base's.
+            const auto* first = reinterpret_cast<const char*>(&component->owningSegment);
+            const auto* end = reinterpret_cast<const char*>(&component->dimension + 1);
+            if (end > first) {
+              netPrefetchBytes(first, static_cast<size_t>(end - first));
+              netPrefetchLine(end - 1);
+            }
+            netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
     if (componentRecords && i + kRecords < count)
       if (const mvkNetTeilstrecke* segment = at(i + kRecords))
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
-            if (calcRecords && component->calcRecord) netPrefetchLine(component->calcRecord.get());
+            if (calcRecords) netPrefetchComponentRecords(component);
             zirkPrefetchRecord(component->zirkRecord.get());
           }
   }

@@ -134,7 +134,8 @@ class ZirkSimNetz {
   // distribute's parts: each path's own flow from its far-end segment (both sets, no simulation), and
   // one set's path flows summed on the trees into every segment.
   void farEndPathFlows();
-  void sumTreeFlows(const ZirkSimSatz& set, std::vector<double>& into);
+  template <typename Sums>
+  void sumTreeFlows(const ZirkSimSatz& set, Sums& into);
   void clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets);
   bool temperatures(bool withLosses, bool onCopy, bool reset);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position, int unplaced);
@@ -186,13 +187,13 @@ class ZirkSimNetz {
   int joinsBefore_ = -1;  // treeWrittenFirst's structural part once known (the trees stay)
   // distributeWithTemperatures: the flows of segment s and its components from the sums.
   void pendingFlows(size_t s, const std::vector<const ZirkSimSatz*>& sets);
-  std::vector<double> pendingSums_[2];  // per active set
+  LargeVector<double> pendingSums_[2];  // per active set
   bool flowsPending_ = false;
   // computeTemperaturesVisiting: the hand-over and each tree segment's outlets (two per segment, one per
   // active set) from its visit on.
   Visit visited_ = nullptr;
   void* visitContext_ = nullptr;
-  std::vector<double> outlets_;
+  LargeVector<double> outlets_;
   bool joinsOutside_ = false;  // a junction mixes a segment outside the trees (treeWrittenFirst)
   // distributeWithTemperaturesHotApart: per tree segment whether a junction mixes it (treeWrittenFirst),
   // whether its values are kept apart (a hot-water segment no junction mixes), its components with a

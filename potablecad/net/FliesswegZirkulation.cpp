@@ -105,6 +105,13 @@ struct ZirkPfadSummenListen {
   explicit ZirkPfadSummenListen(const mvkZirkAnlage& of) : installation(&of), previous(active) {
     starts.reserve(of.zirkFliesswege.size() + 1);
     indexOf.reserve(of.zirkFliesswege.size());
+    // At most every segment of each walk: one block, no copies as the list grows.
+    size_t most = 0;
+    for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+      most += path->teilstrecken.size();
+      if (const mvkNetFliessweg* parent = path->getUpstream()) most += parent->teilstrecken.size();
+    }
+    entries.reserve(most);
     for (const mvkNetFliessweg* path : of.zirkFliesswege) {
       indexOf.tryEmplace(path, starts.size());
       starts.push_back(entries.size());
@@ -142,8 +149,9 @@ struct ZirkPfadSummenListen {
   }
   static constexpr size_t kAhead = 8;
 
-  std::vector<Entry> entries;
-  std::vector<size_t> starts;
+  // Per run, of the network's size: the blocks come back with their pages for the next run.
+  LargeVector<Entry> entries;
+  LargeVector<size_t> starts;
   // The installation's paths by their place in its list (the first place of a path listed twice).
   ZirkAdressIndex<mvkNetFliessweg, size_t> indexOf;
 };
