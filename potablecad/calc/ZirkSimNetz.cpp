@@ -2134,8 +2134,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (solver.source.size() != count) solver.source.assign(count, 0);
   LargeVector<double>& source = solver.source;
   for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
+  // Both solves below assign the potentials whole: no clearing before.
   Eigen::VectorXd& potential = solver.potential;
-  potential.setZero(unknowns);
   if (unknowns > 0) {
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
@@ -2168,10 +2168,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         calculateSegments();
         return false;
       }
-      potential = solver.rhs;
-      solver.ldlt.solve(potential);
+      // Solved in place; the right-hand side is cleared anew at the next step.
+      solver.ldlt.solve(solver.rhs);
+      potential.swap(solver.rhs);
     }
   } else {
+    potential.resize(0);
     for (double& d : conductance) conduct(d);
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
