@@ -314,12 +314,19 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart)
       index_(std::make_unique<SegmentIndex>()),
       pathScratch_(std::make_unique<PathScratch>()),
       solver_(std::make_unique<Solver>()) {
-  mvkNetZTeilstreckeIterator cursor(&system);
-  const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
-  all_.reserve(items.size());
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
-    if (items[k]->zirkRecord) all_.push_back(items[k]);
+  // The installation's segments as its cursor lists them (circulation, supply, Venturi rings), read from
+  // its own lists: no copy of them all.
+  mvkNetZTeilstreckeIterator rings;
+  system.appendVenturiRingSegments(rings);
+  const std::vector<mvkNetTeilstrecke*>* lists[] = {&system.zirkTeilstrecken, &system.supplyTeilstrecken,
+                                                    &rings.getItems()};
+  all_.reserve(lists[0]->size() + lists[1]->size() + lists[2]->size());
+  for (const std::vector<mvkNetTeilstrecke*>* list : lists) {
+    const std::vector<mvkNetTeilstrecke*>& items = *list;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
+      if (items[k]->zirkRecord) all_.push_back(items[k]);
+    }
   }
   // The segments with a record are known by their address: the walks below need not visit them. Until
   // a walk places it, an entry's value is -2 - its place in all_, where the walk notes its place in the
