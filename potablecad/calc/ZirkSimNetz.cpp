@@ -67,11 +67,11 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 struct ZirkSimNetzMatrix {
   int columns = 0;
   LargeVector<int> outer, inner;
-  LargeVector<double> values;
+  LargeArray<double> values;  // filled at every step
   Eigen::Index nonZeros() const { return outer.empty() ? 0 : outer.back(); }
   Eigen::Map<const Eigen::SparseMatrix<double>> view() const {
     return Eigen::Map<const Eigen::SparseMatrix<double>>(columns, columns, nonZeros(), outer.data(),
-                                                         inner.data(), values.data());
+                                                         inner.data(), values.get());
   }
 };
 
@@ -144,7 +144,7 @@ struct ZirkSimNetzFactor {
     const auto n = static_cast<size_t>(matrix.columns);
     const int* outer = matrix.outer.data();
     const int* inner = matrix.inner.data();
-    const double* entries = matrix.values.data();
+    const double* entries = matrix.values.get();
     double* y = work.data();
     for (size_t k = 0; k < n; ++k) {
       for (int q = outer[k]; q < outer[k + 1]; ++q) y[inner[q]] += entries[q];
@@ -2128,7 +2128,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     }
     outer[columns] = nonZeros;
     solver.matrix.inner.resize(static_cast<size_t>(nonZeros));
-    solver.matrix.values.resize(static_cast<size_t>(nonZeros));
+    solver.matrix.values = makeLargeArray<double>(static_cast<size_t>(nonZeros));
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
       // A column's diagonal is its last row: no search.
@@ -2149,8 +2149,11 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     // network; the minimum-degree order takes over for the run.
     solver.useReordered =
         solver.ldlt.analyze(solver.matrix) > 4 * static_cast<size_t>(solver.matrix.nonZeros());
-    if (solver.useReordered)
+    if (solver.useReordered) {
+      // Its copy of the matrix takes the values too, not yet filled.
+      std::fill_n(solver.matrix.values.get(), solver.matrix.nonZeros(), 0.0);
       solver.reordered.analyzePattern(Eigen::SparseMatrix<double>(solver.matrix.view()));
+    }
     solver.analyzed = true;
   }
   solver.rhs.assign(static_cast<size_t>(unknowns), 0.0);
@@ -2161,8 +2164,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // Both solves below assign the potentials whole: no clearing before.
   LargeVector<double>& potential = solver.potential;
   if (unknowns > 0) {
-    double* values = solver.matrix.values.data();
-    std::fill(solver.matrix.values.begin(), solver.matrix.values.end(), 0.0);
+    double* values = solver.matrix.values.get();
+    std::fill(values, values + solver.matrix.nonZeros(), 0.0);
     // Each segment's conductance into its slots in the segments' order, which the passes keep: the
     // arrays are read front to back. The sources are the far-end segments'.
     for (size_t s = 0; s < count; ++s) {
