@@ -63,6 +63,18 @@ using ZirkSimNetzPrefetch = ZirkSegmentStages;
 
 }  // namespace
 
+// The nodal matrix (upper triangle, columns compressed) in arrays of largeblock's: made anew every run.
+struct ZirkSimNetzMatrix {
+  int columns = 0;
+  LargeVector<int> outer, inner;
+  LargeArray<double> values;  // filled at every step
+  Eigen::Index nonZeros() const { return outer.empty() ? 0 : outer.back(); }
+  Eigen::Map<const Eigen::SparseMatrix<double>> view() const {
+    return Eigen::Map<const Eigen::SparseMatrix<double>>(columns, columns, nonZeros(), outer.data(),
+                                                         inner.data(), values.get());
+  }
+};
+
 // L D Lᵀ of the nodal matrix (upper triangle, columns compressed) in the nodes' own order, by rows as
 // Eigen's simplicial one computes it. The pattern is the network's: the analysis lists once, per row of
 // L, the columns it updates (in ascending order, which the elimination tree allows) and where their
@@ -80,18 +92,18 @@ struct ZirkSimNetzFactor {
   Entries<double> work;  // a dense row, zero between rows
 
   // The pattern of L; its entries' count.
-  size_t analyze(const Eigen::SparseMatrix<double>& matrix) {
-    const auto n = static_cast<size_t>(matrix.cols());
-    const int* outer = matrix.outerIndexPtr();
-    const int* inner = matrix.innerIndexPtr();
+  size_t analyze(const ZirkSimNetzMatrix& matrix) {
+    const auto n = static_cast<size_t>(matrix.columns);
+    const int* outer = matrix.outer.data();
+    const int* inner = matrix.inner.data();
     Entries<int> parent(n, -1), tag(n), count(n, 0);
     // Each row's pattern is the tree reach of its column's entries above the diagonal. Rows come in
     // order: each lists its columns and, for now, its place among each column's rows.
     rowStart.assign(n + 1, 0);
     fromColumn.clear();
     slot.clear();
-    fromColumn.reserve(static_cast<size_t>(matrix.nonZeros()));
-    slot.reserve(static_cast<size_t>(matrix.nonZeros()));
+    fromColumn.reserve(matrix.inner.size());
+    slot.reserve(matrix.inner.size());
     for (size_t k = 0; k < n; ++k) {
       const int row = static_cast<int>(k);
       tag[k] = row;
@@ -128,11 +140,11 @@ struct ZirkSimNetzFactor {
   }
 
   // False at a zero pivot.
-  bool factorize(const Eigen::SparseMatrix<double>& matrix) {
-    const auto n = static_cast<size_t>(matrix.cols());
-    const int* outer = matrix.outerIndexPtr();
-    const int* inner = matrix.innerIndexPtr();
-    const double* entries = matrix.valuePtr();
+  bool factorize(const ZirkSimNetzMatrix& matrix) {
+    const auto n = static_cast<size_t>(matrix.columns);
+    const int* outer = matrix.outer.data();
+    const int* inner = matrix.inner.data();
+    const double* entries = matrix.values.get();
     double* y = work.data();
     for (size_t k = 0; k < n; ++k) {
       for (int q = outer[k]; q < outer[k + 1]; ++q) y[inner[q]] += entries[q];
@@ -159,19 +171,19 @@ struct ZirkSimNetzFactor {
   }
 
   // x := (L D Lᵀ)⁻¹ x.
-  void solve(Eigen::VectorXd& x) const {
-    const auto n = static_cast<size_t>(x.size());
+  void solve(LargeVector<double>& x) const {
+    const auto n = x.size();
     for (size_t j = 0; j < n; ++j) {
-      const double xj = x[static_cast<Eigen::Index>(j)];
+      const double xj = x[j];
       for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
-        x[rowOf[static_cast<size_t>(q)]] -= value[static_cast<size_t>(q)] * xj;
+        x[static_cast<size_t>(rowOf[static_cast<size_t>(q)])] -= value[static_cast<size_t>(q)] * xj;
     }
-    for (size_t j = 0; j < n; ++j) x[static_cast<Eigen::Index>(j)] /= diagonal[j];
+    for (size_t j = 0; j < n; ++j) x[j] /= diagonal[j];
     for (size_t j = n; j-- > 0;) {
-      double xj = x[static_cast<Eigen::Index>(j)];
+      double xj = x[j];
       for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
-        xj -= value[static_cast<size_t>(q)] * x[rowOf[static_cast<size_t>(q)]];
-      x[static_cast<Eigen::Index>(j)] = xj;
+        xj -= value[static_cast<size_t>(q)] * x[static_cast<size_t>(rowOf[static_cast<size_t>(q)])];
+      x[j] = xj;
     }
   }
 };
@@ -183,15 +195,15 @@ struct ZirkSimNetz::Solver {
   ZirkSimNetzFactor ldlt;
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
   bool useReordered = false;
-  Eigen::SparseMatrix<double> matrix;
-  Eigen::VectorXd rhs;
+  ZirkSimNetzMatrix matrix;
+  LargeVector<double> rhs;
   LargeVector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
   LargeVector<double> conductance, source;
   // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
   // difference), and then that term at the step's flow change; per path the sum along it.
   LargeVector<double> curvature, secondOrder;
   std::vector<double> pathSecondOrder;
-  Eigen::VectorXd potential;
+  LargeVector<double> potential;
   LargeVector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
@@ -302,12 +314,19 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart)
       index_(std::make_unique<SegmentIndex>()),
       pathScratch_(std::make_unique<PathScratch>()),
       solver_(std::make_unique<Solver>()) {
-  mvkNetZTeilstreckeIterator cursor(&system);
-  const std::vector<mvkNetTeilstrecke*>& items = cursor.getItems();
-  all_.reserve(items.size());
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
-    if (items[k]->zirkRecord) all_.push_back(items[k]);
+  // The installation's segments as its cursor lists them (circulation, supply, Venturi rings), read from
+  // its own lists: no copy of them all.
+  mvkNetZTeilstreckeIterator rings;
+  system.appendVenturiRingSegments(rings);
+  const std::vector<mvkNetTeilstrecke*>* lists[] = {&system.zirkTeilstrecken, &system.supplyTeilstrecken,
+                                                    &rings.getItems()};
+  all_.reserve(lists[0]->size() + lists[1]->size() + lists[2]->size());
+  for (const std::vector<mvkNetTeilstrecke*>* list : lists) {
+    const std::vector<mvkNetTeilstrecke*>& items = *list;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
+      if (items[k]->zirkRecord) all_.push_back(items[k]);
+    }
   }
   // The segments with a record are known by their address: the walks below need not visit them. Until
   // a walk places it, an entry's value is -2 - its place in all_, where the walk notes its place in the
@@ -1429,7 +1448,8 @@ void ZirkSimNetz::writeBackLosses() {
   if (!losses_) return;
   const bool heat = losses_->stale, losses = losses_->lossesStale;
   losses_->stale = losses_->lossesStale = false;
-  const ZirkSimNetzPrefetch prefetch;
+  // Leaving a segment copied before the copying pass reads its components' calculation records.
+  const ZirkSimNetzPrefetch prefetch{true, true, true, true, true};
   auto tree = [this](size_t s) { return segments_[s]; };
   for (size_t s = 0; s < segments_.size(); ++s) {
     prefetch.ahead(s, segments_.size(), tree);
@@ -1840,7 +1860,7 @@ void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
 // The pump segments in the trees' order, and each path's among them from the heater outwards.
 void ZirkSimNetz::listPathPumps() {
   // Each circulation segment's nearest pump towards the heater, itself included (-1 none).
-  std::vector<int> above(segments_.size(), -1);
+  LargeVector<int> above(segments_.size(), -1);
   for (const int s : order_) {
     const auto u = static_cast<size_t>(s);
     if (!own_[u]) continue;
@@ -1868,17 +1888,18 @@ void ZirkSimNetz::listPathPumps() {
 void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
   // Parents before children: every entry is written before it is read.
-  sum_.resize(segments_.size());
+  LargeVector<double>& sum = pathLosses_;
+  sum.resize(segments_.size());
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
     const double loss = copy && copy->copied[u] ? copy->total[u] : segments_[u]->zirkRecord->GetDpGesamt();
-    sum_[u] = (up < 0 ? 0 : sum_[static_cast<size_t>(up)]) + loss;
+    sum[u] = (up < 0 ? 0 : sum[static_cast<size_t>(up)]) + loss;
   }
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto far = static_cast<size_t>(ownLeaf_[i]);
-    out[i] -= sum_[far] + (feedLeaf_[i] < 0 ? 0 : sum_[static_cast<size_t>(feedLeaf_[i])]);
+    out[i] -= sum[far] + (feedLeaf_[i] < 0 ? 0 : sum[static_cast<size_t>(feedLeaf_[i])]);
   }
 }
 
@@ -1914,8 +1935,9 @@ void ZirkSimNetz::sumPaths(bool heat, bool losses) {
   int* circulating = scratch.circulating.get();
   auto cumulatives = [&scratch, count](size_t k) { return scratch.sums.get() + k * count; };
   const bool leaving = losses_ != nullptr;
-  // Leaving the copy writes the segment, its components and their records.
-  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving, leaving};
+  // Leaving the copy writes the segment, its components and their records, and reads the calculation
+  // records of the components of a segment copied before the copying pass.
+  const ZirkSimNetzPrefetch prefetch{true, leaving, leaving, leaving, leaving};
   auto tree = [this](size_t i) { return segments_[static_cast<size_t>(order_[i])]; };
   for (size_t i = 0; i < order_.size(); ++i) {
     prefetch.ahead(i, order_.size(), tree);
@@ -2085,13 +2107,13 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         if (a >= 0 && b >= 0) visit(std::min(a, b), std::max(a, b));
       }
     };
-    solver.matrix.resize(unknowns, unknowns);
-    int* outer = solver.matrix.outerIndexPtr();
-    std::fill_n(outer, columns + 1, 0);
+    solver.matrix.columns = unknowns;
+    solver.matrix.outer.assign(columns + 1, 0);
+    int* outer = solver.matrix.outer.data();
     eachEntry([outer](int, int column) { ++outer[column + 1]; });
     for (size_t c = 0; c < columns; ++c) outer[c + 1] += outer[c];
-    solver.matrix.resizeNonZeros(outer[columns]);
-    int* inner = solver.matrix.innerIndexPtr();
+    solver.matrix.inner.resize(static_cast<size_t>(outer[columns]));
+    int* inner = solver.matrix.inner.data();
     {
       LargeVector<int> filled(outer, outer + columns);
       eachEntry(
@@ -2110,7 +2132,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         if (at == begin || *at != inner[nonZeros - 1]) inner[nonZeros++] = *at;
     }
     outer[columns] = nonZeros;
-    solver.matrix.resizeNonZeros(nonZeros);
+    solver.matrix.inner.resize(static_cast<size_t>(nonZeros));
+    solver.matrix.values = makeLargeArray<double>(static_cast<size_t>(nonZeros));
     auto slot = [outer, inner](int row, int column) {
       if (row < 0 || column < 0) return -1;
       // A column's diagonal is its last row: no search.
@@ -2131,18 +2154,22 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     // network; the minimum-degree order takes over for the run.
     solver.useReordered =
         solver.ldlt.analyze(solver.matrix) > 4 * static_cast<size_t>(solver.matrix.nonZeros());
-    if (solver.useReordered) solver.reordered.analyzePattern(solver.matrix);
+    if (solver.useReordered) {
+      // Its copy of the matrix takes the values too, not yet filled.
+      std::fill_n(solver.matrix.values.get(), solver.matrix.nonZeros(), 0.0);
+      solver.reordered.analyzePattern(Eigen::SparseMatrix<double>(solver.matrix.view()));
+    }
     solver.analyzed = true;
   }
-  solver.rhs.setZero(unknowns);
+  solver.rhs.assign(static_cast<size_t>(unknowns), 0.0);
   // Only a path's far-end segment carries a source: the others' stay zero from the first step on.
   if (solver.source.size() != count) solver.source.assign(count, 0);
   LargeVector<double>& source = solver.source;
   for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
-  Eigen::VectorXd& potential = solver.potential;
-  potential.setZero(unknowns);
+  // Both solves below assign the potentials whole: no clearing before.
+  LargeVector<double>& potential = solver.potential;
   if (unknowns > 0) {
-    double* values = solver.matrix.valuePtr();
+    double* values = solver.matrix.values.get();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
     // Each segment's conductance into its slots in the segments' order, which the passes keep: the
     // arrays are read front to back. The sources are the far-end segments'.
@@ -2158,28 +2185,32 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const auto s = static_cast<size_t>(leaf);
       const std::array<int, 3>& at = solver.slots[s];
       const double flow = conductance[s] * source[s];
-      if (at[0] >= 0) solver.rhs[solver.in[s] - 1] -= flow;
-      if (at[1] >= 0) solver.rhs[solver.out[s] - 1] += flow;
+      if (at[0] >= 0) solver.rhs[static_cast<size_t>(solver.in[s] - 1)] -= flow;
+      if (at[1] >= 0) solver.rhs[static_cast<size_t>(solver.out[s] - 1)] += flow;
     }
     if (solver.useReordered) {
-      solver.reordered.factorize(solver.matrix);
+      solver.reordered.factorize(Eigen::SparseMatrix<double>(solver.matrix.view()));
       if (solver.reordered.info() != Eigen::Success) {
         calculateSegments();
         return false;
       }
-      potential = solver.reordered.solve(solver.rhs);
+      potential.resize(static_cast<size_t>(unknowns));
+      Eigen::Map<Eigen::VectorXd>(potential.data(), unknowns) =
+          solver.reordered.solve(Eigen::Map<const Eigen::VectorXd>(solver.rhs.data(), unknowns));
     } else {
       if (!solver.ldlt.factorize(solver.matrix)) {
         calculateSegments();
         return false;
       }
-      potential = solver.rhs;
-      solver.ldlt.solve(potential);
+      // Solved in place; the right-hand side is cleared anew at the next step.
+      solver.ldlt.solve(solver.rhs);
+      potential.swap(solver.rhs);
     }
   } else {
+    potential.clear();
     for (double& d : conductance) conduct(d);
   }
-  auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
+  auto at = [&potential](int node) { return node > 0 ? potential[static_cast<size_t>(node - 1)] : 0.0; };
   change.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto s = static_cast<size_t>(ownLeaf_[i]);

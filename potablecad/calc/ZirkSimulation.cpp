@@ -38,6 +38,9 @@ constexpr double kZirkSimStartFlowDefault = 0.001388888888888889;  // kg/s, 5 kg
 constexpr int kZirkSimMaxSteps = 100;
 // Halvings of a step's relaxation that a prediction may skip before the first evaluation.
 constexpr int kZirkSimSkippedHalvings = 6;
+// How far the prediction at twice a relaxation may overshoot that one's test before the relaxation is
+// not tried.
+constexpr double kZirkSimDoubtfulOvershoot = 2.5;
 constexpr const char* kZirkSimLog = "ZSim";
 
 void zirkSimDistributeByPath(mvkZirkAnlage& system);
@@ -193,13 +196,19 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
   const double previous = maxNorm;
   // The first relaxation tried is the largest of the halving sequence whose imbalance the segments'
   // loss laws predict to pass the test below: a start that shoots far past the solution skips the
-  // evaluations that would only halve it. At most kZirkSimSkippedHalvings are skipped.
+  // evaluations that would only halve it. At most kZirkSimSkippedHalvings are skipped. Where the
+  // prediction at twice a relaxation below 1 overshoots that one's test kZirkSimDoubtfulOvershoot
+  // times, the second-order model is not trusted at the relaxation either (the loss laws' higher terms
+  // then decide the step): it is skipped too, instead of an evaluation that the test rejects.
   relaxation = 1;
+  auto limit = [previous](double tried) { return (1 - tried / 4) * previous; };
+  auto skip = [&](double tried) {
+    return net.predictedImbalance(base, tried) > limit(tried) ||
+           (tried < 1 &&
+            net.predictedImbalance(base, 2 * tried) > kZirkSimDoubtfulOvershoot * limit(2 * tried));
+  };
   if (net.valid() && previous > 0 && std::isfinite(previous))
-    for (int skipped = 0; skipped < kZirkSimSkippedHalvings &&
-                          net.predictedImbalance(base, relaxation) > (1 - relaxation / 4) * previous;
-         ++skipped)
-      relaxation /= 2;
+    for (int skipped = 0; skipped < kZirkSimSkippedHalvings && skip(relaxation); ++skipped) relaxation /= 2;
   while (true) {
     for (size_t i = 0; i < paths.size(); ++i) {
       double flow = flows[i] + relaxation * change[i];
@@ -208,7 +217,7 @@ int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, dou
     }
     zirkSimEvaluate(system, net);
     if (zirkSimImbalance(system, net, maxNorm, residuals)) return 2;
-    if (maxNorm <= (1 - relaxation / 4) * previous) return 1;
+    if (maxNorm <= limit(relaxation)) return 1;
     relaxation /= 2;
     if (relaxation < kZirkSimMinRelaxation) return 0;
   }

@@ -145,7 +145,7 @@ class ZirkSimNetz {
 
   mvkZirkAnlage& system_;
   bool valid_ = true;
-  std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
+  LargeVector<mvkNetTeilstrecke*> segments_;  // the trees' segments
   LargeVector<int> parent_;                   // towards the heater, -1 at the heater
   LargeVector<int> child_;                    // the last path's next segment (-1 none)
   LargeVector<int> children_;                 // the walks' only
@@ -174,7 +174,8 @@ class ZirkSimNetz {
   std::unique_ptr<PathScratch> pathScratch_;
   PathScratch& pathScratch(size_t sets);
   std::vector<double> sum_;
-  std::vector<int> pumps_;                      // the pump segments in order_'s order
+  LargeVector<double> pathLosses_;  // residuals: per tree segment the losses from the heater to it
+  std::vector<int> pumps_;          // the pump segments in order_'s order
   std::vector<int> pathPumpFirst_, pathPumps_;  // each path's pumps (places in pumps_), heater first
   std::vector<double> pumpHeads_;               // per pump of pumps_
   void listPathPumps();
