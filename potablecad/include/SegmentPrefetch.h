@@ -30,8 +30,12 @@ inline void netPrefetchLine(const void* address) {
 
 // Every line of `size` bytes from `start`.
 inline void netPrefetchBytes(const void* start, size_t size) {
-  const char* bytes = static_cast<const char*>(start);
-  for (size_t offset = 0; offset < size; offset += 64) netPrefetchLine(bytes + offset);
+  if (size == 0) return;
+  // From the line of the first byte to the line of the last: a range that starts late in a line spans
+  // one line more than its size in lines.
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
+  const uintptr_t last = reinterpret_cast<uintptr_t>(start) + size - 1;
+  for (uintptr_t line = first; line <= last; line += 64) netPrefetchLine(reinterpret_cast<const void*>(line));
 }
 
 // Every line of an object.

@@ -13,12 +13,9 @@
 #include <utility>
 #include <vector>
 
-// Every line of a circulation record (its last too where it starts late in a line: a record spans
-// one line more than its size in lines at half of malloc's placements).
+// Every line of a circulation record.
 inline void zirkPrefetchRecord(const ZirkDaten* record) {
-  if (!record) return;
-  netPrefetchObject(record);
-  netPrefetchLine(reinterpret_cast<const char*>(record + 1) - 1);
+  if (record) netPrefetchObject(record);
 }
 
 // The lines of a circulation record a temperature visit reads and writes: both sets' flows,
@@ -32,7 +29,6 @@ inline void zirkPrefetchHeat(const ZirkDaten* record) {
     return;
   }
   netPrefetchBytes(first, static_cast<size_t>(end - first));
-  netPrefetchLine(end - 1);
 }
 
 // The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
@@ -76,10 +72,7 @@ struct ZirkSegmentStages {
             // component class's own members (a pipe's length), which follow the base's.
             const auto* first = reinterpret_cast<const char*>(&component->owningSegment);
             const auto* end = reinterpret_cast<const char*>(&component->dimension + 1);
-            if (end > first) {
-              netPrefetchBytes(first, static_cast<size_t>(end - first));
-              netPrefetchLine(end - 1);
-            }
+            if (end > first) netPrefetchBytes(first, static_cast<size_t>(end - first));
             netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
     if (componentRecords && i + kRecords < count)
