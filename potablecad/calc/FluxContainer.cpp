@@ -2,7 +2,10 @@
 
 #include "PartialFlux.h"
 
+#include "LargeBlockAllocator.h"
+
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -21,8 +24,8 @@ void fluxContainerTake(PartialFlux& q, double flow, double weightedFlow) {
 }
 
 // The first part with these flags (and this building type, unless -1) takes the flow.
-bool fluxContainerMerge(const std::vector<std::unique_ptr<PartialFlux>>& parts, int buildingType,
-                        std::uint32_t flags, double flow, double weightedFlow) {
+bool fluxContainerMerge(const FluxContainer::PartList& parts, int buildingType, std::uint32_t flags,
+                        double flow, double weightedFlow) {
   for (const auto& q : parts) {
     if (q->flags == flags && (buildingType == -1 || q->buildingType == buildingType)) {
       fluxContainerTake(*q, flow, weightedFlow);
@@ -43,47 +46,102 @@ void fluxContainerStart(PartialFlux& p, int buildingType, std::uint32_t flags, d
 
 }  // namespace
 
+FluxPartStore::~FluxPartStore() {
+  for (const Block& block : blocks_) largeblock::release(block.memory, block.size);
+}
+
+void* FluxPartStore::take(std::size_t bytes) {
+  constexpr std::size_t align = alignof(PartialFlux_NL);
+  bytes = (bytes + align - 1) & ~(align - 1);
+  if (bytes > left_) {
+    // Blocks double up to a huge page: a small network takes little, a large one whole huge pages.
+    const std::size_t size = std::max(
+        bytes, blocks_.empty()
+                   ? std::max(std::size_t{64} << 10, firstBlock_)
+                   : std::max(blocks_.back().size, std::min(blocks_.back().size * 2, largeblock::kHugePage)));
+    blocks_.reserve(blocks_.size() + 1);
+    void* memory = largeblock::allocate(size);
+    blocks_.push_back({memory, size});
+    next_ = static_cast<std::byte*>(memory);
+    left_ = size;
+  }
+  void* part = next_;
+  next_ += bytes;
+  left_ -= bytes;
+  return part;
+}
+
 FluxContainer::FluxContainer() = default;
-FluxContainer::~FluxContainer() = default;
+
+FluxContainer::~FluxContainer() {
+  for (PartialFlux* p : parts_) destroy(p);
+  for (PartialFlux* p : spare_) destroy(p);
+}
+
+void FluxContainer::destroy(PartialFlux* part) const noexcept {
+  if (store_)
+    part->~PartialFlux();
+  else
+    delete part;
+}
+
+bool FluxContainer::drawFrom(const std::shared_ptr<FluxPartStore>& store) {
+  if (store_ || !store || parts_.capacity() != 0 || spare_.capacity() != 0) return store_ != nullptr;
+  parts_ = PartList(FluxListAllocator<PartialFlux*>(store.get()));
+  spare_ = PartList(FluxListAllocator<PartialFlux*>(store.get()));
+  store_ = store;
+  return store_ != nullptr;
+}
 
 void FluxContainer::RemoveAll() {
-  for (auto& p : parts_) spare_.push_back(std::move(p));
+  spare_.insert(spare_.end(), parts_.begin(), parts_.end());
   parts_.clear();
 }
 
-std::unique_ptr<PartialFlux> FluxContainer::newPart(bool nl) {
+PartialFlux* FluxContainer::newPart(bool nl) {
   for (auto it = spare_.rbegin(); it != spare_.rend(); ++it) {
     if (((*it)->asNl() != nullptr) != nl) continue;
-    std::unique_ptr<PartialFlux> p = std::move(*it);
-    *it = std::move(spare_.back());
+    PartialFlux* p = *it;
+    *it = spare_.back();
     spare_.pop_back();
     p->Reset();
     return p;
   }
-  if (nl) return PartialFlux_NL::CreateObject();
-  return PartialFlux::CreateObject();
+  if (!store_) return nl ? new PartialFlux_NL() : new PartialFlux();
+  // The parts' constructors do not throw.
+  if (nl) return new (store_->take(sizeof(PartialFlux_NL))) PartialFlux_NL();
+  return new (store_->take(sizeof(PartialFlux))) PartialFlux();
+}
+
+void FluxContainer::adopt(PartialFlux* part) {
+  try {
+    parts_.push_back(part);
+  } catch (...) {
+    destroy(part);
+    throw;
+  }
 }
 
 PartialFlux* FluxContainer::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) throw std::out_of_range("FluxContainer::GetAt: index out of range");
-  return parts_[static_cast<std::size_t>(index)].get();
+  return parts_[static_cast<std::size_t>(index)];
 }
 
 void FluxContainer::Copy(const FluxContainer& other) {
   if (&other == this) return;
   RemoveAll();
-  for (const auto& p : other.parts_) AddPartCopy(p.get());
+  for (const PartialFlux* p : other.parts_) AddPartCopy(p);
 }
 
 void FluxContainer::AddPartCopy(const PartialFlux* part) {
   if (part == nullptr) return;
   const PartialFlux_NL* nl = part->asNl();
-  auto copy = newPart(nl != nullptr);
+  PartialFlux* copy = newPart(nl != nullptr);
   if (nl != nullptr)
     copy->asNl()->AssignNl(*nl);
   else
     copy->Assign(*part);
-  parts_.push_back(std::move(copy));
+  adopt(copy);
 }
 
 void FluxContainer::AddFlux(int buildingType, double flow, std::uint32_t flagA, std::uint32_t flagB,
@@ -92,9 +150,9 @@ void FluxContainer::AddFlux(int buildingType, double flow, std::uint32_t flagA, 
   const std::uint32_t flags = flagA | flagB | flagC;
   // A component's own container holds one building type only, so the type is not compared.
   if (fluxContainerMerge(parts_, -1, flags, flow, weightedFlow)) return;
-  auto p = newPart(false);
+  PartialFlux* p = newPart(false);
   fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
-  parts_.push_back(std::move(p));
+  adopt(p);
 }
 
 void FluxContainer::AddWarmFlux(int buildingType, double flow, std::uint32_t flagB, std::uint32_t flagC,
@@ -116,7 +174,7 @@ void FluxContainer::AddFluxNl(int buildingType, double flow, std::uint32_t flagA
   if (flagA == 0 || flagB == 0 || flagC == 0) return;
   const std::uint32_t flags = flagA | flagB | flagC;
   if (fluxContainerMerge(parts_, buildingType, flags, flow, weightedFlow)) return;
-  auto p = newPart(true);
+  PartialFlux* p = newPart(true);
   fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
   if ((flags & PartialFlux::kContinuous) == 0 && buildingType == 1) {
     if (fourthPower)
@@ -124,7 +182,7 @@ void FluxContainer::AddFluxNl(int buildingType, double flow, std::uint32_t flagA
     else
       p->asNl()->squareUnits = vewinUnitsSquare(flow);
   }
-  parts_.push_back(std::move(p));
+  adopt(p);
 }
 
 void FluxContainer::AddContainer(const FluxContainer& other) {
@@ -176,8 +234,7 @@ double FluxContainer::SumFlow(std::uint32_t buildingType, int mask) const {
 
 namespace {
 
-double fluxContainerTypedSum(const std::vector<std::unique_ptr<PartialFlux>>& parts, std::uint32_t bit,
-                             int mask) {
+double fluxContainerTypedSum(const FluxContainer::PartList& parts, std::uint32_t bit, int mask) {
   double sum = 0.0;
   for (const auto& p : parts)
     if (p->buildingType != 0 && (p->flags & bit) != 0 && fluxContainerPasses(*p, mask)) sum += p->summedFlow;
@@ -281,6 +338,6 @@ bool FluxContainer::HasContinuousFlow() const {
 PartialFlux* FluxContainer::FindByFlags(int mask) const {
   if (mask < 1) return nullptr;
   for (const auto& p : parts_)
-    if (fluxContainerPasses(*p, mask)) return p.get();
+    if (fluxContainerPasses(*p, mask)) return p;
   return nullptr;
 }

@@ -216,6 +216,11 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
         if (component) component->checkConnections();
     }
   }
+  // The segments' first parts (a network's first run) come from one store, not each from the heap.
+  size_t segmentCount = 0;
+  for (const auto& level : levels) segmentCount += level.size();
+  // About two parts a segment and their lists: a large network's first block is whole huge pages.
+  const auto store = std::make_shared<FluxPartStore>(segmentCount * 2 * (sizeof(PartialFlux) + 16));
   for (const auto& level : levels) {
     const FlowPartsPrefetch prefetch(level, false);
     for (size_t i = 0; i < level.size(); ++i) {
@@ -225,6 +230,7 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
         segment->flowParts->RemoveAll();
       else
         segment->flowParts = std::make_unique<FluxContainer>();
+      segment->flowParts->drawFrom(store);
       // A run's unit marks start afresh (a comparison sizes twice).
       segment->usageUnitIndex = -1;
       segment->usageUnitMark = 0;
@@ -257,7 +263,16 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
         mvkNetTeilstreckeIterator cursor(path, false);
         splitMixedWaterFlows(cursor, scratch, messages);
       }
-      for (mvkNetTeilstrecke* segment : segments) segment->getFlowParts().AddContainer(scratch);
+      // Each segment's container, its list and first part are asked for ahead (misses near the path's end).
+      for (size_t j = 0; j < segments.size(); ++j) {
+        if (j + 6 < segments.size()) netPrefetchLine(&segments[j + 6]->flowParts);
+        if (j + 3 < segments.size()) netPrefetchLine(segments[j + 3]->flowParts.get());
+        if (j + 1 < segments.size()) {
+          const FluxContainer& next = *segments[j + 1]->flowParts;
+          if (next.GetCount() > 0) netPrefetchLine(next.GetAt(0));
+        }
+        segments[j]->getFlowParts().AddContainer(scratch);
+      }
     }
   }
 

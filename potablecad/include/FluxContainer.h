@@ -4,14 +4,73 @@
 
 #include "NetObjectPool.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class PartialFlux;
 
+// Memory for the flow parts of many containers (a network's segments), taken from large blocks in
+// turn and freed together when the last container drawing from it goes. A run's first parts would
+// otherwise each be a heap block of fresh memory: a page fault every few dozen parts.
+class FluxPartStore {
+ public:
+  // The first block takes this many bytes at least (the rest double up to a huge page).
+  explicit FluxPartStore(std::size_t firstBlock = 0) : firstBlock_(firstBlock) {}
+  ~FluxPartStore();
+  FluxPartStore(const FluxPartStore&) = delete;
+  FluxPartStore& operator=(const FluxPartStore&) = delete;
+
+  // Bytes for one part, aligned for any part.
+  void* take(std::size_t bytes);
+
+ private:
+  struct Block {
+    void* memory;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t firstBlock_;
+};
+
+// The containers' part lists: in the store's blocks where a container draws from one (an outgrown list
+// stays there unused), else on the heap.
+template <class T>
+struct FluxListAllocator {
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+
+  FluxListAllocator() noexcept = default;
+  explicit FluxListAllocator(FluxPartStore* s) noexcept : store(s) {}
+  template <class U>
+  FluxListAllocator(const FluxListAllocator<U>& other) noexcept : store(other.store) {}
+
+  T* allocate(std::size_t n) {
+    if (!store) return std::allocator<T>().allocate(n);
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(store->take(n * sizeof(T)));
+  }
+  void deallocate(T* list, std::size_t n) noexcept {
+    if (!store) std::allocator<T>().deallocate(list, n);
+  }
+  template <class U>
+  bool operator==(const FluxListAllocator<U>& other) const noexcept {
+    return store == other.store;
+  }
+
+  FluxPartStore* store = nullptr;
+};
+
 class FluxContainer : public NetPooled {
  public:
+  using PartList = std::vector<PartialFlux*, FluxListAllocator<PartialFlux*>>;
+
   FluxContainer();
   virtual ~FluxContainer();
   FluxContainer(const FluxContainer&) = delete;
@@ -19,6 +78,9 @@ class FluxContainer : public NetPooled {
 
   // The parts' blocks are kept for the next parts (a run refills every segment's container).
   void RemoveAll();
+  // An empty container that never held a part takes its parts from the store from now on; any other
+  // keeps its own. Returns whether it draws from a store now.
+  bool drawFrom(const std::shared_ptr<FluxPartStore>& store);
   int GetCount() const { return static_cast<int>(parts_.size()); }
   // Throws std::out_of_range for an index outside the parts.
   PartialFlux* GetAt(int index) const;
@@ -57,9 +119,15 @@ class FluxContainer : public NetPooled {
   PartialFlux* FindByFlags(int mask) const;
 
  private:
-  // A reset part of this kind, from the kept blocks where one is left.
-  std::unique_ptr<PartialFlux> newPart(bool nl);
+  // A reset part of this kind, from the kept blocks where one is left, else from the store or the heap.
+  PartialFlux* newPart(bool nl);
+  // Appends a part from newPart (freed again where the list cannot grow).
+  void adopt(PartialFlux* part);
+  void destroy(PartialFlux* part) const noexcept;
 
-  std::vector<std::unique_ptr<PartialFlux>> parts_;
-  std::vector<std::unique_ptr<PartialFlux>> spare_;
+  // Freed last: the parts and their lists may lie in it.
+  std::shared_ptr<FluxPartStore> store_;
+  // Owned: heap blocks, or the store's where there is one.
+  PartList parts_;
+  PartList spare_;
 };

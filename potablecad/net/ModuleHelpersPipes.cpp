@@ -7,12 +7,15 @@
 #include "NetCursor.h"
 #include "NetModelHooks.h"
 #include "PipeContents.h"
+#include "Rohr.h"
+#include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "ZetaTabellen.h"
 #include "ZirkAnlage.h"
 #include "pipetables/PipeTables.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 // A segment's share of the pipe contents: its pipe series by name, its size and its flow area.
@@ -21,6 +24,23 @@ void moduleHelpersPipesAdd(PipeContents& contents, const mvkNetTeilstrecke& segm
   contents.add(segment.getLength(), segment.dimension.getFlowArea(), segment.dimension.dn,
                table ? table->GetDisplayName() : std::string());
 }
+
+// Asks, stage by stage, for the lines a segment's first pipe and its table are found by: its component
+// list, its components' kinds, a pipe's table (a chain of misses a segment in a large network).
+void moduleHelpersFirstPipeAhead(const std::vector<mvkNetTeilstrecke*>& items, size_t i) {
+  const auto at = [&items](size_t k) { return k < items.size() ? items[k] : nullptr; };
+  if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment))
+    netPrefetchLine(&segment->bauteile);
+  if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+    netPrefetchLine(segment->bauteile.data());
+  if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+    for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+  if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
+    for (const mvkNetBauteil* component : segment->bauteile)
+      if (component && typeid(*component) == typeid(Rohr))
+        netPrefetchLine(&static_cast<const Rohr*>(component)->pipeTable);
+}
+
 }  // namespace
 
 void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) {
@@ -31,9 +51,12 @@ void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::s
     std::string zetaTable;
   };
   std::vector<Series> met;
-  mvkNetTeilstreckeIterator segments(getNetContainer());
-  for (mvkNetTeilstrecke* segment = segments.first(); segment; segment = segments.next()) {
-    mvkNetBauteil* pipe = segment->firstPipe();
+  const mvkNetTeilstreckeIterator segments(getNetContainer());
+  const std::vector<mvkNetTeilstrecke*>& items = segments.getItems();
+  // Up to the first empty entry, as the cursor's walk.
+  for (size_t i = 0; i < items.size() && items[i]; ++i) {
+    moduleHelpersFirstPipeAhead(items, i);
+    mvkNetBauteil* pipe = items[i]->firstPipe();
     const pt::CPipeSeries* table = pipe ? pipe->getPipeTable(false) : nullptr;
     if (!table || std::any_of(met.begin(), met.end(), [&](const Series& s) { return s.table == table; }))
       continue;

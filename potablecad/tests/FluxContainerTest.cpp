@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -144,6 +145,49 @@ TEST(FluxContainer, AddContainerSumsVewinUnitsAndCopyKeepsVewinParts) {
   EXPECT_NEAR(nl->squareUnits, 5.0, 1e-9);
   EXPECT_EQ(nl->count, 2);
   EXPECT_NE(copy.GetAt(0), a.GetAt(0));
+}
+
+TEST(FluxContainer, PartsFromAStoreOutliveItsHandleAndSpanItsBlocks) {
+  FluxContainer own;
+  own.AddColdFlux(1, 0.2 * kLs, kDraw, kCnt, 0.0);
+  FluxContainer a, b;
+  {
+    const auto store = std::make_shared<FluxPartStore>();
+    EXPECT_FALSE(own.drawFrom(store));  // keeps its heap parts
+    EXPECT_TRUE(a.drawFrom(store));
+    EXPECT_TRUE(b.drawFrom(store));
+  }
+  // More parts than the first block holds, both kinds, each type its own part.
+  constexpr int kTypes = 3000;
+  for (int t = 1; t <= kTypes; ++t) {
+    PartialFlux plain;
+    plain.buildingType = t;
+    plain.flags = kC | kDraw | kCnt;
+    plain.summedFlow = t * kLs;
+    a.AddPartCopy(&plain);
+    b.AddFluxNl(t, 0.083 * kLs, kC, kDraw, kCnt, t * kLs, false);
+  }
+  a.AddContainer(own);
+  b.AddContainer(b);
+  ASSERT_EQ(a.GetCount(), kTypes);
+  ASSERT_EQ(b.GetCount(), kTypes);
+  for (int i = 0; i < kTypes; ++i) {
+    EXPECT_EQ(a.GetAt(i)->buildingType, i + 1);
+    EXPECT_EQ(a.GetAt(i)->asNl(), nullptr);
+    EXPECT_DOUBLE_EQ(a.GetAt(i)->summedFlow, (i + 1) * kLs + (i == 0 ? 0.2 * kLs : 0.0));
+    ASSERT_NE(b.GetAt(i)->asNl(), nullptr);
+    EXPECT_EQ(b.GetAt(i)->count, 2);
+    EXPECT_DOUBLE_EQ(b.GetAt(i)->weightedFlow, 2 * (i + 1) * kLs);
+    EXPECT_NEAR(b.GetAt(i)->asNl()->squareUnits, i == 0 ? 2.0 : 0.0, 1e-9);  // residential only
+  }
+  // A refill takes the kept parts; the other container's parts stay apart.
+  a.RemoveAll();
+  a.AddFluxNl(5, 0.083 * kLs, kC, kDraw, kCnt, 0.0, false);
+  a.Copy(b);
+  ASSERT_EQ(a.GetCount(), kTypes);
+  EXPECT_NE(a.GetAt(0), b.GetAt(0));
+  EXPECT_NEAR(a.SumNlSquareUnits(0), 2.0, 1e-9);
+  EXPECT_DOUBLE_EQ(a.GetAt(kTypes - 1)->weightedFlow, 2 * kTypes * kLs);
 }
 
 TEST(FluxContainer, ResetKeepsTheBuildingType) {
