@@ -2,6 +2,7 @@
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "HydraulicFormulas.h"
+#include "LargeBlockAllocator.h"
 #include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
@@ -683,7 +684,8 @@ class PipeSizingChoice {
 
   // Appends the segment's values the gradients depend on (the count stays: no component is added or
   // removed while the choice lives).
-  static void snapshot(const mvkNetTeilstrecke* segment, std::vector<float>& values) {
+  template <class Values>
+  static void snapshot(const mvkNetTeilstrecke* segment, Values& values) {
     values.push_back(segment->calcRecord.constantLoss);
     values.push_back(segment->calcRecord.pressureGain);
     for (const mvkNetBauteil* component : segment->bauteile) {
@@ -724,29 +726,29 @@ class PipeSizingChoice {
   mvkNetAnlage& installation_;
   bool plain_;
   uint64_t keepSince_;
-  std::vector<Entry> entries_;
+  LargeVector<Entry> entries_;
   std::vector<size_t> due_;
   std::vector<size_t> workedOut_;  // the paths worked out in the last round
   std::vector<size_t> always_;
   PipeSizingOrder order_;
   std::vector<PipeSizingOrder::Ranked> filling_;  // the gradients going into an empty order
-  std::vector<mvkNetTeilstrecke*> numbered_;
+  LargeVector<mvkNetTeilstrecke*> numbered_;
   // Flat per-run lists, narrow so that they take few lines.
-  std::vector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
-  std::vector<uint32_t> pathsThrough_;     // path indices, by segment number
-  std::vector<uint32_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
-  std::vector<uint32_t> pathNumbers_;      // the numbers of the paths' segments, path by path
+  LargeVector<uint32_t> pathsFrom_;        // by segment number: where its paths start in pathsThrough_
+  LargeVector<uint32_t> pathsThrough_;     // path indices, by segment number
+  LargeVector<uint32_t> pathNumbersFrom_;  // by path index: where its segments' numbers start
+  LargeVector<uint32_t> pathNumbers_;      // the numbers of the paths' segments, path by path
   size_t chosenIndex_ = SIZE_MAX;          // the index of the path chosen last
-  std::vector<Seen> seen_;                 // by segment number
-  std::vector<float> seenValues_;
+  LargeVector<Seen> seen_;                 // by segment number
+  LargeVector<float> seenValues_;
   std::vector<float> now_;
   uint64_t seenClock_ = 0;    // the clock when the seen values were last brought up to date
   uint64_t beforeClock_ = 0;  // the clock at `before`
   // Which path records are still what their walk writes (walkCurrent).
-  std::vector<uint8_t> plainWalk_;    // by path index: kWalkPlain when a walk only writes the record
-  std::vector<uint32_t> walkedIn_;    // by path index: the search that sized it (0: none)
-  std::vector<uint32_t> changedIn_;   // by segment number: the last search that changed its walk values
-  std::vector<WalkValues> walkSeen_;  // by segment number
+  LargeVector<uint8_t> plainWalk_;    // by path index: kWalkPlain when a walk only writes the record
+  LargeVector<uint32_t> walkedIn_;    // by path index: the search that sized it (0: none)
+  LargeVector<uint32_t> changedIn_;   // by segment number: the last search that changed its walk values
+  LargeVector<WalkValues> walkSeen_;  // by segment number
   uint32_t searches_ = 0;
   bool tracked_ = true;  // every write since the start was a search's calculation, compared after it
   uint64_t lengthEdits_ = 0;
