@@ -190,11 +190,23 @@ SegmentsByLevel segmentsByLevel(mvkNetContainer& network, const std::vector<uint
   return levels;
 }
 
+namespace {
+
+// The grouping a caller made, or one made here into `made`.
+const SegmentsByLevel& peakFlowLevels(mvkNetContainer& network, const SegmentsByLevel* known,
+                                      SegmentsByLevel& made) {
+  if (known) return *known;
+  made = segmentsByLevel(network);
+  return made;
+}
+
+}  // namespace
+
 void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* known) {
   C1988Config& config = getC1988Config();
   mvkReportUtil* messages = peakFlowMessages(network);
-  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
-  const SegmentsByLevel& levels = known ? *known : made;
+  SegmentsByLevel made;
+  const SegmentsByLevel& levels = peakFlowLevels(network, known, made);
   const int highest = static_cast<int>(levels.size()) - 1;
 
   // Across sub-nets the usage units need the complete paths from the main network.
@@ -301,8 +313,8 @@ void peakFlowDin(mvkNetContainer& network, const SegmentsByLevel* known) {
   if (!getPotableVars().getInt("TW_BUILDINGMAX", &buildingMax, kVarsDrawing)) buildingMax = 1;
   const bool din300 = getC1988Config().method == C1988Config::kDin1988_300;
   mvkReportUtil* messages = peakFlowMessages(network);
-  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
-  const SegmentsByLevel& levels = known ? *known : made;
+  SegmentsByLevel made;
+  const SegmentsByLevel& levels = peakFlowLevels(network, known, made);
   bool limits = false;
   for (const auto& level : levels) {
     const FlowPartsPrefetch prefetch(level);
@@ -333,8 +345,8 @@ void peakFlowDin(mvkNetContainer& network, const SegmentsByLevel* known) {
 
 void peakFlowSvgw(mvkNetContainer& network, const SegmentsByLevel* known) {
   mvkReportUtil* messages = peakFlowMessages(network);
-  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
-  for (const auto& level : known ? *known : made)
+  SegmentsByLevel made;
+  for (const auto& level : peakFlowLevels(network, known, made))
     for (mvkNetTeilstrecke* segment : level) {
       const FluxContainer& parts = segment->getFlowParts();
       const double x =
@@ -362,8 +374,8 @@ void peakFlowSvgw(mvkNetContainer& network, const SegmentsByLevel* known) {
 }
 
 void peakFlowVewin(mvkNetContainer& network, const SegmentsByLevel* known) {
-  const SegmentsByLevel made = known ? SegmentsByLevel() : segmentsByLevel(network);
-  for (const auto& level : known ? *known : made)
+  SegmentsByLevel made;
+  for (const auto& level : peakFlowLevels(network, known, made))
     for (mvkNetTeilstrecke* segment : level) {
       const FluxContainer& parts = segment->getFlowParts();
       const double square = parts.SumNlSquareUnits(PartialFlux::kCounted);
