@@ -196,6 +196,39 @@ void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inl
   }
 }
 
+// The checks after the circulation calculation that walk the supply flow paths, in one walk: the water
+// volumes, and in the final run the ejection times and the flushing volumes. What one writes the others do
+// not read: a water-volume check only files hints; an ejection simulation writes its path's result and its
+// pipes' insulation values (read by none of the others) and looks only at taps; a flushing volume is
+// written on a flushing point (never a tap) and its entity. The water-volume hints are filed as they come
+// and the ejection hint after the last path, as their passes did. The ejection check and the flushing
+// volumes work on the module's network: for another one the passes run as before.
+void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool finalRun) {
+  if (getNetContainer() != &network) {
+    network.checkWaterVolumes(keepSince);
+    if (!finalRun) return;
+    if (isEjectionCheckEnabled()) checkEjectionTime();
+    storeFlushingVolumes();
+    return;
+  }
+  bool volumes = waterVolumeCheckApplies(network);
+  std::optional<EjectionTimeCheck> ejection;
+  if (finalRun && isEjectionCheckEnabled() && ejectionCheckApplies(&network)) ejection.emplace(network);
+  if (!volumes && !ejection && !finalRun) return;
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  FliesswegPrefetch paths(supply.head);
+  for (const auto* node = supply.head; node; node = node->next) {
+    paths.ahead();
+    mvkNetFliessweg* path = node->path.get();
+    // The water-volume pass stopped at the first empty node.
+    volumes = volumes && path;
+    if (volumes) checkFlowPathWaterVolume(*network.currentAnlage->getReportList(), *path, keepSince);
+    if (ejection) ejection->check(path);
+    if (finalRun && path) storeFlushingVolume(*path);
+  }
+  if (ejection) ejection->file(*network.currentAnlage->getReportList());
+}
+
 }  // namespace
 
 void calcWaitProgress(const std::string& text, int percent) {
@@ -324,8 +357,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   if (repairPressureDeficits()) calculateAll(since);
   checkVenturiNozzles();
   if (rings) mvkNetTeilstrecke::invalidateCalculations();
-  checkSupplyPressure();
-  checkStaticPressure(reducers);
+  checkSupplyAndStaticPressure(*this, reducers);
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
   sizingStatus = 2;
@@ -356,13 +388,8 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   // values, which only pipes with circulation values read; the flushing volumes are not read), and the
   // calculation level is read only by components that do not keep to themselves: without a circulation
   // calculation the last pass repeats the one before and reads no segment.
-  checkWaterVolumes(circulation ? UINT64_MAX : since);
-  if (finalRun) {
-    if (isEjectionCheckEnabled()) checkEjectionTime();
-    storeFlushingVolumes();
-  }
-  buildNetworkStatistics(sized);
-  checkNominalSizes(sized);
+  calcDriverCheckFlowPaths(*this, circulation ? UINT64_MAX : since, finalRun);
+  buildStatisticsAndCheckSizes(sized);
   if (finalRun) markCriticalFliesswege();
   config.calcLevel = C1988Config::kSized;
   calculateAll(since);

@@ -27,55 +27,59 @@ Verbraucher* ejectionTimeTapOf(const mvkNetFliessweg& path) {
 }
 }  // namespace
 
-void checkEjectionTime() {
-  mvkNetContainer* network = getNetContainer();
-  if (!network || !network->currentAnlage || getC1988Config().calcLevel < C1988Config::kCaptured) return;
-  const double testTime = getEjectionTestTime();
-  const double testTemperature = getEjectionTestTemperature();
-  double worstTime = 0;
-  mvkNetFliessweg* worst = nullptr;
-  std::string listed;
-  bool waitShown = false;
+EjectionTimeCheck::EjectionTimeCheck(const mvkNetContainer& network)
+    : testTime_(getEjectionTestTime()), testTemperature_(getEjectionTestTemperature()) {
+  for (const auto* node = network.getSupplyList().head; node; node = node->next) ++count_;
+}
 
-  const mvkNetContainer::FliesswegList& supply = network->getSupplyList();
-  int count = 0;
-  for (const auto* node = supply.head; node; node = node->next) ++count;
-  int position = 0;
-  for (auto* node = supply.head; node; node = node->next) {
-    ++position;
-    mvkNetFliessweg* path = node->path.get();
-    if (!path) continue;
-    path->ejection.reset();
-    if (!ejectionTimeTapOf(*path)) continue;
-    if (!waitShown) {
-      calcWaitProgress(langText("Trinkwasseranlage: Ausstoßzeitberechnung"), 0);
-      waitShown = true;
-    }
-    auto simulation = std::unique_ptr<CPipeSimulation, PipeSimulationDeleter>(new CPipeSimulation());
-    if (simulation->run(*path)) {
-      const double t = simulation->ejectionTime;
-      path->ejection = std::move(simulation);
-      if (t > 0 && roundToDecimals(testTime, 0) < roundToDecimals(t, 0)) {
-        if (t > worstTime) {
-          worstTime = t;
-          worst = path;
-        }
-        listed += listed.empty() ? langText("Fließweg Nr.") : std::string(",");
-        listed += " " + std::to_string(path->number);
-      }
-    }
-    calcWaitProgress({}, static_cast<int>(static_cast<double>(position) / count * 100));
+void EjectionTimeCheck::check(mvkNetFliessweg* path) {
+  ++position_;
+  if (!path) return;
+  path->ejection.reset();
+  if (!ejectionTimeTapOf(*path)) return;
+  if (!waitShown_) {
+    calcWaitProgress(langText("Trinkwasseranlage: Ausstoßzeitberechnung"), 0);
+    waitShown_ = true;
   }
-  if (!worst) return;
+  auto simulation = std::unique_ptr<CPipeSimulation, PipeSimulationDeleter>(new CPipeSimulation());
+  if (simulation->run(*path)) {
+    const double t = simulation->ejectionTime;
+    path->ejection = std::move(simulation);
+    if (t > 0 && roundToDecimals(testTime_, 0) < roundToDecimals(t, 0)) {
+      if (t > worstTime_) {
+        worstTime_ = t;
+        worst_ = path;
+      }
+      listed_ += listed_.empty() ? langText("Fließweg Nr.") : std::string(",");
+      listed_ += " " + std::to_string(path->number);
+    }
+  }
+  calcWaitProgress({}, static_cast<int>(static_cast<double>(position_) / count_ * 100));
+}
+
+void EjectionTimeCheck::file(mvkReportUtil& list) const {
+  if (!worst_) return;
   const std::string seconds = getUnitText("s");
   const std::string text = formatLangText(
       "TWW-Ausstosszeit wurde um max. %.1f %s überschritten (Prüfbedingung: %.1f %s nach %.1f %s).\n "
       "Folgende "
       "Fließwege sind betroffen:%s",
-      worstTime - testTime, seconds.c_str(), testTemperature, getUnitText("°C"), testTime, seconds.c_str(),
-      ("\n " + listed).c_str());
-  network->currentAnlage->getReportList()->addHint(3, langText("Hinweis Ausstosszeit"), text, worst->number,
-                                                   0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, false);
+      worstTime_ - testTime_, seconds.c_str(), testTemperature_, getUnitText("°C"), testTime_,
+      seconds.c_str(), ("\n " + listed_).c_str());
+  list.addHint(3, langText("Hinweis Ausstosszeit"), text, worst_->number, 0, nullptr, HUGE_VAL, HUGE_VAL,
+               HUGE_VAL, false);
+}
+
+bool ejectionCheckApplies(const mvkNetContainer* network) {
+  return network && network->currentAnlage && getC1988Config().calcLevel >= C1988Config::kCaptured;
+}
+
+void checkEjectionTime() {
+  mvkNetContainer* network = getNetContainer();
+  if (!ejectionCheckApplies(network)) return;
+  EjectionTimeCheck check(*network);
+  for (auto* node = network->getSupplyList().head; node; node = node->next) check.check(node->path.get());
+  check.file(*network->currentAnlage->getReportList());
 }
 
 bool hasEjectionResults() {

@@ -1,5 +1,6 @@
 #include "FlushingVolume.h"
 
+#include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "MarvekVars.h"
@@ -71,19 +72,21 @@ float getFlushingVolume(mvkNetFliessweg& path) {
   return volume;
 }
 
+void storeFlushingVolume(mvkNetFliessweg& path) {
+  auto* point = dynamic_cast<Verbraucher*>(path.endBauteil);
+  if (!point || point->kind <= 0) return;
+  const float litres = getFlushingVolume(path) * 1000.0f;
+  if (path.calcRecord.mediumFlags == kTwKalt) {
+    if (!point->hasColdFlushVolume()) point->setColdFlushVolume(litres);
+  } else if (!point->hasWarmFlushVolume()) {
+    point->setWarmFlushVolume(litres);
+  }
+  point->writeToEntity(cad::workingDatabase(), {2, 8, 9});
+}
+
 void storeFlushingVolumes() {
   mvkNetContainer* network = getNetContainer();
   if (!network) return;
-  for (auto* node = network->getSupplyList().head; node; node = node->next) {
-    mvkNetFliessweg* path = node->path.get();
-    auto* point = path ? dynamic_cast<Verbraucher*>(path->endBauteil) : nullptr;
-    if (!point || point->kind <= 0) continue;
-    const float litres = getFlushingVolume(*path) * 1000.0f;
-    if (path->calcRecord.mediumFlags == kTwKalt) {
-      if (!point->hasColdFlushVolume()) point->setColdFlushVolume(litres);
-    } else if (!point->hasWarmFlushVolume()) {
-      point->setWarmFlushVolume(litres);
-    }
-    point->writeToEntity(cad::workingDatabase(), {2, 8, 9});
-  }
+  for (auto* node = network->getSupplyList().head; node; node = node->next)
+    if (node->path) storeFlushingVolume(*node->path);
 }

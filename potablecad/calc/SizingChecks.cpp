@@ -308,20 +308,22 @@ void mvkNetContainer::enforceFallingSizes(uint64_t keepSince) {
   calculateAll(since);
 }
 
-void mvkNetContainer::checkSupplyPressure() {
-  if (!currentAnlage || !supply.head) return;
-  mvkReportUtil& list = *currentAnlage->getReportList();
-  const double tolerance = getC1988Config().pMinTol;
-  double worstCold = kSizingChecksNoneYet;
-  double worstHot = kSizingChecksNoneYet;
-  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
-    mvkNetFliessweg& path = *node->path;
-    if (!sizingChecksMainNetwork(path) || !path.hasOpenEnd()) continue;
+namespace {
+
+// The supply-pressure check of one flow path at a time: errors for main-network paths whose remaining
+// pressure falls short, and the worst cold and hot path into the totals.
+class SizingChecksSupplyPressure {
+ public:
+  SizingChecksSupplyPressure(mvkReportUtil& list, NetzSummen& totals)
+      : list_(list), totals_(totals), tolerance_(getC1988Config().pMinTol) {}
+
+  void check(mvkNetFliessweg& path) {
+    if (!sizingChecksMainNetwork(path) || !path.hasOpenEnd()) return;
     double remainder = path.calcRecord.getRemainingPressure();
     if (std::fabs(remainder) < 1e-10) remainder = 0;
-    if (std::floor(-tolerance) > std::ceil(remainder))
+    if (std::floor(-tolerance_) > std::ceil(remainder))
       sizingChecksError(
-          list, 1, "Fehler Hydraulischer Abgleich",
+          list_, 1, "Fehler Hydraulischer Abgleich",
           formatLangText("Fließweg Nr.%d an %s\n Versorgungsdruck %.0f mbar reicht nicht aus.\n Eine "
                          "weitere Erhöhung der Dimensionen war nicht möglich.\n Mindestfließdruck an "
                          "der Armatur wird um %.0f mbar unterschritten.",
@@ -330,72 +332,123 @@ void mvkNetContainer::checkSupplyPressure() {
           path.number, nullptr);
     const uint16_t medium = path.calcRecord.mediumFlags;
     if (medium == kTwKalt) {
-      if (remainder < worstCold) {
-        worstCold = remainder;
-        summen.worstCold = &path;
+      if (remainder < worstCold_) {
+        worstCold_ = remainder;
+        totals_.worstCold = &path;
       }
-    } else if ((medium & kTwWarm) != 0 && remainder < worstHot) {
-      worstHot = remainder;
-      summen.worstHot = &path;
+    } else if ((medium & kTwWarm) != 0 && remainder < worstHot_) {
+      worstHot_ = remainder;
+      totals_.worstHot = &path;
     }
   }
-}
 
-void mvkNetContainer::checkStaticPressure(bool searchReducers) {
-  if (!currentAnlage || !supply.head) return;
-  mvkReportUtil& list = *currentAnlage->getReportList();
-  const double limit = getC1988Config().maxStaticPressure;
-  // The captured reducers are counted only when a path's pressure is too high.
-  int reducers = -1;
-  const auto countReducers = [&reducers] {
-    if (reducers >= 0) return reducers;
-    reducers = 0;
-    if (mvkNetErfassung* capture = getNetErfassung())
-      for (size_t i = 0; i < capture->getCount(); ++i)
-        if (auto* component = dynamic_cast<mvkNetBauteil*>(capture->getAt(i)))
-          reducers += component->typeCode == kTwDruckminderer ? 1 : 0;
-    return reducers;
-  };
-  std::string numbers;
-  mvkNetFliessweg* highest = nullptr;
-  double highestPressure = std::numeric_limits<float>::lowest();
-  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
-    mvkNetFliessweg& path = *node->path;
-    if (!sizingChecksMainNetwork(path) || !path.endBauteil) continue;
+ private:
+  mvkReportUtil& list_;
+  NetzSummen& totals_;
+  double tolerance_;
+  double worstCold_ = kSizingChecksNoneYet;
+  double worstHot_ = kSizingChecksNoneYet;
+};
+
+// The static-pressure check: each path is judged on its own, its hints are filed by file() after the
+// last path (with or without captured reducers they read alike, in path order).
+class SizingChecksStaticPressure {
+ public:
+  explicit SizingChecksStaticPressure(bool searchReducers)
+      : limit_(getC1988Config().maxStaticPressure), searchReducers_(searchReducers) {}
+
+  void check(mvkNetFliessweg& path) {
+    if (!sizingChecksMainNetwork(path) || !path.endBauteil) return;
     const BerechnungsWerte& record = path.calcRecord;
     double pressure =
         static_cast<double>(record.pressureGain) + record.supplyPressure - pressureFromHeight(record);
-    if (searchReducers)
+    if (searchReducers_)
       for (const mvkNetTeilstrecke* segment : path.teilstrecken)
         if (const mvkNetBauteil* reducer = segment->findBauteil(kTwDruckminderer);
             reducer && reducer->calcRecord)
           pressure -=
               static_cast<double>(reducer->calcRecord->constantLoss) + reducer->calcRecord->singleLoss;
-    if (!path.hasOpenEnd() || pressure <= limit) continue;
-    if (pressure > highestPressure) {
-      highestPressure = pressure;
-      highest = &path;
+    if (!path.hasOpenEnd() || pressure <= limit_) return;
+    if (pressure > highestPressure_) {
+      highestPressure_ = pressure;
+      highest_ = &path;
     }
-    if (countReducers() == 0) {
-      if (!numbers.empty()) numbers += ",";
-      numbers += std::to_string(path.number);
-    } else {
+    over_.push_back({&path, pressure});
+  }
+
+  void file(mvkReportUtil& list) const {
+    if (over_.empty()) return;
+    // The captured reducers are counted only when a path's pressure is too high.
+    int reducers = 0;
+    if (mvkNetErfassung* capture = getNetErfassung())
+      for (size_t i = 0; i < capture->getCount(); ++i)
+        if (auto* component = dynamic_cast<mvkNetBauteil*>(capture->getAt(i)))
+          reducers += component->typeCode == kTwDruckminderer ? 1 : 0;
+    std::string numbers;
+    for (const auto& [path, pressure] : over_) {
+      if (reducers == 0) {
+        if (!numbers.empty()) numbers += ",";
+        numbers += std::to_string(path->number);
+        continue;
+      }
       sizingChecksHint(
           list, 4, "Hinweis Ruhedruck-Prüfung",
           formatLangText("Fließweg Nr.%d an %s\n Maximaler Ruhedruck von %.f mbar wurde um %.f mbar "
                          "überschritten.",
-                         path.number, sizingChecksEndName(path).c_str(), limit * 0.01,
-                         (pressure - limit) * 0.01),
-          path.number, 0, nullptr, true);
+                         path->number, sizingChecksEndName(*path).c_str(), limit_ * 0.01,
+                         (pressure - limit_) * 0.01),
+          path->number, 0, nullptr, true);
     }
+    if (!numbers.empty())
+      sizingChecksHint(
+          list, 3, "Hinweis Ruhedruck-Prüfung",
+          formatLangText("Fließwege Nr. %s\n Maximaler Ruhedruck wurde überschritten.\n Abhilfe: Einbau "
+                         "von Druckminderern prüfen.",
+                         numbers.c_str()),
+          highest_ ? highest_->number : 0, 0, nullptr, true);
   }
-  if (!numbers.empty())
-    sizingChecksHint(
-        list, 3, "Hinweis Ruhedruck-Prüfung",
-        formatLangText("Fließwege Nr. %s\n Maximaler Ruhedruck wurde überschritten.\n Abhilfe: Einbau "
-                       "von Druckminderern prüfen.",
-                       numbers.c_str()),
-        highest ? highest->number : 0, 0, nullptr, true);
+
+ private:
+  struct Over {
+    mvkNetFliessweg* path;
+    double pressure;
+  };
+  double limit_;
+  bool searchReducers_;
+  mvkNetFliessweg* highest_ = nullptr;
+  double highestPressure_ = std::numeric_limits<float>::lowest();
+  std::vector<Over> over_;
+};
+
+}  // namespace
+
+void mvkNetContainer::checkSupplyPressure() {
+  if (!currentAnlage || !supply.head) return;
+  SizingChecksSupplyPressure check(*currentAnlage->getReportList(), summen);
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    check.check(*node->path);
+}
+
+void mvkNetContainer::checkStaticPressure(bool searchReducers) {
+  if (!currentAnlage || !supply.head) return;
+  SizingChecksStaticPressure check(searchReducers);
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    check.check(*node->path);
+  check.file(*currentAnlage->getReportList());
+}
+
+void checkSupplyAndStaticPressure(mvkNetContainer& network, bool searchReducers) {
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  if (!network.currentAnlage || !supply.head) return;
+  mvkReportUtil& list = *network.currentAnlage->getReportList();
+  SizingChecksSupplyPressure supplyCheck(list, network.summen);
+  SizingChecksStaticPressure staticCheck(searchReducers);
+  // The supply check files its errors as it goes; the static check's hints followed them.
+  for (const auto* node = supply.head->next; node && node->path; node = node->next) {
+    supplyCheck.check(*node->path);
+    staticCheck.check(*node->path);
+  }
+  staticCheck.file(list);
 }
 
 void mvkNetContainer::checkHydrants() {
@@ -428,45 +481,53 @@ void mvkNetContainer::checkHydrants() {
   }
 }
 
-void mvkNetContainer::checkWaterVolumes(uint64_t keepSince) {
+bool waterVolumeCheckApplies(const mvkNetContainer& network) {
+  const int method = getC1988Config().method;
+  return network.currentAnlage && network.getSupplyList().head &&
+         (method == C1988Config::kDin1988_3 || method == C1988Config::kDin1988_300);
+}
+
+void checkFlowPathWaterVolume(mvkReportUtil& list, mvkNetFliessweg& path, uint64_t keepSince) {
   const C1988Config& config = getC1988Config();
-  if (!currentAnlage || !supply.head) return;
-  if (config.method != C1988Config::kDin1988_3 && config.method != C1988Config::kDin1988_300) return;
+  mvkNetBauteil* end = path.endBauteil;
+  if (!end || path.teilstrecken.empty()) return;
+  if (end->typeCode != kTwVerbraucher && end->typeCode != kTwStrangausgang) return;
+  if (auto* point = dynamic_cast<Verbraucher*>(end); point && point->kind == Verbraucher::kFlushingPoint)
+    return;
+  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  const mvkNetTeilstrecke* last = segments.back();
+  if (segments.size() > 1 && sizingChecksOnlyEnd(*last, end)) last = segments[segments.size() - 2];
+  const uint16_t medium = last->calcRecord.mediumFlags;
+  double hot = 0;
+  double cold = 0;
+  if (medium == kTwWarm)
+    hot = sizingChecksHotVolume(path, keepSince);
+  else if (medium == kTwKalt && config.method == C1988Config::kDin1988_300 &&
+           end->typeCode != kTwStrangausgang)
+    cold = sizingChecksColdVolume(path, keepSince);
+  // Only one of the two is above 0; shown in litres to one decimal, the limits in litres.
+  const double litres = sizingChecksRound((hot > 0 ? hot : cold) * 1000, 10);
+  if (hot > 0 && litres > config.maxVolumeWithoutZirk)
+    sizingChecksHint(list, 7, "Hinweis Warmwasservolumen",
+                     formatLangText("Fließweg-Nr.: %d: Warmwasserleitungen mit Wasserinhalt von %.1f Liter "
+                                    "gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
+                                    path.number, litres, config.maxVolumeWithoutZirk),
+                     path.number, 0, nullptr, true);
+  if (cold > 0 && litres > config.maxVolumeCold)
+    sizingChecksHint(
+        list, 8, "Hinweis Kaltwasservolumen",
+        formatLangText("Fließweg-Nr.: %d: Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von "
+                       "%.1f Liter gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
+                       path.number, litres, config.maxVolumeCold),
+        path.number, 0, nullptr, true);
+}
+
+void mvkNetContainer::checkWaterVolumes(uint64_t keepSince) {
+  if (!waterVolumeCheckApplies(*this)) return;
   mvkReportUtil& list = *currentAnlage->getReportList();
   FliesswegPrefetch paths(supply.head);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
-    mvkNetFliessweg& path = *node->path;
-    mvkNetBauteil* end = path.endBauteil;
-    if (!end || path.teilstrecken.empty()) continue;
-    if (end->typeCode != kTwVerbraucher && end->typeCode != kTwStrangausgang) continue;
-    if (auto* point = dynamic_cast<Verbraucher*>(end); point && point->kind == Verbraucher::kFlushingPoint)
-      continue;
-    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-    const mvkNetTeilstrecke* last = segments.back();
-    if (segments.size() > 1 && sizingChecksOnlyEnd(*last, end)) last = segments[segments.size() - 2];
-    const uint16_t medium = last->calcRecord.mediumFlags;
-    double hot = 0;
-    double cold = 0;
-    if (medium == kTwWarm)
-      hot = sizingChecksHotVolume(path, keepSince);
-    else if (medium == kTwKalt && config.method == C1988Config::kDin1988_300 &&
-             end->typeCode != kTwStrangausgang)
-      cold = sizingChecksColdVolume(path, keepSince);
-    // Only one of the two is above 0; shown in litres to one decimal, the limits in litres.
-    const double litres = sizingChecksRound((hot > 0 ? hot : cold) * 1000, 10);
-    if (hot > 0 && litres > config.maxVolumeWithoutZirk)
-      sizingChecksHint(list, 7, "Hinweis Warmwasservolumen",
-                       formatLangText("Fließweg-Nr.: %d: Warmwasserleitungen mit Wasserinhalt von %.1f Liter "
-                                      "gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
-                                      path.number, litres, config.maxVolumeWithoutZirk),
-                       path.number, 0, nullptr, true);
-    if (cold > 0 && litres > config.maxVolumeCold)
-      sizingChecksHint(
-          list, 8, "Hinweis Kaltwasservolumen",
-          formatLangText("Fließweg-Nr.: %d: Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von "
-                         "%.1f Liter gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
-                         path.number, litres, config.maxVolumeCold),
-          path.number, 0, nullptr, true);
+    checkFlowPathWaterVolume(list, *node->path, keepSince);
   }
 }

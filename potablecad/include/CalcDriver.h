@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class mvkNetAnlage;
+class mvkNetContainer;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkReportUtil;
@@ -23,6 +25,36 @@ int32_t getUpstreamSizeLimit(const mvkNetTeilstrecke* segment);
 // pressure reducer (true once found). fileMaterialHints files the hints in their order.
 bool checkSegmentMaterials(const mvkNetTeilstrecke& segment, bool& reducers, std::vector<int32_t>& hints);
 void fileMaterialHints(mvkReportUtil& list, const std::vector<int32_t>& hints);
+// The supply- and static-pressure checks (mvkNetContainer::checkSupplyPressure, checkStaticPressure) in
+// one walk over the supply flow paths, their messages in the order of the two passes.
+void checkSupplyAndStaticPressure(mvkNetContainer& network, bool searchReducers);
+// The hot-water ejection check one flow path at a time, in list order from the collector (checkEjectionTime
+// walks them so): check simulates a tap's path, file adds the hint of the worst path.
+class EjectionTimeCheck {
+ public:
+  explicit EjectionTimeCheck(const mvkNetContainer& network);
+  void check(mvkNetFliessweg* path);
+  void file(mvkReportUtil& list) const;
+
+ private:
+  double testTime_, testTemperature_;
+  double worstTime_ = 0;
+  mvkNetFliessweg* worst_ = nullptr;
+  std::string listed_;
+  bool waitShown_ = false;
+  int count_ = 0, position_ = 0;
+};
+// Whether checkEjectionTime checks the network (an installation, the calculation level reached).
+bool ejectionCheckApplies(const mvkNetContainer* network);
+// buildNetworkStatistics and checkNominalSizes with one walk over the segments (NetStatistics.cpp).
+void buildStatisticsAndCheckSizes(mvkNetAnlage* installation);
+// One flow path's part of storeFlushingVolumes.
+void storeFlushingVolume(mvkNetFliessweg& path);
+// One flow path's part of mvkNetContainer::checkWaterVolumes (whose method and installation checks come
+// first); its hints go to the list.
+void checkFlowPathWaterVolume(mvkReportUtil& list, mvkNetFliessweg& path, uint64_t keepSince);
+// Whether checkWaterVolumes checks the network's paths (an installation and a method with the limits).
+bool waterVolumeCheckApplies(const mvkNetContainer& network);
 // Determines the materials of all segments and circulation segments after the sizing.
 void runMaterialPass();
 // Copies the drawing geometry of every pipe of the flow path onto the layer with the colour and line

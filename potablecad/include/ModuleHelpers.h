@@ -8,6 +8,10 @@
 
 class PipeContents;
 class mvkNetBauteil;
+class mvkNetTeilstrecke;
+namespace pt {
+class CPipeSeries;
+}
 
 // Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
 // configured one ("TW_DRUCKEINHEIT"); a unit outside the table gives an empty text or format.
@@ -76,6 +80,20 @@ bool checkDataVersion();
 // its loss coefficients come from ("Widerstandsbeiwerte: Von Hersteller" when manufacturer coefficients
 // are on and the series' tables load, else the text of its reference table).
 void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts);
+// The same for a walk over the segments that reads them anyway: add each segment in the network's order
+// (up to the first empty entry), then ask the texts.
+class ZetaSeriesMet {
+ public:
+  void add(const mvkNetTeilstrecke& segment);
+  void texts(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) const;
+
+ private:
+  struct Series {
+    const pt::CPipeSeries* table;
+    std::string zetaTable;
+  };
+  std::vector<Series> met_;
+};
 // Length, flow area, size and series of every segment of the network and of its circulation
 // installations' own segments, summed in the accumulator (reset first, closed at the end).
 void collectPipeContents(PipeContents& contents);

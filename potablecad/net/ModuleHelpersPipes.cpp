@@ -43,32 +43,25 @@ void moduleHelpersFirstPipeAhead(const std::vector<mvkNetTeilstrecke*>& items, s
 
 }  // namespace
 
-void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) {
+void ZetaSeriesMet::add(const mvkNetTeilstrecke& segment) {
+  mvkNetBauteil* pipe = segment.firstPipe();
+  const pt::CPipeSeries* table = pipe ? pipe->getPipeTable(false) : nullptr;
+  if (!table || std::any_of(met_.begin(), met_.end(), [&](const Series& s) { return s.table == table; }))
+    return;
+  met_.push_back({table, pipe->getZetaTableName()});
+}
+
+void ZetaSeriesMet::texts(std::vector<std::string>& seriesNames,
+                          std::vector<std::string>& sourceTexts) const {
   seriesNames.clear();
   sourceTexts.clear();
-  struct Series {
-    const pt::CPipeSeries* table;
-    std::string zetaTable;
-  };
-  std::vector<Series> met;
-  const mvkNetTeilstreckeIterator segments(getNetContainer());
-  const std::vector<mvkNetTeilstrecke*>& items = segments.getItems();
-  // Up to the first empty entry, as the cursor's walk.
-  for (size_t i = 0; i < items.size() && items[i]; ++i) {
-    moduleHelpersFirstPipeAhead(items, i);
-    mvkNetBauteil* pipe = items[i]->firstPipe();
-    const pt::CPipeSeries* table = pipe ? pipe->getPipeTable(false) : nullptr;
-    if (!table || std::any_of(met.begin(), met.end(), [&](const Series& s) { return s.table == table; }))
-      continue;
-    met.push_back({table, pipe->getZetaTableName()});
-  }
   const bool manufacturer = getC1988Config().manufacturerZeta != 0;
   // Outside a calculation the coefficient mode is off and would answer no; the question is whether the
   // tables are there, so ask in the manufacturer mode and give the calculation its mode back.
   CZetaTabellen& zetaTables = CZetaTabellen::GetInstance();
   const int mode = zetaTables.mode();
   if (manufacturer && mode == CZetaTabellen::kNoTables) zetaTables.setMode(CZetaTabellen::kVariantA);
-  for (const Series& series : met) {
+  for (const Series& series : met_) {
     if (manufacturer && zetaTables.LoadForSystem(&series.table->articleSetTable))
       sourceTexts.push_back(langText("Widerstandsbeiwerte: Von Hersteller"));
     else
@@ -77,6 +70,18 @@ void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::s
     seriesNames.push_back(series.table->GetDisplayName());
   }
   zetaTables.setMode(mode);
+}
+
+void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) {
+  ZetaSeriesMet met;
+  const mvkNetTeilstreckeIterator segments(getNetContainer());
+  const std::vector<mvkNetTeilstrecke*>& items = segments.getItems();
+  // Up to the first empty entry, as the cursor's walk.
+  for (size_t i = 0; i < items.size() && items[i]; ++i) {
+    moduleHelpersFirstPipeAhead(items, i);
+    met.add(*items[i]);
+  }
+  met.texts(seriesNames, sourceTexts);
 }
 
 void collectPipeContents(PipeContents& contents) {

@@ -1,6 +1,7 @@
 #include "NetStatistics.h"
 
 #include "ArticleDbImport.h"
+#include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "Hausanschluss.h"
@@ -16,12 +17,14 @@
 #include "PressureDisplay.h"
 #include "ReportConventions.h"
 #include "ReportUtil.h"
+#include "Rohr.h"
 #include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -47,11 +50,9 @@ float balanceLoss(const mvkNetBauteil* component) {
   return component->calcRecord ? component->calcRecord->getLossSum() : 0.0f;
 }
 
-}  // namespace
-
-void buildNetworkStatistics(mvkNetAnlage* installation) {
-  if (!installation) return;
-  std::vector<std::string>& lines = *installation->getTextList();
+// The statistics text; the zeta sources from the series a walk already met, else from a walk of its own.
+void statisticsBuild(mvkNetAnlage& installation, const ZetaSeriesMet* met) {
+  std::vector<std::string>& lines = *installation.getTextList();
   lines.clear();
   mvkNetContainer* network = getNetContainer();
   NetzSummen totals;
@@ -151,7 +152,10 @@ void buildNetworkStatistics(mvkNetAnlage* installation) {
   const int method = getC1988Config().method;
   if (method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw) {
     std::vector<std::string> series, sources;
-    getZetaSourceText(series, sources);
+    if (met)
+      met->texts(series, sources);
+    else
+      getZetaSourceText(series, sources);
     add("");
     add(langText("Verwendete Widerstandsbeiwerte:"));
     for (size_t i = 0; i < series.size() && i < sources.size(); ++i) add(series[i] + "; " + sources[i]);
@@ -164,6 +168,74 @@ void buildNetworkStatistics(mvkNetAnlage* installation) {
       for (const std::string& line : *zirk->getTextList()) add(line);
       add("");
     }
+}
+
+// A segment's part of checkNominalSizes.
+void statisticsCheckSize(mvkReportUtil& messages, const std::string& sizeTitle, mvkNetTeilstrecke& segment) {
+  if (!segment.findBauteil(kTwRohr)) return;
+  int minSize = 0, maxSize = 0;
+  double maxVelocity = 0;
+  segment.getSizingLimits(&minSize, &maxSize, &maxVelocity);
+  const int size = segment.dimension.dn;
+  const int number = segment.number + 1;
+  if (minSize > 0 && size > 0 && size < minSize)
+    messages.addHint(2, sizeTitle,
+                     formatLangText("Teilstrecke %d:\n Die Nennweite DN %d ist nicht zulässig.\n "
+                                    "Mindest-Anschlussnennweite DN %d",
+                                    number, size, minSize),
+                     0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  if (maxSize > 0 && size > 0 && size > maxSize)
+    messages.addHint(
+        3, sizeTitle,
+        formatLangText("Teilstrecke %d:\n Die Nennweite DN %d ist nicht zulässig.\n Maximal-Nennweite DN %d",
+                       number, size, maxSize),
+        0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  const double velocity = segment.calcRecord.velocity;
+  if (std::floor(std::fabs(velocity) * 10.0 + 0.5) / 10.0 > maxVelocity)
+    messages.addError(1, langText("Fehler Geschwindigkeitsprüfung"),
+                      formatLangText("Teilstrecke %d:\n Die maximal zulässige Geschwindigkeit %.2f m/s wird "
+                                     "überschritten (%.2f m/s)",
+                                     number, maxVelocity, velocity),
+                      0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+}
+
+// The prefetch of a walk over all segments for the size check (and with `pipeTables`, the line a first
+// pipe's table is found at, for the zeta sources).
+class StatisticsSizesPrefetch {
+ public:
+  StatisticsSizesPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool pipeTables)
+      : kept_(mvkNetTeilstrecke::MinSizeScope::current() != 0),
+        prefetch_(kept_ ? none_ : segments),
+        parts_(kept_ ? none_ : segments, false),
+        kinds_(kept_ ? segments : none_),
+        segments_(pipeTables ? segments : none_) {}
+
+  void ahead(size_t i) const {
+    prefetch_.ahead(i);
+    parts_.ahead(i);
+    kinds_.ahead(i);
+    if (i + NetPrefetchDistance::kRecords >= segments_.size()) return;
+    if (const mvkNetTeilstrecke* segment = segments_[i + NetPrefetchDistance::kRecords])
+      for (const mvkNetBauteil* component : segment->bauteile)
+        if (component && typeid(*component) == typeid(Rohr))
+          netPrefetchLine(&static_cast<const Rohr*>(component)->pipeTable);
+  }
+
+ private:
+  // The limits read the segments' flow parts, components and their records; within the run's scope
+  // the velocity pass left them on the segments: the components' kinds and the segments' own lines only.
+  bool kept_;
+  const std::vector<mvkNetTeilstrecke*> none_;
+  SegmentPrefetch prefetch_;
+  FlowPartsPrefetch parts_;
+  SegmentKindsPrefetch kinds_;
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
+}  // namespace
+
+void buildNetworkStatistics(mvkNetAnlage* installation) {
+  if (installation) statisticsBuild(*installation, nullptr);
 }
 
 void fillFlowPathBalance(mvkNetFliessweg* path, FlowPathBalance& balance) {
@@ -260,47 +332,35 @@ void checkNominalSizes(mvkNetAnlage* installation) {
   mvkReportUtil& messages = *installation->getReportList();
   mvkNetTeilstreckeIterator all(getNetContainer());
   const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
-  // The limits read the segments' flow parts, components and their records; within the run's scope
-  // the velocity pass left them on the segments: the components' kinds and the segments' own lines only.
-  const bool kept = mvkNetTeilstrecke::MinSizeScope::current() != 0;
-  const std::vector<mvkNetTeilstrecke*> none;
-  const SegmentPrefetch prefetch(kept ? none : segments);
-  const FlowPartsPrefetch parts(kept ? none : segments, false);
-  const SegmentKindsPrefetch kinds(kept ? segments : none);
+  const StatisticsSizesPrefetch prefetch(segments, false);
   const std::string sizeTitle = langText("Hinweis Nennweite");
   for (size_t i = 0; i < segments.size(); ++i) {
     prefetch.ahead(i);
-    parts.ahead(i);
-    kinds.ahead(i);
-    mvkNetTeilstrecke* segment = segments[i];
-    if (!segment->findBauteil(kTwRohr)) continue;
-    int minSize = 0, maxSize = 0;
-    double maxVelocity = 0;
-    segment->getSizingLimits(&minSize, &maxSize, &maxVelocity);
-    const int size = segment->dimension.dn;
-    const int number = segment->number + 1;
-    if (minSize > 0 && size > 0 && size < minSize)
-      messages.addHint(2, sizeTitle,
-                       formatLangText("Teilstrecke %d:\n Die Nennweite DN %d ist nicht zulässig.\n "
-                                      "Mindest-Anschlussnennweite DN %d",
-                                      number, size, minSize),
-                       0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-    if (maxSize > 0 && size > 0 && size > maxSize)
-      messages.addHint(
-          3, sizeTitle,
-          formatLangText(
-              "Teilstrecke %d:\n Die Nennweite DN %d ist nicht zulässig.\n Maximal-Nennweite DN %d", number,
-              size, maxSize),
-          0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-    const double velocity = segment->calcRecord.velocity;
-    if (std::floor(std::fabs(velocity) * 10.0 + 0.5) / 10.0 > maxVelocity)
-      messages.addError(
-          1, langText("Fehler Geschwindigkeitsprüfung"),
-          formatLangText("Teilstrecke %d:\n Die maximal zulässige Geschwindigkeit %.2f m/s wird "
-                         "überschritten (%.2f m/s)",
-                         number, maxVelocity, velocity),
-          0, number, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+    statisticsCheckSize(messages, sizeTitle, *segments[i]);
   }
+}
+
+void buildStatisticsAndCheckSizes(mvkNetAnlage* installation) {
+  if (!installation) return;
+  mvkReportUtil& messages = *installation->getReportList();
+  mvkNetTeilstreckeIterator all(getNetContainer());
+  const std::vector<mvkNetTeilstrecke*>& segments = all.getItems();
+  const int method = getC1988Config().method;
+  bool zeta = method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw;
+  const StatisticsSizesPrefetch prefetch(segments, zeta);
+  ZetaSeriesMet met;
+  const std::string sizeTitle = langText("Hinweis Nennweite");
+  // The statistics' zeta-source walk reads what the size check reads of every segment (its components'
+  // kinds) and only its first pipe's table besides; neither walk writes what the other reads (the sources'
+  // texts load the series' tables, which no size limit reads), and the statistics go to the text list.
+  for (size_t i = 0; i < segments.size(); ++i) {
+    prefetch.ahead(i);
+    // The zeta sources stop at the first empty entry, as the cursor's walk.
+    zeta = zeta && segments[i];
+    if (zeta) met.add(*segments[i]);
+    statisticsCheckSize(messages, sizeTitle, *segments[i]);
+  }
+  statisticsBuild(*installation, &met);
 }
 
 void reportMissingReductions(mvkNetBauteil* component, uint32_t first, uint32_t second) {

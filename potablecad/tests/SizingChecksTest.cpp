@@ -1,3 +1,4 @@
+#include "CalcDriver.h"
 #include "ComponentTestSupport.h"
 #include "Hydrant.h"
 #include "SizingTestSupport.h"
@@ -103,6 +104,42 @@ TEST_F(SizingChecks, AReducerInASegmentWithoutPipeLowersTheStaticPressure) {
     // The run asks the material check whether any segment holds a reducer before searching the paths.
     network->checkStaticPressure(network->checkPipeMaterials());
     EXPECT_EQ(countContaining("Ruhedruck"), c.hints) << c.reducerLoss;
+  }
+}
+
+TEST_F(SizingChecks, SupplyAndStaticPressureInOneWalkFileAsTheirTwoPasses) {
+  getC1988Config().pMinTol = 100;
+  getC1988Config().maxStaticPressure = 500000;
+  struct Case {
+    bool reducerInPaths;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    // Shortfalls and high static pressures on alternating paths, cold and hot.
+    pathWithRemainder(-300, kTwKalt, 600000);
+    pathWithRemainder(200, kTwWarm, 700000);
+    pathWithRemainder(-500, kTwWarm);
+    pathWithRemainder(-900, kTwKalt, 650000);
+    if (c.reducerInPaths) {
+      NetTestBauteil* reducer = part(kTwDruckminderer);
+      reducer->calcRecord->constantLoss = 50000;
+      mvkNetTeilstrecke* fed = segment({start(800000), pipe(1)}, 0);
+      mvkNetTeilstrecke* reduced = segment({reducer}, 0, fed);
+      path({fed, reduced, segment({end(0)}, 0, reduced)})->calcRecord.supplyPressure = 800000;
+    }
+    network->checkSupplyPressure();
+    network->checkStaticPressure(c.reducerInPaths);
+    const std::vector<std::string> passes = messages();
+    mvkNetFliessweg* const cold = network->summen.worstCold;
+    mvkNetFliessweg* const hot = network->summen.worstHot;
+    EXPECT_GE(countContaining("Ruhedruck"), 1u);
+    EXPECT_GE(countContaining("reicht nicht aus"), 2u);
+    network->currentAnlage->getReportList()->clear();
+    network->summen.worstCold = network->summen.worstHot = nullptr;
+    checkSupplyAndStaticPressure(*network, c.reducerInPaths);
+    EXPECT_EQ(messages(), passes) << c.reducerInPaths;
+    EXPECT_EQ(network->summen.worstCold, cold);
+    EXPECT_EQ(network->summen.worstHot, hot);
   }
 }
 
