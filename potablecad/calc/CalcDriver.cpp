@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -217,8 +218,12 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
   if (!volumes && !ejection && !finalRun) return;
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
   FliesswegPrefetch paths(supply.head);
+  // The ejection check reads a draw-off point's lines that the water-volume check does not.
+  std::optional<FlowPathEndsPrefetch> ends;
+  if (ejection) ends.emplace(supply.head, FlowPathEndsPrefetch::kDrawOffPipes);
   for (const auto* node = supply.head; node; node = node->next) {
     paths.ahead();
+    if (ends) ends->ahead();
     mvkNetFliessweg* path = node->path.get();
     // The water-volume pass stopped at the first empty node.
     volumes = volumes && path;
@@ -227,6 +232,64 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
     if (finalRun && path) storeFlushingVolume(*path);
   }
   if (ejection) ejection->file(*network.currentAnlage->getReportList());
+}
+
+// fillNetworkTotals' part of the supply segments and the ring segments of the branch list.
+void calcDriverSegmentTotals(mvkNetContainer& network, uint64_t keepSince) {
+  NetzSummen& summen = network.summen;
+  summen.minSize = 32767;
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
+    const SegmentTotalsPrefetch prefetch(collector->teilstrecken);
+    for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
+      prefetch.ahead(i);
+      mvkNetTeilstrecke* segment = collector->teilstrecken[i];
+      calcDriverAddToTotals(summen, *segment, keepSince);
+      summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
+    }
+  }
+  const mvkNetContainer::FliesswegList& branch = network.getBranchList();
+  if (branch.head && branch.head->path)
+    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
+      if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment, keepSince);
+}
+
+// fillNetworkTotals' part of a supply flow path.
+void calcDriverPathTotals(NetzSummen& summen, mvkNetFliessweg& path) {
+  // This run's flushing runs (m³): the volumes stored on the points come later, in litres.
+  if (auto* point = dynamic_cast<Verbraucher*>(path.endBauteil); point && point->kind > 0) {
+    if (path.calcRecord.mediumFlags == kTwKalt)
+      summen.coldFlushVolume += getFlushingVolume(path);
+    else
+      summen.hotFlushVolume += getFlushingVolume(path);
+  }
+  ++summen.fliesswegCount;
+  // The end's kind (a line of its own) only for a path higher than those before.
+  if ((!summen.highestEnd || path.calcRecord.height > summen.maxHeight) && path.hasOpenEnd()) {
+    summen.maxHeight = path.calcRecord.height;
+    summen.maxHeightPressure = pressureFromHeight(path.calcRecord);
+    summen.highestEnd = path.endBauteil;
+  }
+}
+
+// fillNetworkTotals and checkHydrants in one walk over the flow paths: the totals only add up, the
+// hydrant check reads the paths' starts and ends.
+void calcDriverTotalsAndHydrants(mvkNetContainer& network, uint64_t keepSince) {
+  calcDriverSegmentTotals(network, keepSince);
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  if (!supply.head) return;
+  const bool hydrants = network.currentAnlage != nullptr;
+  // The hydrant starts from the collector on, up to the first empty node, as the check's walk.
+  bool collecting = hydrants && supply.head->path;
+  std::vector<mvkNetBauteil*> starts;
+  if (collecting) addHydrantStart(*supply.head->path, starts);
+  FlowPathEndsPrefetch prefetch(supply.head->next, FlowPathEndsPrefetch::kEnds);
+  for (const auto* node = supply.head->next; node && node->path; node = node->next) {
+    prefetch.ahead();
+    calcDriverPathTotals(network.summen, *node->path);
+    if (collecting) addHydrantStart(*node->path, starts);
+  }
+  if (hydrants) checkHydrantGroups(network, starts);
 }
 
 }  // namespace
@@ -369,8 +432,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     const uint64_t kept = keptSumsPass(since);
     calcDriverHandToLinkedInlet(*node->path, since, kept != 0 && node->path->sumsPass == kept);
   }
-  fillNetworkTotals(since);
-  checkHydrants();
+  calcDriverTotalsAndHydrants(*this, since);
   config.calcLevel = C1988Config::kPeakFlows;
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);
@@ -395,38 +457,51 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   calculateAll(since);
 }
 
+FlowPathEndsPrefetch::FlowPathEndsPrefetch(const Node* first, unsigned lines) : lines_(lines) {
+  static constexpr int kDistance[kStages] = {32, 20, 10};
+  for (int stage = 0; stage < kStages; ++stage) {
+    stages_[stage] = first;
+    for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
+  }
+}
+
+void FlowPathEndsPrefetch::ahead() {
+  for (int stage = 0; stage < kStages; ++stage) {
+    const Node*& node = stages_[stage];
+    if (!node) continue;
+    if (const mvkNetFliessweg* path = node->path.get()) {
+      switch (stage) {
+        case 0:
+          netPrefetchObject(path);
+          break;
+        case 1:
+          if (const mvkNetBauteil* end = path->endBauteil) {
+            netPrefetchLine(end);
+            netPrefetchLine(&end->typeCode);
+          }
+          if ((lines_ & kFirstSegment) != 0) netPrefetchLine(path->teilstrecken.data());
+          break;
+        default:
+          if (const mvkNetBauteil* end = path->endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
+            netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
+            if ((lines_ & kDrawOffPipes) != 0)
+              netPrefetchLine(&static_cast<const Verbraucher*>(end)->warmPipes);
+          }
+          if ((lines_ & kFirstSegment) != 0 && !path->teilstrecken.empty())
+            netPrefetchLine(&path->teilstrecken.front()->subNetLevel);
+          break;
+      }
+    }
+    node = node->next;
+    if (stage == 0 && node) netPrefetchLine(node);
+  }
+}
+
 void mvkNetContainer::fillNetworkTotals(uint64_t keepSince) {
-  summen.minSize = 32767;
-  if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
-    const SegmentTotalsPrefetch prefetch(collector->teilstrecken);
-    for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
-      prefetch.ahead(i);
-      mvkNetTeilstrecke* segment = collector->teilstrecken[i];
-      calcDriverAddToTotals(summen, *segment, keepSince);
-      summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
-    }
-  }
-  if (branch.head && branch.head->path)
-    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
-      if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment, keepSince);
+  calcDriverSegmentTotals(*this, keepSince);
   for (FliesswegList::Node* node = supply.head ? supply.head->next : nullptr; node && node->path;
-       node = node->next) {
-    mvkNetFliessweg* path = node->path.get();
-    // This run's flushing runs (m³): the volumes stored on the points come later, in litres.
-    if (auto* point = dynamic_cast<Verbraucher*>(path->endBauteil); point && point->kind > 0) {
-      if (path->calcRecord.mediumFlags == kTwKalt)
-        summen.coldFlushVolume += getFlushingVolume(*path);
-      else
-        summen.hotFlushVolume += getFlushingVolume(*path);
-    }
-    ++summen.fliesswegCount;
-    // The end's kind (a line of its own) only for a path higher than those before.
-    if ((!summen.highestEnd || path->calcRecord.height > summen.maxHeight) && path->hasOpenEnd()) {
-      summen.maxHeight = path->calcRecord.height;
-      summen.maxHeightPressure = pressureFromHeight(path->calcRecord);
-      summen.highestEnd = path->endBauteil;
-    }
-  }
+       node = node->next)
+    calcDriverPathTotals(summen, *node->path);
 }
 
 void mvkNetContainer::assignFittingRoles(int flag) {

@@ -444,27 +444,29 @@ void checkSupplyAndStaticPressure(mvkNetContainer& network, bool searchReducers)
   SizingChecksSupplyPressure supplyCheck(list, network.summen);
   SizingChecksStaticPressure staticCheck(searchReducers);
   // The supply check files its errors as it goes; the static check's hints followed them.
+  FlowPathEndsPrefetch prefetch(supply.head->next, FlowPathEndsPrefetch::kFirstSegment);
   for (const auto* node = supply.head->next; node && node->path; node = node->next) {
+    prefetch.ahead();
     supplyCheck.check(*node->path);
     staticCheck.check(*node->path);
   }
   staticCheck.file(list);
 }
 
-void mvkNetContainer::checkHydrants() {
-  if (!currentAnlage || !supply.head) return;
-  mvkReportUtil& list = *currentAnlage->getReportList();
+void addHydrantStart(const mvkNetFliessweg& path, std::vector<mvkNetBauteil*>& starts) {
+  if (path.endBauteil && path.endBauteil->typeCode == kTwHydrant &&
+      std::find(starts.begin(), starts.end(), path.startBauteil) == starts.end())
+    starts.push_back(path.startBauteil);
+}
+
+void checkHydrantGroups(mvkNetContainer& network, const std::vector<mvkNetBauteil*>& starts) {
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  if (!network.currentAnlage || !supply.head) return;
+  mvkReportUtil& list = *network.currentAnlage->getReportList();
   const int method = getC1988Config().method;
-  std::vector<mvkNetBauteil*> starts;
-  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
-    const mvkNetFliessweg& path = *node->path;
-    if (path.endBauteil && path.endBauteil->typeCode == kTwHydrant &&
-        std::find(starts.begin(), starts.end(), path.startBauteil) == starts.end())
-      starts.push_back(path.startBauteil);
-  }
   for (mvkNetBauteil* start : starts) {
     SizingChecksHydrantGroup group;
-    for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+    for (const auto* node = supply.head->next; node && node->path; node = node->next) {
       mvkNetFliessweg& path = *node->path;
       mvkNetBauteil* end = path.endBauteil;
       if (path.startBauteil != start || !end) continue;
@@ -479,6 +481,14 @@ void mvkNetContainer::checkHydrants() {
     if (!group.otherConsumer || !group.hydrant) continue;
     sizingChecksHydrantHints(list, group, method);
   }
+}
+
+void mvkNetContainer::checkHydrants() {
+  if (!currentAnlage || !supply.head) return;
+  std::vector<mvkNetBauteil*> starts;
+  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
+    addHydrantStart(*node->path, starts);
+  checkHydrantGroups(*this, starts);
 }
 
 bool waterVolumeCheckApplies(const mvkNetContainer& network) {

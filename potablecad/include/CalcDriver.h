@@ -3,11 +3,14 @@
 // one size step on a deficient flow path, the largest size falling sizes allow a segment, the material
 // pass and the marking of a flow path in the drawing.
 
+#include "NetContainer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class mvkNetAnlage;
+class mvkNetBauteil;
 class mvkNetContainer;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
@@ -48,6 +51,26 @@ class EjectionTimeCheck {
 bool ejectionCheckApplies(const mvkNetContainer* network);
 // buildNetworkStatistics and checkNominalSizes with one walk over the segments (NetStatistics.cpp).
 void buildStatisticsAndCheckSizes(mvkNetAnlage* installation);
+// mvkNetContainer::checkHydrants in two parts: the starts of the flow paths that end at a hydrant, in
+// list order from the collector (each start once), then the hints of each start's group.
+void addHydrantStart(const mvkNetFliessweg& path, std::vector<mvkNetBauteil*>& starts);
+void checkHydrantGroups(mvkNetContainer& network, const std::vector<mvkNetBauteil*>& starts);
+// For a walk over flow paths that reads each path's record and its end (kind, a draw-off point's kind):
+// those lines a few paths ahead, stage by stage, and as asked the path's first segment's level line and a
+// draw-off point's pipe counts. Hints only.
+class FlowPathEndsPrefetch {
+ public:
+  using Node = mvkNetContainer::FliesswegList::Node;
+  enum Lines : unsigned { kEnds = 0, kFirstSegment = 1, kDrawOffPipes = 2 };
+  FlowPathEndsPrefetch(const Node* first, unsigned lines);
+  // Before the walk works on the next node.
+  void ahead();
+
+ private:
+  static constexpr int kStages = 3;
+  const Node* stages_[kStages] = {};
+  unsigned lines_;
+};
 // One flow path's part of storeFlushingVolumes.
 void storeFlushingVolume(mvkNetFliessweg& path);
 // One flow path's part of mvkNetContainer::checkWaterVolumes (whose method and installation checks come
