@@ -85,16 +85,53 @@ void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment, uint6
   }
 }
 
+// The supply collector's calculation sums only its segments' lengths (it has no end and takes no sums): a
+// walk over every segment. In the hand-over walk that sum waits while the hand-overs write nothing a
+// segment's length is read from (settle() makes it first when one would calculate or apply a result), and
+// otherwise is made in the totals' walk right after, from the same segments in the same order.
+class CalcDriverCollectorLength {
+ public:
+  explicit CalcDriverCollectorLength(uint64_t since) : since_(since) {}
+  // The collector's calculation up to its length: true when the sum waits.
+  bool defer(mvkNetFliessweg& collector) {
+    if (collector.isCollector() || collector.hasOpenEnd() || collector.teilstrecken.empty()) return false;
+    collector.noteRecordWrite();
+    collector.calcRecord.Reset();
+    pending_ = &collector;
+    return true;
+  }
+  mvkNetFliessweg* pending() const { return pending_; }
+  // One segment's share, in the collector's order (after start()).
+  void start() const { pending_->length = 0; }
+  void add(const mvkNetTeilstrecke& segment) const { pending_->length += segment.lengthSince(since_); }
+  void settle() {
+    if (!pending_) return;
+    start();
+    for (const mvkNetTeilstrecke* segment : pending_->teilstrecken) add(*segment);
+    pending_ = nullptr;
+  }
+  void done() { pending_ = nullptr; }
+
+ private:
+  uint64_t since_;
+  mvkNetFliessweg* pending_ = nullptr;
+};
+
 // A linked riser inlet at the start of a main-network flow path takes the path's demand. Segments
 // calculated since the clock whose calculation would repeat keep their values; a path whose record is
 // current (the sums of a keeping pass with nothing changed since) is not recalculated.
-void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since, bool current) {
-  if (!current) path.calculateRecalculatingSince(since);
+void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since, bool current,
+                                 CalcDriverCollectorLength& collector) {
+  if (!current) {
+    collector.settle();
+    path.calculateRecalculatingSince(since);
+  }
   if (path.teilstrecken.empty()) return;
   mvkNetTeilstrecke* first = path.teilstrecken.front();
   if (first->subNetLevel != 0) return;
   mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
   if (!inlet || inlet->queryConnection(35, nullptr, nullptr) == 0) return;
+  collector.settle();
   const BerechnungsWerte copy = path.calcRecord;
   inlet->applyCalcResult(copy);
   mvkNetTeilstrecke::invalidateCalculations();
@@ -235,19 +272,27 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
 }
 
 // fillNetworkTotals' part of the supply segments and the ring segments of the branch list.
-void calcDriverSegmentTotals(mvkNetContainer& network, uint64_t keepSince) {
+void calcDriverSegmentTotals(mvkNetContainer& network, uint64_t keepSince,
+                             CalcDriverCollectorLength* collectorLength = nullptr) {
   NetzSummen& summen = network.summen;
   summen.minSize = 32767;
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
   if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
+    // The collector's waiting length sums the same lengths (the hand-overs' keep clock is the totals').
+    const bool length = collectorLength && collectorLength->pending() == collector;
+    if (length) collectorLength->start();
     const SegmentTotalsPrefetch prefetch(collector->teilstrecken);
     for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke* segment = collector->teilstrecken[i];
+      if (length) collectorLength->add(*segment);
       calcDriverAddToTotals(summen, *segment, keepSince);
       summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
     }
+    if (length) collectorLength->done();
   }
+  // Any other waiting length (not this network's collector) as the hand-over would have made it.
+  if (collectorLength) collectorLength->settle();
   const mvkNetContainer::FliesswegList& branch = network.getBranchList();
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
@@ -274,8 +319,9 @@ void calcDriverPathTotals(NetzSummen& summen, mvkNetFliessweg& path) {
 
 // fillNetworkTotals and checkHydrants in one walk over the flow paths: the totals only add up, the
 // hydrant check reads the paths' starts and ends.
-void calcDriverTotalsAndHydrants(mvkNetContainer& network, uint64_t keepSince) {
-  calcDriverSegmentTotals(network, keepSince);
+void calcDriverTotalsAndHydrants(mvkNetContainer& network, uint64_t keepSince,
+                                 CalcDriverCollectorLength& collectorLength) {
+  calcDriverSegmentTotals(network, keepSince, &collectorLength);
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
   if (!supply.head) return;
   const bool hydrants = network.currentAnlage != nullptr;
@@ -427,12 +473,16 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
 
   // Paths whose records are current are not walked: only their start is read then.
   FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
+  CalcDriverCollectorLength collectorLength(since);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
     const uint64_t kept = keptSumsPass(since);
-    calcDriverHandToLinkedInlet(*node->path, since, kept != 0 && node->path->sumsPass == kept);
+    const bool current = kept != 0 && node->path->sumsPass == kept;
+    // The collector's calculation without its length; the rest of its hand-over as for any path.
+    const bool deferred = node == supply.head && !current && collectorLength.defer(*node->path);
+    calcDriverHandToLinkedInlet(*node->path, since, current || deferred, collectorLength);
   }
-  calcDriverTotalsAndHydrants(*this, since);
+  calcDriverTotalsAndHydrants(*this, since, collectorLength);
   config.calcLevel = C1988Config::kPeakFlows;
   calcDriverCheckCapturedSizes(capture);
   calculateAll(since);

@@ -302,6 +302,12 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     EXPECT_TRUE(vars_->getInt("MARKIEREN_1988", &mark, kVarsConfig));
     EXPECT_EQ(mark, 0);
     EXPECT_EQ(network->summen.fliesswegCount, 1);
+    // The supply collector's record holds its segments' length (made with the run's totals).
+    mvkNetFliessweg& collector = *network->getSupplyList().head->path;
+    float length = 0;
+    for (const mvkNetTeilstrecke* s : collector.teilstrecken) length += s->getLength();
+    EXPECT_GT(length, 0.0f);
+    EXPECT_EQ(collector.length, length) << c.compare;
   }
 }
 
