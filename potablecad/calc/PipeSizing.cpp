@@ -28,6 +28,9 @@ constexpr int kPipeSizingMaxChain = 1 << 20;
 constexpr int kPipeSizingMaxHalvings = 200;
 // The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
+// How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
+// segment list's items and end component, its segments' lines.
+constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
 // The values the choice keeps of a segment of two components (two of its own, three a component).
 constexpr size_t kPipeSizingSeenPerSegment = 8;
 
@@ -439,6 +442,7 @@ class PipeSizingChoice {
     pathNumbers_.reserve(listed);
     numbered_.reserve(listed);
     for (size_t i = 0; i < paths.size(); ++i) {
+      fetchAhead(paths, i);
       const bool mixed = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
       if (mixed) always_.push_back(i);
       for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
@@ -463,6 +467,26 @@ class PipeSizingChoice {
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
     lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
+  }
+  // Before the constructor numbers path i: the paths a few places on, stage by stage (their lists and
+  // ends, then their segments' lines it reads and writes), so that a path's lines have arrived when it
+  // gets there.
+  static void fetchAhead(const std::vector<mvkNetFliessweg*>& paths, size_t i) {
+    if (i + kPipeSizingNumberingFetch[0] < paths.size()) {
+      const mvkNetFliessweg* path = paths[i + kPipeSizingNumberingFetch[0]];
+      netPrefetchLine(&path->teilstrecken);
+      netPrefetchLine(&path->endBauteil);
+    }
+    if (i + kPipeSizingNumberingFetch[1] < paths.size()) {
+      const mvkNetFliessweg* path = paths[i + kPipeSizingNumberingFetch[1]];
+      netPrefetchItems(path->teilstrecken);
+      if (path->endBauteil) netPrefetchLine(&path->endBauteil->medium);
+    }
+    if (i + kPipeSizingNumberingFetch[2] < paths.size())
+      for (const mvkNetTeilstrecke* segment : paths[i + kPipeSizingNumberingFetch[2]]->teilstrecken) {
+        netPrefetchLine(&segment->sized);
+        netPrefetchLine(&segment->workIndex);
+      }
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
@@ -767,7 +791,56 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   // From here on only calculations, size settings followed by their segment's calculation and the riser
   // ends, which invalidate, write: a segment calculated since is not calculated again by a flow path.
   const uint64_t since = mvkNetTeilstrecke::calcClock();
+  // With sub-networks, the segments and the flow paths are grouped by level once, each group in list
+  // order: a level's pass reads and fetches only its own (nothing here writes a level or a path's end).
+  const bool grouped = maxSubNetLevel > 0;
+  // (A segment's level fits 16 bits: no group above.)
+  const size_t levels = std::min<size_t>(static_cast<size_t>(std::max(maxSubNetLevel, 0)), UINT16_MAX) + 1;
+  std::vector<std::vector<mvkNetTeilstrecke*>> segmentsAt(grouped ? levels : 0);
+  std::vector<std::vector<mvkNetFliessweg*>> pathsAt(grouped ? levels : 0);
+  if (grouped) {
+    if (collector)
+      for (mvkNetTeilstrecke* segment : collector->teilstrecken)
+        if (segment->subNetLevel < levels) segmentsAt[segment->subNetLevel].push_back(segment);
+    for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+      mvkNetFliessweg* path = node->path.get();
+      if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
+      const uint16_t level = path->teilstrecken.front()->subNetLevel;
+      if (level < levels) pathsAt[level].push_back(path);
+    }
+  }
+  // The flow path's part of the level's pass.
+  auto pathPass = [since](mvkNetFliessweg* path) {
+    mvkNetTeilstrecke* first = path->teilstrecken.front();
+    if (auto* outlet =
+            dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
+      outlet->adoptLinkedInlet();
+      mvkNetTeilstrecke::invalidateCalculations();
+    }
+    path->calculateRecalculatingSince(since);
+    mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
+    if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
+      const BerechnungsWerte copy = path->calcRecord;
+      inlet->applyCalcResult(copy);
+      mvkNetTeilstrecke::invalidateCalculations();
+    }
+  };
   for (int level = maxSubNetLevel; level >= 0; --level) {
+    if (grouped) {
+      if (static_cast<size_t>(level) >= levels) continue;
+      const std::vector<mvkNetTeilstrecke*>& segments = segmentsAt[static_cast<size_t>(level)];
+      const SegmentPrefetch prefetch(segments);
+      for (size_t i = 0; i < segments.size(); ++i) {
+        prefetch.ahead(i);
+        pipeSizingByVelocity(*segments[i]);
+      }
+      const std::vector<mvkNetFliessweg*>& paths = pathsAt[static_cast<size_t>(level)];
+      for (size_t k = 0; k < paths.size(); ++k) {
+        netPrefetchPathsAhead(paths, k);
+        pathPass(paths[k]);
+      }
+      continue;
+    }
     if (collector) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
       for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
@@ -781,20 +854,8 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       paths.ahead();
       mvkNetFliessweg* path = node->path.get();
       if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
-      mvkNetTeilstrecke* first = path->teilstrecken.front();
-      if (first->subNetLevel != level) continue;
-      if (auto* outlet =
-              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
-        outlet->adoptLinkedInlet();
-        mvkNetTeilstrecke::invalidateCalculations();
-      }
-      path->calculateRecalculatingSince(since);
-      mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
-      if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
-        const BerechnungsWerte copy = path->calcRecord;
-        inlet->applyCalcResult(copy);
-        mvkNetTeilstrecke::invalidateCalculations();
-      }
+      if (path->teilstrecken.front()->subNetLevel != level) continue;
+      pathPass(path);
     }
   }
 }

@@ -90,6 +90,29 @@ TEST_F(SizingDriver, VelocityPassRaisesUntilWithinTheLimitOrAtTheLargestSize) {
   }
 }
 
+TEST_F(SizingDriver, VelocityPassSizesTheSegmentsAndWalksThePathsOfEveryLevelUpToTheHighest) {
+  // Each run is one segment and its flow path at a level; the pass goes up to the network's highest.
+  struct Case {
+    uint16_t level;
+    int expected;  // DN 10 is the start size; 0.5 l/s within 2 m/s takes DN 20
+  } cases[] = {{2, 20}, {0, 20}, {3, 10}, {1, 20}};
+  freshNetwork();
+  network->maxSubNetLevel = 2;
+  std::vector<mvkNetFliessweg*> runs;
+  for (const Case& c : cases) {
+    mvkNetTeilstrecke* s = segment({start(500000), pipe(3), end(100000)}, 0.0005, nullptr, 2.0f);
+    s->subNetLevel = c.level;
+    runs.push_back(path({s}));
+  }
+  startSizes();
+  network->sizeByVelocity(nullptr);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i]->teilstrecken.front()->dimension.dn, cases[i].expected) << cases[i].level;
+    // A path walked takes its segment's friction loss into its record.
+    EXPECT_EQ(runs[i]->calcRecord.frictionLoss > 0, cases[i].level <= 2) << cases[i].level;
+  }
+}
+
 TEST_F(SizingDriver, PressurePassTakesTheSmallestSizeThatKeepsTheMinimumFlowPressure) {
   // 0.5 l/s over 10 m: DN 12 loses 1.09 bar, DN 20 0.13 bar, DN 25 0.04 bar.
   struct Case {
