@@ -202,7 +202,7 @@ struct ZirkSimNetz::Solver {
   // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
   // difference), and then that term at the step's flow change; per path the sum along it.
   LargeVector<double> curvature, secondOrder;
-  std::vector<double> pathSecondOrder;
+  LargeVector<double> pathSecondOrder;
   LargeVector<double> potential;
   LargeVector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
@@ -284,7 +284,7 @@ struct ZirkSimNetz::LossCopy {
   bool stale = false;                          // and their records do not hold them yet
   bool lossesStale = false;  // the copied segments' records do not hold their last losses yet
   // Every tree segment's flow, summed here by the distribution (the records get the other segments').
-  std::vector<double> flow;
+  LargeVector<double> flow;
   struct Node {
     double tIn = 0, tOut = 0, hIn = 0, hOut = 0, heat = 0;
   };
@@ -708,9 +708,9 @@ void ZirkSimNetz::distribute(bool onCopy, bool reset) {
   // On the copy the flows are summed in its own array; with two sets the first set's apart, and the
   // records get both in one walk.
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
-  std::vector<double>& sum = onCopy ? losses_->flow : sum_;
-  std::vector<double> firstSum;
-  auto sumOf = [&](size_t k) -> std::vector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
+  LargeVector<double>& sum = onCopy ? losses_->flow : sum_;
+  LargeVector<double> firstSum;
+  auto sumOf = [&](size_t k) -> LargeVector<double>& { return k + 1 < sets.size() ? firstSum : sum; };
   for (size_t k = 0; k < sets.size(); ++k) sumTreeFlows(*sets[k], sumOf(k));
   // On the records every segment is visited: fetched ahead.
   const ZirkSimNetzPrefetch prefetch{true, true, true, false};
@@ -802,7 +802,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const ZirkSimNetzPrefetch recordOnly{true, false, false, false};
   // The pass writes the tree segments' values before any read: only those outside are cleared.
   const bool outsideOnly = reset && !copy && treeWrittenFirst();
-  const std::vector<mvkNetTeilstrecke*>& cleared = outsideOnly ? outside_ : all_;
+  const LargeVector<mvkNetTeilstrecke*>& cleared = outsideOnly ? outside_ : all_;
   auto listed = [&cleared](size_t k) { return cleared[k]; };
   for (size_t k = 0; reset && k < cleared.size(); ++k) {
     if (!copy) recordOnly.ahead(k, cleared.size(), listed);
@@ -2239,7 +2239,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
 }
 
 double ZirkSimNetz::predictedImbalance(const std::vector<double>& residuals, double relaxation) const {
-  const std::vector<double>& second = solver_->pathSecondOrder;
+  const LargeVector<double>& second = solver_->pathSecondOrder;
   if (second.size() != residuals.size()) return HUGE_VAL;
   double largest = 0;
   for (size_t i = 0; i < residuals.size(); ++i) {

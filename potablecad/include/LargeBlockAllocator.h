@@ -3,9 +3,11 @@
 // Large per-run arrays (a simulation's copy, its factor) are made fresh for every run: each 4 KB page
 // costs a fault and a clearing at its first touch. Blocks of a huge page and more are taken aligned to
 // one, whole huge pages, and offered to the kernel for huge pages (one fault per 2 MB where it has
-// them). A freed large block is kept for the next array of its rounded size (a run's arrays have the
-// sizes of the last run's on the same network, and each operating case is a run), up to a bound:
-// its pages are already there. Smaller blocks take memory the usual way.
+// them). A freed block of a page or more is kept for the next array of its rounded size (a run's
+// arrays have the sizes of the last run's on the same network, and each operating case is a run), up
+// to a bound: its pages are already there. The heap would give blocks below its mapping threshold back
+// to the system when it trims its top between runs, and fault them in again. Smaller blocks take
+// memory the usual way.
 
 #include <cstddef>
 #include <cstdlib>
@@ -23,10 +25,12 @@ namespace largeblock {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From here on a block is kept for reuse, its size rounded to whole steps.
-inline constexpr std::size_t kKeptFrom = std::size_t{128} << 10;
-inline constexpr std::size_t kKeptStep = std::size_t{64} << 10;
-// The freed blocks kept at most, in bytes (the oldest go first).
+inline constexpr std::size_t kKeptFrom = std::size_t{4} << 10;
+inline constexpr std::size_t kKeptStep = std::size_t{4} << 10;
+// The freed blocks kept at most, in bytes and in number (the oldest go first): a look-up goes through
+// them all.
 inline constexpr std::size_t kKeptBound = std::size_t{256} << 20;
+inline constexpr std::size_t kKeptCount = 1024;
 
 // The size a block of this many bytes takes: whole huge pages from one on, else whole steps.
 inline std::size_t roundedSize(std::size_t bytes) {
@@ -90,7 +94,9 @@ inline void release(void* block, std::size_t bytes) noexcept {
   Kept& pool = kept();
   const std::lock_guard<std::mutex> hold(pool.lock);
   std::size_t drop = 0;
-  for (; drop < pool.blocks.size() && pool.bytes + rounded > kKeptBound; ++drop) {
+  for (; drop < pool.blocks.size() &&
+         (pool.bytes + rounded > kKeptBound || pool.blocks.size() - drop >= kKeptCount);
+       ++drop) {
     pool.bytes -= pool.blocks[drop].size;
     std::free(pool.blocks[drop].block);
   }

@@ -158,26 +158,26 @@ class ZirkSimNetz {
   LargeVector<mvkNetBauteil*> valve_;         // the segment's first riser valve
   LargeVector<int> order_;                    // every parent before its children
   LargeVector<int> hotOrder_, ownOrder_;      // order_'s hot-water segments; its circulation ones reversed
-  std::vector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
-  std::vector<ZirkFliesswegDaten*> pathRecords_;
+  LargeVector<int> feedLeaf_, ownLeaf_;       // per path; -1 without feeding path
+  LargeVector<ZirkFliesswegDaten*> pathRecords_;
   std::vector<mvkNetFliessweg*> unfed_;      // the paths without feeding path
   size_t components_ = 0;                    // of the trees' segments
   bool described_ = true;                    // junction_ to valve_, components_ and inPass_ are known
-  std::vector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
+  LargeVector<mvkNetTeilstrecke*> all_;      // the installation's segments with a record
   LargeVector<char> inPass_;                 // per segment of all_: its losses come with its temperatures
   LargeVector<int> allTree_;                 // per segment of all_: its place in the trees (-1 none)
   LargeVector<char> listed_;                 // per tree segment: all_ holds it
-  std::vector<mvkNetTeilstrecke*> outside_;  // all_'s segments outside the trees
+  LargeVector<mvkNetTeilstrecke*> outside_;  // all_'s segments outside the trees
   struct SegmentIndex;
   std::unique_ptr<SegmentIndex> index_;
   struct PathScratch;
   std::unique_ptr<PathScratch> pathScratch_;
   PathScratch& pathScratch(size_t sets);
-  std::vector<double> sum_;
+  LargeVector<double> sum_;
   LargeVector<double> pathLosses_;  // residuals: per tree segment the losses from the heater to it
-  std::vector<int> pumps_;          // the pump segments in order_'s order
-  std::vector<int> pathPumpFirst_, pathPumps_;  // each path's pumps (places in pumps_), heater first
-  std::vector<double> pumpHeads_;               // per pump of pumps_
+  LargeVector<int> pumps_;          // the pump segments in order_'s order
+  LargeVector<int> pathPumpFirst_, pathPumps_;  // each path's pumps (places in pumps_), heater first
+  LargeVector<double> pumpHeads_;               // per pump of pumps_
   void listPathPumps();
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;

@@ -59,6 +59,19 @@ TEST(LargeBlockAllocatorTest, TheKeptBlocksStayWithinTheBound) {
   largeblock::releaseKept();
 }
 
+// Many small blocks: the newest kKeptCount are kept.
+TEST(LargeBlockAllocatorTest, TheKeptBlocksStayWithinTheirCount) {
+  largeblock::releaseKept();
+  std::vector<void*> blocks;
+  for (std::size_t i = 0; i <= largeblock::kKeptCount; ++i) blocks.push_back(largeblock::allocate(kKeptFrom));
+  for (void* block : blocks) largeblock::release(block, kKeptFrom);
+  EXPECT_EQ(largeblock::keptBytes(), largeblock::kKeptCount * largeblock::roundedSize(kKeptFrom));
+  void* again = largeblock::allocate(kKeptFrom);
+  EXPECT_EQ(again, blocks.back());
+  largeblock::release(again, kKeptFrom);
+  largeblock::releaseKept();
+}
+
 // The vectors and arrays on top keep their values (a kept block is reused as it stands).
 TEST(LargeBlockAllocatorTest, ArraysOnKeptBlocksHoldWhatIsWritten) {
   const std::size_t count = kHugePage / sizeof(double) + 7;
