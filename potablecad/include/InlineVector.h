@@ -51,8 +51,8 @@ class InlineVector {
   size_type size() const { return size_; }
   bool empty() const { return size_ == 0; }
   size_type capacity() const { return capacity_; }
-  T* data() { return onHeap() ? heap_ : inline_; }
-  const T* data() const { return onHeap() ? heap_ : inline_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
   T& operator[](size_type index) { return data()[index]; }
   const T& operator[](size_type index) const { return data()[index]; }
   T* begin() { return data(); }
@@ -120,23 +120,25 @@ class InlineVector {
   }
 
  private:
-  bool onHeap() const { return capacity_ > N; }
+  bool onHeap() const { return data_ != inline_; }
   void grow(size_type atLeast) {
     const size_type count = std::max<size_type>(atLeast, size_type{capacity_} * 2);
     T* bigger = static_cast<T*>(::operator new(count * sizeof(T)));
     std::memcpy(static_cast<void*>(bigger), data(), size_ * sizeof(T));
     release();
-    heap_ = bigger;
+    data_ = bigger;
     capacity_ = static_cast<uint32_t>(count);
   }
   void release() {
-    if (onHeap()) ::operator delete(heap_);
+    if (onHeap()) ::operator delete(data_);
+    data_ = inline_;
     capacity_ = N;
   }
   void take(InlineVector& other) {
     if (other.onHeap()) {
-      heap_ = other.heap_;
+      data_ = other.data_;
       capacity_ = other.capacity_;
+      other.data_ = other.inline_;
       other.capacity_ = N;
     } else {
       std::memcpy(static_cast<void*>(inline_), other.inline_, other.size_ * sizeof(T));
@@ -145,12 +147,9 @@ class InlineVector {
     other.size_ = 0;
   }
 
-  // Only the count and the capacity ahead of the values: beyond N values the first slot holds the heap
-  // block's address.
+  // The values' address ahead, so that reading them takes no test of where they lie.
+  T* data_ = inline_;
   uint32_t size_ = 0;
   uint32_t capacity_ = N;
-  union {
-    T inline_[N];
-    T* heap_;
-  };
+  T inline_[N];
 };

@@ -313,7 +313,7 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   // The fields lie by the lines the passes read (offsets in the base; the framework's part ends at
   // 120): line 2 records, type, medium and size (the segment and circulation passes), line 3 the
   // segment, walk marks and the neighbour slots' count, lines 4 and 5 the slots themselves (the walks
-  // through neighbours read all of them), then the cold part (texts, article sets).
+  // through neighbours read all of them), then the cold part (texts, entity data, article sets).
   const BauteilStammdatensatz* stammdaten = nullptr;
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
@@ -329,7 +329,6 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
   bool samplingValve = false;  // "#PBV" of the master data
   CRohrNetzSystem* pipeSystem = nullptr;
-  std::unique_ptr<RESBUFCLASS> entityData;
   int32_t classValue = 0;
   int16_t pieceCount = 0;  // 0 and 1 both count as one
   char stammdatenCode[5] = {};
@@ -337,6 +336,7 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   int32_t recordValue = -1;
   NetNeighbourSlots neighbours;
   std::string name;  // handle of the label block reference
+  std::unique_ptr<RESBUFCLASS> entityData;
   std::string typeName;
   std::string systemKey;
   std::string materialText2;

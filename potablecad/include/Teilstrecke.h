@@ -54,10 +54,10 @@ struct SizeGradientMemo {
   std::vector<std::pair<int, int>> nextSizes;
 };
 
-// A segment's components; most segments hold one to three, which lie inside the segment.
-using NetSegmentBauteile = InlineVector<mvkNetBauteil*, 3>;
-// Its child segments: most have none, one or two (in the size of a std::vector).
-using NetSegmentChildren = InlineVector<mvkNetTeilstrecke*, 2>;
+// A segment's components; most segments hold one or two, which lie inside the segment.
+using NetSegmentBauteile = InlineVector<mvkNetBauteil*, 2>;
+// Its child segments: most have none or one (in the size of a std::vector).
+using NetSegmentChildren = InlineVector<mvkNetTeilstrecke*, 1>;
 
 // Aligned to cache lines, so that the values the passes read lie on the fewest lines; made from the
 // network's pool (NetPooled), in the order of making.

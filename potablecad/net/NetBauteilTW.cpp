@@ -79,8 +79,8 @@ mvkNetBauteil::mvkNetBauteil(const std::string& typeNameText, const std::string&
                              std::unique_ptr<RESBUFCLASS> data, uint16_t type)
     : calcRecord(std::make_unique<BerechnungsWerte>()),
       typeCode(type),
-      entityData(std::move(data)),
       neighbours(kTwMinNeighbourSlots, nullptr),
+      entityData(std::move(data)),
       typeName(typeNameText),
       systemKey(systemKeyText),
       articleName(articleNameText),
