@@ -312,8 +312,9 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
 
   // The fields lie by the lines the passes read (offsets in the base; the framework's part ends at
   // 120): line 2 records, type, medium and size (the segment and circulation passes), line 3 the
-  // segment, walk marks and the neighbour slots' count, lines 4 and 5 the slots themselves (the walks
-  // through neighbours read all of them), then the cold part (texts, entity data, article sets).
+  // segment, walk marks and the neighbour slots' address and count, lines 4 and 5 the slots themselves
+  // (the walks through neighbours read all sixteen), then the cold part (texts, entity data, article
+  // sets).
   const BauteilStammdatensatz* stammdaten = nullptr;
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
