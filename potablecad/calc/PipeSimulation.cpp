@@ -88,12 +88,12 @@ bool CPipeSimulation::run(mvkNetFliessweg& path) {
     mvkNetTeilstrecke* segment = *it;
     // A tap with a cold and a hot connection is a segment of its own, whose medium is its first
     // connection's: it ends the run whatever that medium is.
-    const std::vector<mvkNetBauteil*>& own = segment->getBauteile();
+    const NetSegmentBauteile& own = segment->getBauteile();
     if (it == path.teilstrecken.rbegin() && own.size() == 1 && own.front() == path.endBauteil) continue;
     if (medium == kTwMisch && segment->getMedium() != kTwMisch) break;
     if (medium == kTwWarm && (!segment->hasFlag(kTwWarm) || segment->zirkRecord)) break;
     // Walking back, the components go in reverse too, so that the final reversal restores flow order.
-    const std::vector<mvkNetBauteil*>& parts = segment->getBauteile();
+    const NetSegmentBauteile& parts = segment->getBauteile();
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
       auto* rohr = (*part)->typeCode == kTwRohr ? dynamic_cast<Rohr*>(*part) : nullptr;
       if (!rohr || !(rohr->getLength() >= kPipeSimulationMinLength)) continue;

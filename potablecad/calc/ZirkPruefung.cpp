@@ -234,7 +234,7 @@ bool checkCirculationConstruction(mvkZirkAnlage* installation) {
                                     "zirkulationsdurchströmten Teilstrecken nicht zulässig. Bitte prüfen.",
                                     number),
                      0, number, nullptr, true);
-      std::vector<mvkNetBauteil*> components = segment->bauteile;
+      std::vector<mvkNetBauteil*> components(segment->bauteile.begin(), segment->bauteile.end());
       if (segment->hasFlag(kTwZirkulation)) std::reverse(components.begin(), components.end());
       for (mvkNetBauteil* component : components)
         if (component && !zirkPruefungComponent(report, *segment, *component, state)) sound = false;

@@ -491,7 +491,7 @@ void ZirkSimNetz::listSegment(size_t s) {
   const mvkNetTeilstrecke& segment = *segments_[s];
   flatRecord_[s] = segment.zirkRecord.get();
   if (!segment.zirkRecord || typeid(segment) != typeid(mvkNetTeilstrecke)) return;
-  const std::vector<mvkNetBauteil*>& parts = segment.getBauteile();
+  const NetSegmentBauteile& parts = segment.getBauteile();
   if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return;
   const bool reversed = segment.hasFlag(kTwZirkulation);
   bool repeats = true;
@@ -524,7 +524,7 @@ void ZirkSimNetz::describeSegment(size_t s) {
   flagged_[s] = segments_[s]->hasFlag(kTwZirkulation) ? 1 : 0;
   valve_[s] = segments_[s]->findBauteil(kTwStrangventil);
   if (pump_[s]) return;
-  const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
+  const NetSegmentBauteile& parts = segments_[s]->getBauteile();
   quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
     switch (component ? component->typeCode : 0) {
       case kTwRohr:
@@ -1399,7 +1399,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     }
     if (!quadratic_[s]) continue;
     const ZirkDaten& record = *segment.zirkRecord;
-    const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+    const NetSegmentBauteile& components = segment.getBauteile();
     bool plain = true, notPipe = false;
     for (const mvkNetBauteil* component : components) {
       if (!component || !component->zirkRecord || !component->zirkLossesFromSegment() ||
@@ -1558,7 +1558,7 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   input.first = first;
   input.terms = static_cast<int>(copy.termZeta.size()) - first;
   // mvkNetTeilstrecke::getLength, each term noted.
-  const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+  const NetSegmentBauteile& components = segment.getBauteile();
   copy.lengthFirst[s] = static_cast<int>(copy.pipeLength.size());
   float length = 0;
   for (const mvkNetBauteil* component : components) {
@@ -1596,7 +1596,7 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
 void ZirkSimNetz::recordHeat(size_t s) {
   LossCopy& copy = *losses_;
   const mvkNetTeilstrecke& segment = *segments_[s];
-  const std::vector<mvkNetBauteil*>& components = segment.getBauteile();
+  const NetSegmentBauteile& components = segment.getBauteile();
   for (const mvkNetBauteil* component : components) {
     if (!component->zirkHeatLossPlain()) return;
     if (typeid(*component) != typeid(Rohr)) continue;

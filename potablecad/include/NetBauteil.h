@@ -6,6 +6,7 @@
 // points and designations, medium from the neighbours, label values).
 
 #include "CalcRecords.h"
+#include "InlineVector.h"
 #include "NetModel.h"
 #include "NetObjectPool.h"
 #include "RohrDimension.h"
@@ -23,6 +24,7 @@ class CRohrNetzSystem;
 class RESBUFCLASS;
 class StLList;
 class ZirkDaten;
+class mvkNetBauteil;
 class mvkNetTeilstrecke;
 namespace matdb {
 template <typename Set>
@@ -84,6 +86,8 @@ inline constexpr int kTwCancelled = -5002;
 
 // Neighbour slots a component has at least.
 inline constexpr size_t kTwMinNeighbourSlots = 16;
+// They lie inside the component; a component with more connections keeps them on the heap.
+using NetNeighbourSlots = InlineVector<mvkNetBauteil*, kTwMinNeighbourSlots>;
 
 // The connection data record of a connection (several classes keep one per connection).
 struct AnschlussDaten {
@@ -306,38 +310,40 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   CMatArtikelSet* getArticleSet() const;
   CMatArtikelSet* getConnectionArticleSet() const;
 
-  // What the segment and circulation passes read of every component lies together right after the
-  // framework's part: its segment, records, type, medium and size.
-  mvkNetTeilstrecke* owningSegment = nullptr;
+  // The fields lie by the lines the passes read (offsets in the base; the framework's part ends at
+  // 120): line 2 records, type, medium and size (the segment and circulation passes), line 3 the
+  // segment, walk marks and the neighbour slots' address and count, lines 4 and 5 the slots themselves
+  // (the walks through neighbours read all sixteen), then the cold part (texts, entity data, article
+  // sets).
+  const BauteilStammdatensatz* stammdaten = nullptr;
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
   uint16_t typeCode = 0;
   uint16_t medium = 0;
-  RohrDimension dimension;
-  // The other fields in the model's order.
   uint8_t mark = 0;
+  RohrDimension dimension;
+  mvkNetTeilstrecke* owningSegment = nullptr;
+  uint16_t walkMarker = 0;
+  int16_t inflowConnection = -1;
+  uint8_t dimensionFlag = 0;
+  bool perConnectionDesignations = false;
+  bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
+  bool samplingValve = false;  // "#PBV" of the master data
+  CRohrNetzSystem* pipeSystem = nullptr;
+  int32_t classValue = 0;
+  int16_t pieceCount = 0;  // 0 and 1 both count as one
+  char stammdatenCode[5] = {};
   float workValue = 3.4028235e38f;
   int32_t recordValue = -1;
+  NetNeighbourSlots neighbours;
   std::string name;  // handle of the label block reference
-  std::vector<mvkNetBauteil*> neighbours;
   std::unique_ptr<RESBUFCLASS> entityData;
   std::string typeName;
   std::string systemKey;
   std::string materialText2;
   std::string articleName;
   std::string connectionDesignations;
-  uint16_t walkMarker = 0;
-  char stammdatenCode[5] = {};
-  uint8_t dimensionFlag = 0;
-  bool perConnectionDesignations = false;
-  int16_t inflowConnection = -1;
-  int32_t classValue = 0;
   ZusatzRecord location;
-  CRohrNetzSystem* pipeSystem = nullptr;
-  const BauteilStammdatensatz* stammdaten = nullptr;
-  bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
-  bool samplingValve = false;  // "#PBV" of the master data
-  int16_t pieceCount = 0;      // 0 and 1 both count as one
 
  private:
   void readEntityDefaults();

@@ -4,6 +4,7 @@
 // parts, child segments and the size choice from the pipe tables.
 
 #include "CalcRecords.h"
+#include "InlineVector.h"
 #include "NetLabelModel.h"
 #include "NetObjectPool.h"
 #include "RohrDimension.h"
@@ -52,6 +53,11 @@ struct SizeGradientMemo {
   // The next enabled size of the table after a size (the size itself: none).
   std::vector<std::pair<int, int>> nextSizes;
 };
+
+// A segment's components; most segments hold one or two, which lie inside the segment.
+using NetSegmentBauteile = InlineVector<mvkNetBauteil*, 2>;
+// Its child segments: most have none or one (in the size of a std::vector).
+using NetSegmentChildren = InlineVector<mvkNetTeilstrecke*, 1>;
 
 // Aligned to cache lines, so that the values the passes read lie on the fewest lines; made from the
 // network's pool (NetPooled), in the order of making.
@@ -167,28 +173,25 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
   mvkNetBauteil* firstPipe() const;
   // The pipe table of the segment's first pipe; null when it has none.
   const pt::CPipeSeries* getPipeTable() const;
-  const std::vector<mvkNetBauteil*>& getBauteile() const { return bauteile; }
-  const std::vector<mvkNetTeilstrecke*>& getChildren() const { return children; }
+  const NetSegmentBauteile& getBauteile() const { return bauteile; }
+  const NetSegmentChildren& getChildren() const { return children; }
   CMatArtikelSet* getArticleSet() const;
   FluxContainer& getFlowParts() const { return *flowParts; }
 
-  int32_t cursor = 0;
-  std::vector<mvkNetBauteil*> bauteile;
-  // What the passes over all segments and paths read of a kept segment lies together, from the start of
-  // the object on: the record, the trace of its last calculation, the links, the path sums.
-  BerechnungsWerte calcRecord;
-  // The trace of the last calculate (see calculationRepeats).
-  uint64_t calcStamp = 0;          // the clock at the end of the last calculate
-  bool calcSelfContained = false;  // it wrote nothing outside the segment and its components
+  // What the passes over all segments and paths read lies on the first lines. Line 0: the last
+  // calculation's trace (calculationRepeats and lengthSince read it with the record's medium; the flags
+  // in the base's tail), sized and workIndex (the pressure choice writes both of every segment), the
+  // walk cursor and the component list. Line 1 the record, line 2 the links and the path sums, line 3
+  // the size and what getSizingLimits keeps.
+  bool calcSelfContained = false;  // the last calculate wrote nothing outside the segment and its components
   bool calcWarm = false;           // the temperature it used was the hot water's
-  float calcLength = 0;            // getLength after it (where it kept to itself)
   bool sized = false;
-  // What getSizingLimits asks that stays within the open MinSizeScope of that number, on a line its
-  // callers read anyway: which limit sets the maximum velocity (0: not asked yet) and ownMinSize
-  // (INT16_MIN: not asked yet).
-  mutable uint8_t velocityLimitMemo = 0;
-  mutable int16_t minSizeMemo = INT16_MIN;
-  mutable uint32_t limitsScope = 0;
+  int32_t cursor = 0;
+  NetSegmentBauteile bauteile;
+  uint64_t calcStamp = 0;  // the clock at the end of the last calculate (see calculationRepeats)
+  float calcLength = 0;    // getLength after it (where it kept to itself)
+  int32_t workIndex = -1;
+  BerechnungsWerte calcRecord;
   mvkNetTeilstrecke* parent = nullptr;
   std::unique_ptr<ZirkDaten> zirkRecord;
   // A linked riser outlet's segment: the segment of its riser inlet.
@@ -204,6 +207,11 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
     float length = 0;
   } pathSums;
   RohrDimension dimension;
+  // What getSizingLimits asks that stays within the open MinSizeScope of that number: which limit sets
+  // the maximum velocity (0: not asked yet) and ownMinSize (INT16_MIN: not asked yet).
+  mutable uint8_t velocityLimitMemo = 0;
+  mutable int16_t minSizeMemo = INT16_MIN;
+  mutable uint32_t limitsScope = 0;
   int32_t number = 0;
   ZusatzRecord location;
   uint32_t zirkLossStamp = 0;  // the ZirkVerlustScope pass its circulation losses were last taken in
@@ -215,8 +223,7 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
   uint8_t workFlag = 0;
   float maxZirkVelocity = 0;  // m/s, the segment's own limit (0: none)
   std::unique_ptr<FluxContainer> flowParts;
-  int32_t workIndex = -1;
-  std::vector<mvkNetTeilstrecke*> children;
+  NetSegmentChildren children;
   int32_t workValue = 0;
   bool zirkPassed = false;
   int32_t branchMarker = 0;

@@ -222,7 +222,7 @@ int connectionsCheck(mvkNetBauteil* a) {
 }
 
 void connectionsPackNeighbours(mvkNetBauteil* component) {
-  std::vector<mvkNetBauteil*>& slots = component->neighbours;
+  NetNeighbourSlots& slots = component->neighbours;
   const std::size_t used = std::min(slots.size(), static_cast<std::size_t>(component->getConnectionCount()));
   auto end = std::stable_partition(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(used),
                                    [](mvkNetBauteil* n) { return n != nullptr; });

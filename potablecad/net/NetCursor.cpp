@@ -11,7 +11,7 @@
 
 void mvkNetBauteilIterator::init(mvkNetTeilstrecke* segment) {
   items.clear();
-  if (segment) items = segment->getBauteile();
+  if (segment) items.assign(segment->getBauteile().begin(), segment->getBauteile().end());
 }
 
 void mvkNetBauteilIterator::initFromCaptureSet(const mvkNetErfassung* capture) {

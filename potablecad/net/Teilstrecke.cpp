@@ -30,16 +30,22 @@ CMatArtikelSet* mvkNetTeilstrecke::getArticleSet() const {
   return articles_->get();
 }
 
+// The same walk as netWalkFirst/Next/Last over the segment's own list.
 mvkNetBauteil* mvkNetTeilstrecke::firstBauteil() {
-  return netWalkFirst(bauteile, cursor);
+  if (bauteile.empty()) return nullptr;
+  cursor = 0;
+  return bauteile[0];
 }
 
 mvkNetBauteil* mvkNetTeilstrecke::nextBauteil() {
-  return netWalkNext(bauteile, cursor);
+  if (cursor + 1 >= static_cast<int32_t>(bauteile.size())) return nullptr;
+  return bauteile[static_cast<size_t>(++cursor)];
 }
 
 mvkNetBauteil* mvkNetTeilstrecke::lastBauteil() {
-  return netWalkLast(bauteile, cursor);
+  if (bauteile.empty()) return nullptr;
+  cursor = static_cast<int32_t>(bauteile.size()) - 1;
+  return bauteile.back();
 }
 
 int mvkNetTeilstrecke::addBauteil(mvkNetBauteil* component) {

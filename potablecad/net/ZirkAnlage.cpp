@@ -260,7 +260,7 @@ bool mvkZirkAnlage::buildFlowPaths(mvkNetContainer* network) {
     for (size_t p = 0; p < zirkFliesswege.size(); ++p) {
       mvkNetFliessweg* path = zirkFliesswege[p];
       if (path->teilstrecken.empty()) continue;
-      const std::vector<mvkNetTeilstrecke*> children = path->teilstrecken.back()->children;
+      const NetSegmentChildren children = path->teilstrecken.back()->children;
       // A child the path holds already would lead round in a circle: the path ends there.
       if (children.empty() || path->containsTeilstrecke(children[0])) continue;
       const std::vector<mvkNetTeilstrecke*> before = path->teilstrecken;

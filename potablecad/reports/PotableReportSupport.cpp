@@ -115,7 +115,7 @@ void addReportFlowHeadings(CDataTree& node) {
 }
 
 std::string reportSegmentDetail(mvkNetTeilstrecke& segment) {
-  const std::vector<mvkNetTeilstrecke*>& children = segment.children;
+  const NetSegmentChildren& children = segment.children;
   if (children.size() >= 2) {
     std::string text = CtrString::translate("- Verzweigung nach TS-Nr.: ");
     for (size_t i = 0; i < children.size(); ++i) {

@@ -55,7 +55,7 @@ class EjectionTime : public ::testing::Test {
   }
   mvkNetTeilstrecke* segment(std::vector<mvkNetBauteil*> components, uint16_t medium = kTwWarm) {
     auto* made = new mvkNetTeilstrecke();
-    made->bauteile = std::move(components);
+    made->bauteile.assign(components.begin(), components.end());
     made->calcRecord.mediumFlags = medium;
     network->getSupplyList().head->path->teilstrecken.push_back(made);
     return made;

@@ -91,7 +91,8 @@ class NetBuildTest : public CadTestDrawing {
     network_->firstFliessweg();
     for (mvkNetFliessweg* path = network_->nextFliessweg(); path; path = network_->nextFliessweg()) {
       result.emplace_back();
-      for (mvkNetTeilstrecke* segment : path->teilstrecken) result.back().push_back(segment->bauteile);
+      for (mvkNetTeilstrecke* segment : path->teilstrecken)
+        result.back().emplace_back(segment->bauteile.begin(), segment->bauteile.end());
     }
     return result;
   }

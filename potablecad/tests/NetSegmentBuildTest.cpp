@@ -46,7 +46,8 @@ class NetSegmentBuild : public CadTestDrawing {
   std::vector<std::vector<mvkNetBauteil*>> segments() {
     std::vector<std::vector<mvkNetBauteil*>> result;
     if (mvkNetFliessweg* collector = network_->firstFliessweg())
-      for (mvkNetTeilstrecke* segment : collector->teilstrecken) result.push_back(segment->bauteile);
+      for (mvkNetTeilstrecke* segment : collector->teilstrecken)
+        result.emplace_back(segment->bauteile.begin(), segment->bauteile.end());
     return result;
   }
   int messagesWith(const std::string& text) {

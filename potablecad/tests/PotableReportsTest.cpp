@@ -237,7 +237,7 @@ TEST_F(TwTeilstreckenFill, RowsShowMagnitudesNotesAndDrawOffSegments) {
   main->calcRecord.peakFlow = 0.0005;
   std::vector<mvkNetTeilstrecke*> children;
   for (int number : {4, 5, 8}) children.push_back(segment(number, {}, 1.0f));
-  main->children = children;
+  main->children.assign(children.begin(), children.end());
   children[0]->children = {children[1]};
   children[1]->workFlag = 1;
   children[0]->workFlag = 0;

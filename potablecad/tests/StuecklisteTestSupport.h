@@ -86,7 +86,7 @@ class StuecklisteReport : public PotableReportTest {
   StlTestSegment* onSegment(std::vector<mvkNetBauteil*> components, int dn) {
     auto* s = new StlTestSegment;  // the collector owns its segments
     s->number = ++segmentCount_;
-    s->bauteile = std::move(components);
+    s->bauteile.assign(components.begin(), components.end());
     s->dimension.dn = dn;
     network_->firstFliessweg()->addTeilstrecke(s);
     return s;
