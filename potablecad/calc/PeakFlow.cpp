@@ -210,15 +210,16 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
   const int highest = static_cast<int>(levels.size()) - 1;
 
   // Across sub-nets the usage units need the complete paths from the main network.
-  const std::vector<mvkNetFliessweg*> supply = mvkNetFliesswegIterator(&network, 0).getItems();
+  // The cursor's list itself, no copy: at 100,000 segments a copy is fresh pages each run.
+  const mvkNetFliesswegIterator supplyCursor(&network, 0);
+  const std::vector<mvkNetFliessweg*>& supply = supplyCursor.getItems();
   std::vector<std::unique_ptr<mvkNetFliessweg>> linked;
-  std::vector<mvkNetFliessweg*> paths;
+  std::vector<mvkNetFliessweg*> linkedPaths;
   if (highest > 0) {
     buildLinkedFliesswege(network, linked);
-    for (const auto& path : linked) paths.push_back(path.get());
-  } else {
-    paths = supply;
+    for (const auto& path : linked) linkedPaths.push_back(path.get());
   }
+  const std::vector<mvkNetFliessweg*>& paths = highest > 0 ? linkedPaths : supply;
 
   for (const auto& level : levels) {
     const SegmentPrefetch prefetch(level);

@@ -103,6 +103,9 @@ void mvkNetFliesswegIterator::fill(mvkNetContainer* network, int mode) {
   const mvkNetContainer::FliesswegList& list =
       mode == 0 ? network->getSupplyList() : network->getBranchList();
   if (!list.exists()) return;
+  // The nodes made so far bound the paths (no block is larger than the last): one buffer instead of a
+  // doubling series of them, each fresh pages on a large network.
+  items.reserve(list.blocks.size() * list.blockSize);
   for (const mvkNetContainer::FliesswegList::Node* node = list.head->next; node && node->path;
        node = node->next)
     items.push_back(node->path.get());
