@@ -95,7 +95,12 @@ class SegmentPrefetch {
       netPrefetchLine(segment->bauteile.data());
     }
     if (const mvkNetTeilstrecke* segment = calculated(i + kComponents))
-      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchComponent(component);
+        // The segment's calculation compares the component's segment with itself (the line after the
+        // records).
+        netPrefetchLine(&component->owningSegment);
+      }
     if (const mvkNetTeilstrecke* segment = calculated(i + kRecords))
       for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
   }
