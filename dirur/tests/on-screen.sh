@@ -722,7 +722,8 @@ BUILD_DIR=$(realpath "$(dirname "$program")/../..") JOBS=1 bash "$root/tools/run
   >"$tmp/tool.log" 2>&1 &
 dirur=$!
 window=""
-for _ in $(seq 600); do
+# The tool first brings the build up to date: under a full parallel test run that alone can take a minute.
+for _ in $(seq 3000); do
   window=$(xdotool search --onlyvisible --name '^Demo.pro - Marvek Werkraum$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$dirur" 2>/dev/null || fail "run-on-screen.sh ended at start: $(cat "$tmp/tool.log")"
