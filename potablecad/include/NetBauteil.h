@@ -268,7 +268,8 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   // Stores the size unfixed, then the size setStartDimension answers; a status (5100) or a negative
   // answer keeps the size given.
   void setDimension(int16_t size);
-  bool isRohr() const override { return typeCode == kTwRohr; }
+  // Final: the passes' type tests read the type code only, not the class's table on the first line.
+  bool isRohr() const final { return typeCode == kTwRohr; }
   uint16_t getType() const { return typeCode; }
   void deriveMedium();
   bool addConnectionArticles(const std::vector<int32_t>& sizes);
@@ -312,9 +313,9 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
 
   // The fields lie by the lines the passes read (offsets in the base; the framework's part ends at
   // 120): line 2 records, type, medium and size (the segment and circulation passes), line 3 the
-  // segment, walk marks and the neighbour slots' address and count, lines 4 and 5 the slots themselves
-  // (the walks through neighbours read all sixteen), then the cold part (texts, entity data, article
-  // sets).
+  // segment, walk marks, pipe system, a pipe's length and series and the neighbour slots' address and
+  // count, lines 4 and 5 the slots themselves (the walks through neighbours read all sixteen), then the
+  // cold part (texts, entity data, capture values, article sets).
   const BauteilStammdatensatz* stammdaten = nullptr;
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
@@ -330,14 +331,21 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
   bool samplingValve = false;  // "#PBV" of the master data
   CRohrNetzSystem* pipeSystem = nullptr;
+  // A pipe's (Rohr) series, lengths and kind: its calculation reads them with its size and segment, so
+  // they lie here rather than in the pipe's own part, seven lines further on.
+  pt::CPipeSeries* pipeTable = nullptr;
+  float enteredLength = 0;  // m
+  float storedLength = 0;   // m
+  uint16_t lengthMode = 0;  // 0, 1 measured, 2 entered; bit 4 a marker
+  int32_t flexible = 0;
+  NetNeighbourSlots neighbours;
+  std::string name;  // handle of the label block reference
+  std::unique_ptr<RESBUFCLASS> entityData;
   int32_t classValue = 0;
   int16_t pieceCount = 0;  // 0 and 1 both count as one
   char stammdatenCode[5] = {};
   float workValue = 3.4028235e38f;
   int32_t recordValue = -1;
-  NetNeighbourSlots neighbours;
-  std::string name;  // handle of the label block reference
-  std::unique_ptr<RESBUFCLASS> entityData;
   std::string typeName;
   std::string systemKey;
   std::string materialText2;

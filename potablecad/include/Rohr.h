@@ -100,16 +100,13 @@ class Rohr : public mvkNetBauteil {
   // The insulation's name and, unless short, its diameter, class and thickness; 0 without a table.
   int buildInsulationText(std::string& text, bool shortForm);
 
+  // The series (pipeTable), lengths (enteredLength, storedLength, lengthMode) and kind (flexible) are
+  // the base's fields.
   std::string insulationKind;
-  float enteredLength = 0;           // m
-  uint16_t lengthMode = 0;           // 0, 1 measured, 2 entered; bit 4 a marker
   float ambientTemperature = 10.0f;  // °C; below -50.15 unset
   int16_t insulationCode = 0;        // mm, -1 class 50 %, -2 class 100 %
   std::string insulationShortName;
   uint16_t tableIndex = 0;
-  int32_t flexible = 0;
-  pt::CPipeSeries* pipeTable = nullptr;
-  float storedLength = 0;  // m
   int32_t lineTypeIndex = -1;
   int32_t seriesIndex = -1;
   double insulationThickness = 0;  // m

@@ -63,15 +63,11 @@ inline void netPrefetchComponent(const mvkNetBauteil* component) {
   netPrefetchLine(&component->calcRecord);
 }
 
-// What a component's pointers lead to: its record, a pipe's lengths. The component's lines must have
-// been asked for before.
+// What a component's pointers lead to: its record; and the line of its segment and a pipe's lengths.
+// The component's lines must have been asked for before.
 inline void netPrefetchComponentRecords(const mvkNetBauteil* component) {
   netPrefetchLine(component->calcRecord.get());
-  if (typeid(*component) == typeid(Rohr)) {
-    const auto* pipe = static_cast<const Rohr*>(component);
-    netPrefetchLine(&pipe->enteredLength);
-    netPrefetchLine(&pipe->storedLength);
-  }
+  netPrefetchLine(&component->storedLength);
 }
 
 class SegmentPrefetch {
@@ -97,12 +93,12 @@ class SegmentPrefetch {
     if (const mvkNetTeilstrecke* segment = calculated(i + kComponents))
       for (const mvkNetBauteil* component : segment->bauteile) {
         netPrefetchComponent(component);
-        // The segment's calculation compares the component's segment with itself (the line after the
-        // records).
+        // The segment's calculation compares the component's segment with itself and reads a pipe's
+        // lengths (the line after the records).
         netPrefetchLine(&component->owningSegment);
       }
     if (const mvkNetTeilstrecke* segment = calculated(i + kRecords))
-      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponentRecords(component);
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(component->calcRecord.get());
   }
 
  private:

@@ -182,7 +182,9 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
   // calculation's trace (calculationRepeats and lengthSince read it with the record's medium; the flags
   // in the base's tail), sized and workIndex (the pressure choice writes both of every segment), the
   // walk cursor and the component list. Line 1 the record, line 2 the links and the path sums, line 3
-  // the size and what getSizingLimits keeps.
+  // the size, what getSizingLimits keeps and what the size setting and the reset write besides the size;
+  // line 4 what the calculation reads besides (location, bends, additional losses) and the circulation
+  // losses write (zeta sum, stamp); line 5 the level, flow parts, children and usage-unit values.
   bool calcSelfContained = false;  // the last calculate wrote nothing outside the segment and its components
   bool calcWarm = false;           // the temperature it used was the hot water's
   bool sized = false;
@@ -210,28 +212,34 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
   // What getSizingLimits asks that stays within the open MinSizeScope of that number: which limit sets
   // the maximum velocity (0: not asked yet) and ownMinSize (INT16_MIN: not asked yet).
   mutable uint8_t velocityLimitMemo = 0;
+  uint8_t workFlag = 0;
   mutable int16_t minSizeMemo = INT16_MIN;
   mutable uint32_t limitsScope = 0;
   int32_t number = 0;
+  // The size of the last setPipeSize when it filed no message on a segment of one pipe (-1: none, or
+  // the size was changed by other means since), and the clock then.
+  int32_t sizeSetTo = -1;
+  uint64_t sizeSetClock = 0;
   ZusatzRecord location;
   uint32_t zirkLossStamp = 0;  // the ZirkVerlustScope pass its circulation losses were last taken in
-  uint16_t subNetLevel = 0;
   float additionalZeta = 0;
   float additionalLoss = 0;
   float zirkZetaSum = 0;  // as the circulation pressure losses left it
-  double workDouble = 0;
-  uint8_t workFlag = 0;
+  uint16_t subNetLevel = 0;
+  // Usage units and the flows of draw-off points: on the line of the flow parts, which the same passes
+  // read (the flow parts' collection writes the marks of every segment).
+  uint8_t usageUnitMark = 0;  // on the way from a unit's points to their join
+  bool zirkPassed = false;
   float maxZirkVelocity = 0;  // m/s, the segment's own limit (0: none)
   std::unique_ptr<FluxContainer> flowParts;
   NetSegmentChildren children;
-  int32_t workValue = 0;
-  bool zirkPassed = false;
+  int32_t usageUnitIndex = -1;     // the usage unit all below belongs to (-1 none)
+  int32_t localBuildingType = 0;   // 0 or less: the configured one
+  float buildingPercentage = 100;  // for building type 7 (special building)
   int32_t branchMarker = 0;
-  int32_t elbows90 = 0;
-  int32_t elbows135 = 0;
   bool forceZirkRecord = false;  // a circulation record whatever the medium
   // The circulation passes read the friction and the ring partner on one line; the zeta sum and the
-  // velocity limit fill gaps on the line of the additional losses.
+  // losses' stamp lie on the line of the additional losses.
   // The friction gradient the circulation losses last took (one operating case), with its inputs: the
   // simulation's Newton slope reads it instead of solving the friction law again.
   struct ZirkFriction {
@@ -239,12 +247,10 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
     bool valid = false;
   } zirkFriction;
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
-
-  // Usage units and the flows of draw-off points.
-  int32_t usageUnitIndex = -1;     // the usage unit all below belongs to (-1 none)
-  uint8_t usageUnitMark = 0;       // on the way from a unit's points to their join
-  int32_t localBuildingType = 0;   // 0 or less: the configured one
-  float buildingPercentage = 100;  // for building type 7 (special building)
+  int32_t workValue = 0;
+  int32_t elbows90 = 0;
+  int32_t elbows135 = 0;
+  double workDouble = 0;
 
   // How often distributeBauteilValue ran (it may change any segment's length).
   static uint64_t lengthEditCount();
@@ -277,10 +283,6 @@ class alignas(64) mvkNetTeilstrecke : public mvkNetTeilstreckeBase, public NetPo
   // setPipeSize(size, false) and calculate, unless the segment's last writes were that very size
   // setting and a calculation that repeats since the clock: both would write the same bits again.
   void setPipeSizeAndCalculate(int size, uint64_t since);
-  // The size of the last setPipeSize when it filed no message on a segment of one pipe (-1: none, or
-  // the size was changed by other means since), and the clock then.
-  int32_t sizeSetTo = -1;
-  uint64_t sizeSetClock = 0;
 
  private:
   // The minimum size from hydrants and draw-off points (-1: none).

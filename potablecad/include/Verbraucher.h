@@ -121,13 +121,10 @@ class Verbraucher : public mvkNetBauteil {
   // (0 to 7) and installation kind; false without a box.
   bool analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& mediumA, int& mediumB);
 
-  uint8_t flushValve = 0;
-  int16_t kind = kOrdinary;
-  float flushQuantity = 0;
-  float coldFlushVolume = 0;
-  float warmFlushVolume = 0;
-  int32_t resolvedUsage = -1;
-  int32_t presetUsage = -1;
+  // The values the calculation's passes read of every point (design check, flow parts, usage units) lie
+  // on one line, the pipe counts and unit number its flow parts write on the next; the master-data set
+  // fills the base's last line before them.
+  std::string standardSet;
   // The own values (-1: the fixture's); the type-data block holds them in 29 bytes.
   struct OwnValues {
     float minFlowPressure = -1;
@@ -137,13 +134,19 @@ class Verbraucher : public mvkNetBauteil {
     uint8_t peakFlowMode = 2;
     int16_t dn = -1;
   } own;
-  std::array<AnschlussDaten, 4> anschluss;
+  FixtureData fixture;
+  int16_t kind = kOrdinary;
+  uint8_t flushValve = 0;
+  int32_t resolvedUsage = -1;
+  int32_t usageUnitNumber = -1;
   int16_t coldPipes = 0;
   int16_t warmPipes = 0;
+  int32_t presetUsage = -1;
+  float flushQuantity = 0;
+  float coldFlushVolume = 0;
+  float warmFlushVolume = 0;
   int32_t connectionLayout = 0;
   int32_t installationKind = 0;
-  std::string standardSet;
-  FixtureData fixture;
-  int32_t usageUnitNumber = -1;
+  std::array<AnschlussDaten, 4> anschluss;
   std::string fixtureKind;
 };
