@@ -267,6 +267,11 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
   return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
+namespace {
+// Between the path stage (16 ahead) and the stage that reads the last segment's sums (8 ahead).
+constexpr size_t kNetLastSegmentAhead = 12;
+}  // namespace
+
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
@@ -304,8 +309,17 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
     FliesswegPrefetch paths(supply.head->next, sumsHold);
+    // The line of a path's last segment in its list (the path stage fetches the list's first line only):
+    // the sums are read through it.
+    const FliesswegList::Node* last = supply.head->next;
+    for (size_t i = 0; i < kNetLastSegmentAhead && last; ++i) last = last->next;
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
+      if (last) {
+        if (last->path && !last->path->teilstrecken.empty())
+          netPrefetchLine(&last->path->teilstrecken.back());
+        last = last->next;
+      }
       mvkNetFliessweg& path = *node->path;
       if (sumsHold && path.calculateFromPathSums(pass)) continue;
       // A mixed-water end recalculates its segment.
