@@ -1,5 +1,6 @@
 #include "NetContainer.h"
 
+#include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "LayerGruppe.h"
@@ -267,11 +268,6 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
   return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
-namespace {
-// Between the path stage (16 ahead) and the stage that reads the last segment's sums (8 ahead).
-constexpr size_t kNetLastSegmentAhead = 12;
-}  // namespace
-
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
@@ -309,17 +305,11 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
     FliesswegPrefetch paths(supply.head->next, sumsHold);
-    // The line of a path's last segment in its list (the path stage fetches the list's first line only):
-    // the sums are read through it.
-    const FliesswegList::Node* last = supply.head->next;
-    for (size_t i = 0; i < kNetLastSegmentAhead && last; ++i) last = last->next;
+    // A path that takes its sums reads its list's last item only.
+    FlowPathListPrefetch lists(supply.head->next, sumsHold);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
-      if (last) {
-        if (last->path && !last->path->teilstrecken.empty())
-          netPrefetchLine(&last->path->teilstrecken.back());
-        last = last->next;
-      }
+      lists.ahead();
       mvkNetFliessweg& path = *node->path;
       if (sumsHold && path.calculateFromPathSums(pass)) continue;
       // A mixed-water end recalculates its segment.
