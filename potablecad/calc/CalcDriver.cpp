@@ -153,6 +153,67 @@ void calcDriverTellFitting(mvkNetBauteil* component, uint16_t type, const mvkNet
     if (auto* fitting = dynamic_cast<Fitting*>(component)) fitting->clearSegmentLinks(inlet, passage);
 }
 
+// The fitting roles' lines of the flow paths ahead, node by node and stage by stage: the path, its whole
+// segment list (each path has its own; the walk compares it with the path before), its last segments'
+// component lists (the paths before passed the others), their lists' items, their first and last
+// components' kinds.
+class CalcDriverRolesPrefetch {
+ public:
+  using Node = mvkNetContainer::FliesswegList::Node;
+
+  explicit CalcDriverRolesPrefetch(const Node* first) {
+    for (int stage = 0; stage < kStages; ++stage) {
+      stages_[stage] = first;
+      for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
+    }
+  }
+
+  void ahead() {
+    for (int stage = 0; stage < kStages; ++stage) {
+      const Node*& node = stages_[stage];
+      if (!node) continue;
+      if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
+      node = node->next;
+    }
+  }
+
+ private:
+  static constexpr int kStages = 5;
+  static constexpr int kDistance[kStages] = {16, 12, 8, 5, 2};
+  static constexpr size_t kOwnSegments = 3;
+
+  static void fetch(int stage, const mvkNetFliessweg& path) {
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    if (stage == 0) {
+      netPrefetchLine(&path.teilstrecken);
+      return;
+    }
+    if (stage == 1) {
+      netPrefetchItems(segments);
+      return;
+    }
+    for (size_t i = segments.size() > kOwnSegments ? segments.size() - kOwnSegments : 0; i < segments.size();
+         ++i) {
+      const mvkNetTeilstrecke* segment = segments[i];
+      if (stage == 2) {
+        netPrefetchLine(&segment->bauteile);
+      } else if (segment->bauteile.empty()) {
+        continue;
+      } else if (stage == 3) {
+        netPrefetchLine(&segment->bauteile.front());
+        netPrefetchLine(&segment->bauteile.back());
+      } else {
+        for (const mvkNetBauteil* component : {segment->bauteile.front(), segment->bauteile.back()}) {
+          netPrefetchLine(component);
+          netPrefetchLine(&component->typeCode);
+        }
+      }
+    }
+  }
+
+  const Node* stages_[kStages] = {};
+};
+
 // Tells the tees (and nozzles) at the ends of the segments, in flow order, their inlet and passage,
 // from the segment at `from` on.
 void calcDriverAssignRoles(const std::vector<mvkNetTeilstrecke*>& segments, bool circulation,
@@ -255,11 +316,13 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
   if (!volumes && !ejection && !finalRun) return;
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
   FliesswegPrefetch paths(supply.head);
+  FlowPathListPrefetch lists(supply.head, false);
   // The ejection check reads a draw-off point's lines that the water-volume check does not.
   std::optional<FlowPathEndsPrefetch> ends;
   if (ejection) ends.emplace(supply.head, FlowPathEndsPrefetch::kDrawOffPipes);
   for (const auto* node = supply.head; node; node = node->next) {
     paths.ahead();
+    lists.ahead();
     if (ends) ends->ahead();
     mvkNetFliessweg* path = node->path.get();
     // The water-volume pass stopped at the first empty node.
@@ -473,9 +536,11 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
 
   // Paths whose records are current are not walked: only their start is read then.
   FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
+  FlowPathListPrefetch lists(supply.head, false);
   CalcDriverCollectorLength collectorLength(since);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
+    lists.ahead();
     const uint64_t kept = keptSumsPass(since);
     const bool current = kept != 0 && node->path->sumsPass == kept;
     // The collector's calculation without its length; the rest of its hand-over as for any path.
@@ -513,6 +578,23 @@ FlowPathEndsPrefetch::FlowPathEndsPrefetch(const Node* first, unsigned lines) : 
     stages_[stage] = first;
     for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
   }
+}
+
+FlowPathListPrefetch::FlowPathListPrefetch(const Node* first, bool lastOnly)
+    : node_(first), lastOnly_(lastOnly) {
+  // FliesswegPrefetch asks for the path 16 nodes ahead and reads its list 8 ahead.
+  for (int i = 0; i < 12 && node_; ++i) node_ = node_->next;
+}
+
+void FlowPathListPrefetch::ahead() {
+  if (!node_) return;
+  if (const mvkNetFliessweg* path = node_->path.get(); path && !path->teilstrecken.empty()) {
+    if (lastOnly_)
+      netPrefetchLine(&path->teilstrecken.back());
+    else
+      netPrefetchItems(path->teilstrecken);
+  }
+  node_ = node_->next;
 }
 
 void FlowPathEndsPrefetch::ahead() {
@@ -569,9 +651,9 @@ void mvkNetContainer::assignFittingRoles(int flag) {
   // its start with the path before it told theirs then already, all but the last of them with the same
   // neighbours (a path passes a segment once): the path goes on from that last shared one.
   const std::vector<mvkNetTeilstrecke*>* previous = nullptr;
-  FliesswegPrefetch paths(supply.head->next);
+  CalcDriverRolesPrefetch roles(supply.head->next);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
-    paths.ahead();
+    roles.ahead();
     const std::vector<mvkNetTeilstrecke*>& segments = node->path->teilstrecken;
     size_t shared = 0;
     if (previous) {

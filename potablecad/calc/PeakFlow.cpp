@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -134,25 +135,85 @@ double peakFlowDinCurves(const FluxContainer& parts, bool buildingMax, mvkReport
   return peak;
 }
 
+// The segments at a path's end that the paths before it did not pass (most are shared with them).
+constexpr size_t kPeakFlowOwnSegments = 2;
+
 // Asks, stage by stage, for what the level test and the ends read of the paths ahead: the path, its
-// segment list, its first segment's level and its end's kind (each a miss in a large network).
+// segment list, its first segment's level and its end's kind (each a miss in a large network); then
+// what the end's flow parts read of a draw-off point and the path's own last segments (their lines of
+// the flow parts and building type, then their flow-part containers), which no path before touched.
 void peakFlowPrefetchPaths(const std::vector<mvkNetFliessweg*>& paths, size_t k) {
   if (k + NetPrefetchDistance::kSegment < paths.size()) {
     const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kSegment];
     netPrefetchLine(&path->teilstrecken);
     netPrefetchLine(&path->endBauteil);
   }
-  if (k + NetPrefetchDistance::kList < paths.size())
-    netPrefetchLine(paths[k + NetPrefetchDistance::kList]->teilstrecken.data());
+  if (k + NetPrefetchDistance::kList < paths.size()) {
+    const std::vector<mvkNetTeilstrecke*>& segments = paths[k + NetPrefetchDistance::kList]->teilstrecken;
+    netPrefetchLine(segments.data());
+    if (!segments.empty()) netPrefetchLine(&segments.back());
+  }
   if (k + NetPrefetchDistance::kComponents < paths.size()) {
     const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kComponents];
-    if (!path->teilstrecken.empty()) netPrefetchLine(&path->teilstrecken.front()->subNetLevel);
+    const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+    if (!segments.empty()) netPrefetchLine(&segments.front()->subNetLevel);
+    for (size_t j = segments.size() > kPeakFlowOwnSegments ? segments.size() - kPeakFlowOwnSegments : 0;
+         j < segments.size(); ++j) {
+      netPrefetchLine(&segments[j]->flowParts);
+      netPrefetchLine(&segments[j]->localBuildingType);
+    }
     if (path->endBauteil) {
       netPrefetchLine(path->endBauteil);
       netPrefetchLine(&path->endBauteil->typeCode);
     }
   }
+  if (k + NetPrefetchDistance::kRecords < paths.size()) {
+    const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kRecords];
+    const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+    for (size_t j = segments.size() > kPeakFlowOwnSegments ? segments.size() - kPeakFlowOwnSegments : 0;
+         j < segments.size(); ++j)
+      if (const FluxContainer* parts = segments[j]->flowParts.get()) netPrefetchLine(parts);
+    if (const mvkNetBauteil* end = path->endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
+      const auto* point = static_cast<const Verbraucher*>(end);
+      netPrefetchLine(&point->kind);
+      netPrefetchLine(&point->own);
+      netPrefetchLine(&point->coldPipes);
+      netPrefetchLine(&point->getConnections());
+      netPrefetchLine(&point->fixture);
+    }
+  }
 }
+
+// The connection checks' lines, stage by stage: a segment's component list, its components' first lines
+// (a pipe's check reads nothing more), a draw-off point's counts. The whole segment and the components'
+// records, which the checks do not read, are left alone.
+class PeakFlowConnectionsPrefetch {
+ public:
+  explicit PeakFlowConnectionsPrefetch(const std::vector<mvkNetTeilstrecke*>& segments)
+      : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment))
+      netPrefetchLine(&segment->bauteile);
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(component);
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile)
+        if (component && typeid(*component) == typeid(Verbraucher)) {
+          const auto* point = static_cast<const Verbraucher*>(component);
+          netPrefetchLine(&point->usageUnitNumber);
+          netPrefetchLine(&point->coldPipes);
+          netPrefetchLine(&point->getConnections());
+        }
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
 
 }  // namespace
 
@@ -222,7 +283,7 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
   const std::vector<mvkNetFliessweg*>& paths = highest > 0 ? linkedPaths : supply;
 
   for (const auto& level : levels) {
-    const SegmentPrefetch prefetch(level);
+    const PeakFlowConnectionsPrefetch prefetch(level);
     for (size_t i = 0; i < level.size(); ++i) {
       prefetch.ahead(i);
       for (mvkNetBauteil* component : level[i]->getBauteile())

@@ -65,6 +65,44 @@ bool sizingChecksOnlyEnd(const mvkNetTeilstrecke& segment, const mvkNetBauteil* 
   return segment.bauteile.size() == 1 && segment.bauteile.front() == end;
 }
 
+// The segments at a path's end that the paths before it did not pass (a path shares the rest with the
+// path before it, whose walk left them at hand).
+constexpr size_t kSizingChecksOwnSegments = 3;
+
+// The falling-size walk's lines of the paths ahead, stage by stage: the path, its whole segment list (each
+// path has its own), its own last segments' lines the walk reads (marker, size, component list), their
+// component lists, their components' kinds.
+void sizingChecksFallingPrefetch(const std::vector<mvkNetFliessweg*>& paths, size_t k) {
+  static constexpr size_t kDistance[] = {16, 12, 8, 5, 2};
+  for (int stage = 0; stage < 5; ++stage) {
+    if (k + kDistance[stage] >= paths.size()) continue;
+    const mvkNetFliessweg& path = *paths[k + kDistance[stage]];
+    if (stage == 0) {
+      netPrefetchLine(&path.teilstrecken);
+      continue;
+    }
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    if (stage == 1) {
+      netPrefetchItems(segments);
+      continue;
+    }
+    const size_t from =
+        segments.size() > kSizingChecksOwnSegments ? segments.size() - kSizingChecksOwnSegments : 0;
+    for (size_t i = from; i < segments.size(); ++i) {
+      const mvkNetTeilstrecke* segment = segments[i];
+      if (stage == 2) {
+        netPrefetchLine(&segment->branchMarker);
+        netPrefetchBytes(&segment->dimension, sizeof(segment->dimension));
+        netPrefetchLine(&segment->bauteile);
+      } else if (stage == 3) {
+        netPrefetchLine(segment->bauteile.data());
+      } else {
+        for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(&component->typeCode);
+      }
+    }
+  }
+}
+
 // Raises u to the running largest size m below it; false when no size could be set.
 bool sizingChecksRaiseTo(mvkNetTeilstrecke& upstream, int32_t& largest) {
   if (upstream.setPipeSize(largest, true)) return true;
@@ -275,7 +313,7 @@ void mvkNetContainer::enforceFallingSizes(uint64_t keepSince) {
   mvkReportUtil& list = *currentAnlage->getReportList();
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   for (size_t k = 0; k < paths.size(); ++k) {
-    netPrefetchPathsAhead(paths, k);
+    sizingChecksFallingPrefetch(paths, k);
     mvkNetFliessweg* path = paths[k];
     const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
     int32_t largest = 0;
