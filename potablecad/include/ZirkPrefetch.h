@@ -8,6 +8,7 @@
 #include "SegmentPrefetch.h"
 #include "ZirkDaten.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -28,6 +29,19 @@ inline void zirkPrefetchHeat(const ZirkDaten* record) {
     netPrefetchObject(record);
     return;
   }
+  netPrefetchBytes(first, static_cast<size_t>(end - first));
+}
+
+// The lines of a component's fields that the segment and circulation passes read: from the first of
+// them to the last, in whatever order the class lays them out.
+inline void zirkPrefetchPassFields(const mvkNetBauteil& component) {
+  const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+  const auto past = [](const auto& field) { return reinterpret_cast<const char*>(&field + 1); };
+  const char* first = std::min({at(component.calcRecord), at(component.zirkRecord), at(component.typeCode),
+                                at(component.medium), at(component.dimension), at(component.owningSegment)});
+  const char* end =
+      std::max({past(component.calcRecord), past(component.zirkRecord), past(component.typeCode),
+                past(component.medium), past(component.dimension), past(component.owningSegment)});
   netPrefetchBytes(first, static_cast<size_t>(end - first));
 }
 
@@ -68,18 +82,22 @@ struct ZirkSegmentStages {
               netPrefetchLine(&component->zirkRecord);
               continue;
             }
-            // The calculation reads all the passes' fields (from the segment to the size) and the
-            // component class's own members (a pipe's length), which follow the base's.
-            const auto* first = reinterpret_cast<const char*>(&component->owningSegment);
-            const auto* end = reinterpret_cast<const char*>(&component->dimension + 1);
-            if (end > first) netPrefetchBytes(first, static_cast<size_t>(end - first));
+            // The calculation reads all the passes' fields (records, type, medium, size, segment) and
+            // the component class's own members (a pipe's length), which follow the base's.
+            zirkPrefetchPassFields(*component);
             netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
     if (componentRecords && i + kRecords < count)
       if (const mvkNetTeilstrecke* segment = at(i + kRecords))
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
-            if (calcRecords) netPrefetchComponentRecords(component);
+            if (calcRecords) {
+              netPrefetchComponentRecords(component);
+              // A pipe's losses and heat loss read further members of its class (past the first line
+              // the stage above asked for).
+              if (component->typeCode == kTwRohr)
+                netPrefetchBytes(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil), 128);
+            }
             zirkPrefetchRecord(component->zirkRecord.get());
           }
   }
