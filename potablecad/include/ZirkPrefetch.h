@@ -8,7 +8,6 @@
 #include "SegmentPrefetch.h"
 #include "ZirkDaten.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -32,17 +31,17 @@ inline void zirkPrefetchHeat(const ZirkDaten* record) {
   netPrefetchBytes(first, static_cast<size_t>(end - first));
 }
 
-// The lines of a component's fields that the segment and circulation passes read: from the first of
-// them to the last, in whatever order the class lays them out.
+// The lines of a component's fields that the segment and circulation passes read, in whatever order the
+// class lays them out: each field lies on one line but the size, whose first and last bytes are asked
+// for (a hint per field is cheaper than finding their span).
 inline void zirkPrefetchPassFields(const mvkNetBauteil& component) {
-  const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
-  const auto past = [](const auto& field) { return reinterpret_cast<const char*>(&field + 1); };
-  const char* first = std::min({at(component.calcRecord), at(component.zirkRecord), at(component.typeCode),
-                                at(component.medium), at(component.dimension), at(component.owningSegment)});
-  const char* end =
-      std::max({past(component.calcRecord), past(component.zirkRecord), past(component.typeCode),
-                past(component.medium), past(component.dimension), past(component.owningSegment)});
-  netPrefetchBytes(first, static_cast<size_t>(end - first));
+  netPrefetchLine(&component.calcRecord);
+  netPrefetchLine(&component.zirkRecord);
+  netPrefetchLine(&component.typeCode);
+  netPrefetchLine(&component.medium);
+  netPrefetchLine(&component.dimension);
+  netPrefetchLine(reinterpret_cast<const char*>(&component.dimension + 1) - 1);
+  netPrefetchLine(&component.owningSegment);
 }
 
 // The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
