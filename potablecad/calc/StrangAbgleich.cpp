@@ -10,18 +10,67 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkPrefetch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double kStrangAbgleichOpen = 10000;       // m³/h, more than any valve passes
 constexpr double kStrangAbgleichEndDistance = 1.5;  // m
+
+// The balancing's walks over all paths read each path's and its feeding path's segments (their lists,
+// loss stamps, media and records), a short walk per path along chains of pointers: asked for stage by stage,
+// the path 16 places ahead, its lists 12, its segments 8, its records 4 (the feeding path's two later).
+class StrangAbgleichPrefetch {
+ public:
+  explicit StrangAbgleichPrefetch(const std::vector<mvkNetFliessweg*>& paths) : paths_(paths) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetFliessweg* path = at(i + 16)) {
+      netPrefetchLine(&path->teilstrecken);
+      netPrefetchLine(&path->upstream);
+    }
+    if (const mvkNetFliessweg* path = at(i + 12)) {
+      netPrefetchItems(path->teilstrecken);
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) netPrefetchLine(&feeding->teilstrecken);
+    }
+    if (const mvkNetFliessweg* path = at(i + 8)) {
+      segments(*path);
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) netPrefetchItems(feeding->teilstrecken);
+    }
+    if (const mvkNetFliessweg* path = at(i + 6))
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) segments(*feeding);
+    if (const mvkNetFliessweg* path = at(i + 4)) records(*path);
+    if (const mvkNetFliessweg* path = at(i + 2))
+      if (const mvkNetFliessweg* feeding = path->getUpstream()) records(*feeding);
+  }
+
+ private:
+  const mvkNetFliessweg* at(size_t i) const { return i < paths_.size() ? paths_[i] : nullptr; }
+  static void segments(const mvkNetFliessweg& path) {
+    for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+      if (segment) {
+        netPrefetchLine(&segment->bauteile);
+        netPrefetchLine(&segment->zirkRecord);
+        netPrefetchLine(&segment->zirkLossStamp);
+        netPrefetchLine(&segment->calcRecord.mediumFlags);
+      }
+  }
+  static void records(const mvkNetFliessweg& path) {
+    for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+      if (segment) zirkPrefetchRecord(segment->zirkRecord.get());
+  }
+
+  const std::vector<mvkNetFliessweg*>& paths_;
+};
 
 bool strangAbgleichThrough(mvkNetFliessweg* path, const mvkNetBauteil* component) {
   return !component || path->containsBauteil(component);
@@ -105,7 +154,10 @@ mvkNetFliessweg* findCriticalFliessweg(mvkZirkAnlage& installation, const mvkNet
   mvkNetFliessweg* critical = nullptr;
   loss1 = -std::numeric_limits<double>::max();
   loss2 = 0;
-  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+  const StrangAbgleichPrefetch prefetch(installation.zirkFliesswege);
+  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
+    prefetch.ahead(i);
+    mvkNetFliessweg* path = installation.zirkFliesswege[i];
     if (!strangAbgleichThrough(path, a) || !strangAbgleichThrough(path, b)) continue;
     double disinfection = 0;
     const double regular = path->getZirkPressureLossAfter(b, disinfection);
@@ -120,7 +172,10 @@ mvkNetFliessweg* findCriticalFliessweg(mvkZirkAnlage& installation, const mvkNet
 
 void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, mvkNetBauteil* branchValve,
                               int n, double reference) {
-  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+  const StrangAbgleichPrefetch prefetch(installation.zirkFliesswege);
+  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i) {
+    prefetch.ahead(i);
+    mvkNetFliessweg* path = installation.zirkFliesswege[i];
     if (!strangAbgleichThrough(path, pump) || !strangAbgleichThrough(path, branchValve)) continue;
     Strangventil* valve = findStrangventil(path, n + 1);
     if (!valve || valve->getFlagA()) continue;

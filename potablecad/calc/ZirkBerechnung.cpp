@@ -245,6 +245,7 @@ class ZirkBerechnungPassAfter {
     }
     slots_.resize(order_.size());
     done_.resize(order_.size());
+    seen_.reserve(tree.size());
     if (const mvkNetBauteil* heater = anlage_.getWassererwaermer()) heaterSegment_ = heater->owningSegment;
     usable_ = true;
   }
@@ -255,6 +256,7 @@ class ZirkBerechnungPassAfter {
   bool run() {
     if (!usable_) return false;
     std::fill(done_.begin(), done_.end(), 0);
+    visits_ = 0;
     dropsTaken_ = false;
     stamp_ = ZirkVerlustScope::reserve();
     const ZirkSimNetz::Visit visited = [](void* self, size_t t, mvkNetTeilstrecke& segment) {
@@ -307,6 +309,7 @@ class ZirkBerechnungPassAfter {
 
  private:
   static constexpr size_t kAhead = 8;
+  static constexpr size_t kSeenAhead = 16;
   struct Slot {
     ZirkDaten* record = nullptr;  // null: the segment has none
     double heat1 = 0, heat2 = 0;  // the heat losses after the calculation
@@ -352,9 +355,22 @@ class ZirkBerechnungPassAfter {
     return false;
   }
 
+  // The tree segment's place in order_: from the visits' sequence of an earlier pass where this one
+  // follows it (the trees stay over the run), read in the visits' order instead of the trees'.
+  int64_t placeOf(size_t t) {
+    const size_t v = visits_++;
+    // A visit is long: the sequence's next line is asked for, not left to the processor's guess.
+    if (v + kSeenAhead < seen_.size()) netPrefetchLine(&seen_[v + kSeenAhead]);
+    if (v < seen_.size() && seen_[v].tree == t) return seen_[v].at;
+    const int64_t at = place_[t];
+    if (v == seen_.size() && seen_.size() < seen_.capacity())
+      seen_.push_back({static_cast<uint32_t>(t), static_cast<int32_t>(at)});
+    return at;
+  }
+
   void visit(size_t t, mvkNetTeilstrecke& segment) {
     if (&segment == heaterSegment_) takeDrops();
-    const int64_t at = place_[t];
+    const int64_t at = placeOf(t);
     if (at < 0 || readsDriverFlag(segment)) return;
     const auto i = static_cast<size_t>(at);
     calculate(segment);
@@ -369,6 +385,12 @@ class ZirkBerechnungPassAfter {
   LargeVector<int64_t> place_;             // each tree segment's place in order_, -1 if none
   LargeVector<Slot> slots_;
   LargeVector<unsigned char> done_;  // calculated in the temperature pass
+  struct Seen {
+    uint32_t tree;
+    int32_t at;
+  };
+  LargeVector<Seen> seen_;  // the visits of the first pass: tree segment and its place_
+  size_t visits_ = 0;
   const mvkNetTeilstrecke* heaterSegment_ = nullptr;
   bool dropsTaken_ = false;
   bool usable_ = false;

@@ -31,6 +31,19 @@ inline void zirkPrefetchHeat(const ZirkDaten* record) {
   netPrefetchBytes(first, static_cast<size_t>(end - first));
 }
 
+// The lines of a component's fields that the segment and circulation passes read, in whatever order the
+// class lays them out: each field lies on one line but the size, whose first and last bytes are asked
+// for (a hint per field is cheaper than finding their span).
+inline void zirkPrefetchPassFields(const mvkNetBauteil& component) {
+  netPrefetchLine(&component.calcRecord);
+  netPrefetchLine(&component.zirkRecord);
+  netPrefetchLine(&component.typeCode);
+  netPrefetchLine(&component.medium);
+  netPrefetchLine(&component.dimension);
+  netPrefetchLine(reinterpret_cast<const char*>(&component.dimension + 1) - 1);
+  netPrefetchLine(&component.owningSegment);
+}
+
 // The stages of a pass over segments, each one switchable: the segment 16 ahead (whole, or only the
 // lines of its component list, record pointer and work flag), its component list and record 12 ahead,
 // its components 8 ahead, their records 4 ahead (the circulation records, and with `calcRecords` what
@@ -68,18 +81,22 @@ struct ZirkSegmentStages {
               netPrefetchLine(&component->zirkRecord);
               continue;
             }
-            // The calculation reads all the passes' fields (from the segment to the size) and the
-            // component class's own members (a pipe's length), which follow the base's.
-            const auto* first = reinterpret_cast<const char*>(&component->owningSegment);
-            const auto* end = reinterpret_cast<const char*>(&component->dimension + 1);
-            if (end > first) netPrefetchBytes(first, static_cast<size_t>(end - first));
+            // The calculation reads all the passes' fields (records, type, medium, size, segment) and
+            // the component class's own members (a pipe's length), which follow the base's.
+            zirkPrefetchPassFields(*component);
             netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
     if (componentRecords && i + kRecords < count)
       if (const mvkNetTeilstrecke* segment = at(i + kRecords))
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
-            if (calcRecords) netPrefetchComponentRecords(component);
+            if (calcRecords) {
+              netPrefetchComponentRecords(component);
+              // A pipe's losses and heat loss read further members of its class (past the first line
+              // the stage above asked for).
+              if (component->typeCode == kTwRohr)
+                netPrefetchBytes(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil), 128);
+            }
             zirkPrefetchRecord(component->zirkRecord.get());
           }
   }

@@ -112,7 +112,10 @@ struct ZirkPfadSummenListen {
       if (const mvkNetFliessweg* parent = path->getUpstream()) most += parent->teilstrecken.size();
     }
     entries.reserve(most);
-    for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+    const std::vector<mvkNetFliessweg*>& paths = of.zirkFliesswege;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      walkAhead(paths, i);
+      const mvkNetFliessweg* path = paths[i];
       indexOf.tryEmplace(path, starts.size());
       starts.push_back(entries.size());
       fliesswegZirkWalk(*path, [this](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
@@ -148,6 +151,41 @@ struct ZirkPfadSummenListen {
     if (entry.valveRecord) zirkPrefetchRecord(entry.valveRecord);
   }
   static constexpr size_t kAhead = 8;
+
+  // The walk of each path and its parent reads their lists, each segment's record pointer and component
+  // list and its components' types: asked for stage by stage a few paths on (the parent's a stage later).
+  static void walkAhead(const std::vector<mvkNetFliessweg*>& paths, size_t i) {
+    auto at = [&paths](size_t k) -> const mvkNetFliessweg* { return k < paths.size() ? paths[k] : nullptr; };
+    auto segments = [](const mvkNetFliessweg& path) {
+      for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+        if (segment) {
+          netPrefetchLine(&segment->bauteile);
+          netPrefetchLine(&segment->zirkRecord);
+        }
+    };
+    auto components = [](const mvkNetFliessweg& path) {
+      for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+        if (segment)
+          for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(&component->typeCode);
+    };
+    if (const mvkNetFliessweg* path = at(i + 8)) {
+      netPrefetchLine(&path->teilstrecken);
+      netPrefetchLine(&path->upstream);
+    }
+    if (const mvkNetFliessweg* path = at(i + 6)) {
+      netPrefetchItems(path->teilstrecken);
+      if (const mvkNetFliessweg* parent = path->getUpstream()) netPrefetchLine(&parent->teilstrecken);
+    }
+    if (const mvkNetFliessweg* path = at(i + 4)) {
+      segments(*path);
+      if (const mvkNetFliessweg* parent = path->getUpstream()) netPrefetchItems(parent->teilstrecken);
+    }
+    if (const mvkNetFliessweg* path = at(i + 3))
+      if (const mvkNetFliessweg* parent = path->getUpstream()) segments(*parent);
+    if (const mvkNetFliessweg* path = at(i + 2)) components(*path);
+    if (const mvkNetFliessweg* path = at(i + 1))
+      if (const mvkNetFliessweg* parent = path->getUpstream()) components(*parent);
+  }
 
   // Per run, of the network's size: the blocks come back with their pages for the next run.
   LargeVector<Entry> entries;
