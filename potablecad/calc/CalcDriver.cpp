@@ -316,13 +316,11 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
   if (!volumes && !ejection && !finalRun) return;
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
   FliesswegPrefetch paths(supply.head);
-  FlowPathListPrefetch lists(supply.head, false);
   // The ejection check reads a draw-off point's lines that the water-volume check does not.
   std::optional<FlowPathEndsPrefetch> ends;
   if (ejection) ends.emplace(supply.head, FlowPathEndsPrefetch::kDrawOffPipes);
   for (const auto* node = supply.head; node; node = node->next) {
     paths.ahead();
-    lists.ahead();
     if (ends) ends->ahead();
     mvkNetFliessweg* path = node->path.get();
     // The water-volume pass stopped at the first empty node.
@@ -536,11 +534,9 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
 
   // Paths whose records are current are not walked: only their start is read then.
   FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
-  FlowPathListPrefetch lists(supply.head, false);
   CalcDriverCollectorLength collectorLength(since);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
     paths.ahead();
-    lists.ahead();
     const uint64_t kept = keptSumsPass(since);
     const bool current = kept != 0 && node->path->sumsPass == kept;
     // The collector's calculation without its length; the rest of its hand-over as for any path.
@@ -578,23 +574,6 @@ FlowPathEndsPrefetch::FlowPathEndsPrefetch(const Node* first, unsigned lines) : 
     stages_[stage] = first;
     for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
   }
-}
-
-FlowPathListPrefetch::FlowPathListPrefetch(const Node* first, bool lastOnly)
-    : node_(first), lastOnly_(lastOnly) {
-  // FliesswegPrefetch asks for the path 16 nodes ahead and reads its list 8 ahead.
-  for (int i = 0; i < 12 && node_; ++i) node_ = node_->next;
-}
-
-void FlowPathListPrefetch::ahead() {
-  if (!node_) return;
-  if (const mvkNetFliessweg* path = node_->path.get(); path && !path->teilstrecken.empty()) {
-    if (lastOnly_)
-      netPrefetchLine(&path->teilstrecken.back());
-    else
-      netPrefetchItems(path->teilstrecken);
-  }
-  node_ = node_->next;
 }
 
 void FlowPathEndsPrefetch::ahead() {

@@ -71,21 +71,6 @@ class FlowPathEndsPrefetch {
   const Node* stages_[kStages] = {};
   unsigned lines_;
 };
-// For a walk over flow paths whose fetch-ahead (FliesswegPrefetch) asks for the first line of a path's
-// segment list only: the whole list (or its last item's line, where the walk reads only the last
-// segment) of the path a few nodes ahead, between that fetch's path stage and its segment stage, which
-// reads the list's pointers. Hints only.
-class FlowPathListPrefetch {
- public:
-  using Node = mvkNetContainer::FliesswegList::Node;
-  FlowPathListPrefetch(const Node* first, bool lastOnly);
-  // Before the walk works on the next node.
-  void ahead();
-
- private:
-  const Node* node_ = nullptr;
-  bool lastOnly_;
-};
 // One flow path's part of storeFlushingVolumes.
 void storeFlushingVolume(mvkNetFliessweg& path);
 // One flow path's part of mvkNetContainer::checkWaterVolumes (whose method and installation checks come

@@ -234,7 +234,8 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t 
       netPrefetchObject(&path);
       break;
     case 1:
-      netPrefetchLine(segments.data());
+      // The whole list: the next stage reads its items.
+      netPrefetchItems(segments);
       if (ends && path.startBauteil) netPrefetchComponent(path.startBauteil);
       if (ends && path.endBauteil) netPrefetchComponent(path.endBauteil);
       break;

@@ -305,11 +305,8 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
     FliesswegPrefetch paths(supply.head->next, sumsHold);
-    // A path that takes its sums reads its list's last item only.
-    FlowPathListPrefetch lists(supply.head->next, sumsHold);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
-      lists.ahead();
       mvkNetFliessweg& path = *node->path;
       if (sumsHold && path.calculateFromPathSums(pass)) continue;
       // A mixed-water end recalculates its segment.
