@@ -266,10 +266,9 @@ struct ZirkSimNetz::LossCopy {
   };
   LargeArray<Slope> slope;
   LargeArray<double> total;  // the segment's total loss: the residuals
-  // A fitting's zeta on its flow area, or a regulating valve's kv, side by side in one array: arrays
-  // reserved for every component and filled to a part of that share their rounded size with others,
-  // and largeblock's kept blocks then change hands between runs, each faulting in pages the other left
-  // untouched.
+  // A fitting's zeta on its flow area, or a regulating valve's kv, side by side in one array. Arrays
+  // reserved for every component and filled to a part share their rounded size with others: largeblock's
+  // kept blocks then change hands between runs, and each faults in the pages the other left untouched.
   struct Term {
     const ZirkWerte* state;  // the component's values: its temperatures
     double area, kv;
@@ -314,9 +313,8 @@ struct ZirkSimNetz::LossCopy {
     double transfer = 0, ambient = 0;  // a pipe's
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
-    mvkNetBauteil* component = nullptr;
   };
-  std::vector<Part, LargeBlockAllocator<Part>> part;
+  std::vector<Part, LargeBlockAllocator<Part>> part;  // a warm segment's components in flow order
   // Read for warm segments only (noted when the segment becomes warm): not cleared.
   LargeArray<int> partFirst, partCount;
   // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
@@ -1653,7 +1651,6 @@ void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
     part.ambient = pipe.getTemperatureK();
     part.pipe = true;
   }
-  part.component = &component;
   copy.part.push_back(part);
 }
 
@@ -1720,10 +1717,14 @@ void ZirkSimNetz::heatBack(size_t s) {
   record.*(set.enthalpieEin) = done ? node.hIn : 0;
   record.*(set.enthalpieAus) = done ? node.hOut : 0;
   segment.workFlag = done ? 1 : 0;
+  // The parts are the segment's components in flow order (copyPart).
+  const NetSegmentBauteile& components = segment.getBauteile();
+  const bool reversed = flagged_[s] != 0;
   const auto first = static_cast<size_t>(copy.partFirst[s]);
-  for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
-    LossCopy::Part& part = copy.part[p];
-    ZirkDaten& own = *part.component->zirkRecord;
+  const auto count = static_cast<size_t>(copy.partCount[s]);
+  for (size_t k = 0; k < count; ++k) {
+    LossCopy::Part& part = copy.part[first + k];
+    ZirkDaten& own = *components[reversed ? count - 1 - k : k]->zirkRecord;
     ZirkWerte& state = own.*(set.werte);
     state.massenstrom = flow;
     state.tEin = part.tIn;
