@@ -266,12 +266,29 @@ struct ZirkSimNetz::LossCopy {
   };
   LargeArray<Slope> slope;
   LargeArray<double> total;  // the segment's total loss: the residuals
-  LargeVector<char> termValve;
-  LargeVector<float> termZeta;
-  LargeVector<double> termArea, termKv;
-  LargeVector<const ZirkWerte*> termState;  // the component's values: its temperatures
+  // A fitting's zeta on its flow area, or a regulating valve's kv, side by side in one array. Arrays
+  // reserved for every component and filled to a part share their rounded size with others: largeblock's
+  // kept blocks then change hands between runs, and each faults in the pages the other left untouched.
+  struct Term {
+    const ZirkWerte* state;  // the component's values: its temperatures
+    double area, kv;
+    float zeta;
+    int part;  // the part of a term of a warm segment
+    bool valve;
+  };
+  LargeVector<Term> term;
   // The friction law's remembered gradients, the running thread's (taken at the first evaluation).
   PressureGradientMemo* friction = nullptr;
+  // Whether a component is of the pipe class itself. Classes that differ compare their names' text
+  // (typeid's ==): the last other class met is known by its address.
+  const std::type_info* otherClass = nullptr;
+  bool pipeClass(const mvkNetBauteil& component) {
+    const std::type_info& type = typeid(component);
+    if (&type == otherClass) return false;
+    if (type == typeid(Rohr)) return true;
+    otherClass = &type;
+    return false;
+  }
 
   // The temperature pass on the copy. A copied segment whose components all lose heat the plain way
   // ("warm") keeps its flow, temperatures and enthalpy flows here, and so do its components, in flow
@@ -297,11 +314,9 @@ struct ZirkSimNetz::LossCopy {
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
   };
-  std::vector<Part, LargeBlockAllocator<Part>> part;
-  LargeVector<mvkNetBauteil*> partComponent;
+  std::vector<Part, LargeBlockAllocator<Part>> part;  // a warm segment's components in flow order
   // Read for warm segments only (noted when the segment becomes warm): not cleared.
   LargeArray<int> partFirst, partCount;
-  LargeVector<int> termPart;  // the part of a term of a warm segment
   // The tree segments whose leaving enthalpy mixes at a circulation segment's junction, in the order
   // sumJoiningEnthalpy adds them.
   // joinFirst and joinCount are read for junctions only (makeCopy notes each): not cleared.
@@ -1306,13 +1321,7 @@ bool ZirkSimNetz::makeCopy() {
   const size_t parts = described_ ? components_ : 4 * count;
   copy.pipeLength.reserve(parts);
   copy.part.reserve(parts);
-  copy.partComponent.reserve(parts);
-  copy.termPart.reserve(parts);
-  copy.termValve.reserve(parts);
-  copy.termZeta.reserve(parts);
-  copy.termArea.reserve(parts);
-  copy.termKv.reserve(parts);
-  copy.termState.reserve(parts);
+  copy.term.reserve(parts);
   // The segments joining at each circulation junction, as sumJoiningEnthalpy finds them.
   copy.joinFirst = makeLargeArray<int>(count);
   copy.joinCount = makeLargeArray<int>(count);
@@ -1408,7 +1417,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
         break;
       }
       if (!component->isRohr()) notPipe = true;
-      if (typeid(*component) == typeid(Rohr) &&
+      if (copy.pipeClass(*component) &&
           (record.inliner != 0 || static_cast<const Rohr&>(*component).dimension.isInliner() || !phase)) {
         plain = false;
         break;
@@ -1417,7 +1426,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     if (!plain) continue;
     any = true;
     copy.preCopied[s] = 1;
-    copyInputs(s, static_cast<int>(copy.termZeta.size()), notPipe);
+    copyInputs(s, static_cast<int>(copy.term.size()), notPipe);
     const ZirkWerte& values = record.*(copy.werte);
     copy.flow[s] = values.massenstrom;
     copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
@@ -1517,7 +1526,7 @@ void ZirkSimNetz::recordLosses(size_t s) {
   mvkNetTeilstrecke& segment = *segments_[s];
   segment.calcZirkPressureLoss();
   LossCopy& copy = *losses_;
-  const int first = static_cast<int>(copy.termZeta.size());
+  const int first = static_cast<int>(copy.term.size());
   bool notPipe = false;
   for (const mvkNetBauteil* component : segment.getBauteile()) {
     if (!component || !component->zirkRecord) return;
@@ -1528,19 +1537,13 @@ void ZirkSimNetz::recordLosses(size_t s) {
     if (type == typeid(Formstueck)) {
       const auto& fitting = static_cast<const Formstueck&>(*component);
       if (fitting.lossFlags || fitting.fittingKind == "RED" || !fitting.calcRecord) return;
-      copy.termValve.push_back(0);
-      copy.termZeta.push_back(fitting.calcRecord->zetaSum);
-      copy.termArea.push_back(fitting.dimension.getFlowArea());
-      copy.termKv.push_back(0);
+      copy.term.push_back(
+          {&state, fitting.dimension.getFlowArea(), 0, fitting.calcRecord->zetaSum, -1, false});
     } else if (type == typeid(Strangventil) && static_cast<const Strangventil&>(*component).data.kind == 0) {
-      copy.termValve.push_back(1);
-      copy.termZeta.push_back(0);
-      copy.termArea.push_back(0);
-      copy.termKv.push_back(state.kv);
+      copy.term.push_back({&state, 0, state.kv, 0, -1, true});
     } else {
       return;
     }
-    copy.termState.push_back(&state);
   }
   // Terms of a segment left with its records stay unused.
   copyInputs(s, first, notPipe);
@@ -1556,7 +1559,7 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   LossCopy::Input& input = copy.input[s];
   input.notPipe = notPipe;
   input.first = first;
-  input.terms = static_cast<int>(copy.termZeta.size()) - first;
+  input.terms = static_cast<int>(copy.term.size()) - first;
   // mvkNetTeilstrecke::getLength, each term noted.
   const NetSegmentBauteile& components = segment.getBauteile();
   copy.lengthFirst[s] = static_cast<int>(copy.pipeLength.size());
@@ -1599,7 +1602,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   const NetSegmentBauteile& components = segment.getBauteile();
   for (const mvkNetBauteil* component : components) {
     if (!component->zirkHeatLossPlain()) return;
-    if (typeid(*component) != typeid(Rohr)) continue;
+    if (!copy.pipeClass(*component)) continue;
     const auto& pipe = static_cast<const Rohr&>(*component);
     if (pipe.zirkRecord->inliner != 0 || pipe.dimension.isInliner() ||
         getZirkRechenzustand().simulationPhase != 0)
@@ -1621,11 +1624,10 @@ void ZirkSimNetz::recordHeat(size_t s) {
     copyPart(*component);
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
-  copy.termPart.resize(copy.termZeta.size(), -1);
   int term = copy.input[s].first;
   for (size_t k = 0; k < count; ++k)
     if (!components[k]->zirkLossesFromSegment())
-      copy.termPart[static_cast<size_t>(term++)] = first + static_cast<int>(reversed ? count - 1 - k : k);
+      copy.term[static_cast<size_t>(term++)].part = first + static_cast<int>(reversed ? count - 1 - k : k);
   copy.warm[s] = 1;
 }
 
@@ -1640,7 +1642,7 @@ void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
   part.tOut = state.tAus;
   part.heat = state.waermestrom;
   part.hIn = own.*(set.enthalpieEin);
-  if (typeid(component) == typeid(Rohr)) {
+  if (copy.pipeClass(component)) {
     const auto& pipe = static_cast<const Rohr&>(component);
     const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
     const double length = pipe.storedLength;
@@ -1650,7 +1652,6 @@ void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
     part.pipe = true;
   }
   copy.part.push_back(part);
-  copy.partComponent.push_back(&component);
 }
 
 // mvkNetTeilstrecke::calcZirkEnthalpy of a warm segment on the copy, with its components' plain heat
@@ -1716,10 +1717,14 @@ void ZirkSimNetz::heatBack(size_t s) {
   record.*(set.enthalpieEin) = done ? node.hIn : 0;
   record.*(set.enthalpieAus) = done ? node.hOut : 0;
   segment.workFlag = done ? 1 : 0;
+  // The parts are the segment's components in flow order (copyPart).
+  const NetSegmentBauteile& components = segment.getBauteile();
+  const bool reversed = flagged_[s] != 0;
   const auto first = static_cast<size_t>(copy.partFirst[s]);
-  for (size_t p = first; p < first + static_cast<size_t>(copy.partCount[s]); ++p) {
-    LossCopy::Part& part = copy.part[p];
-    ZirkDaten& own = *copy.partComponent[p]->zirkRecord;
+  const auto count = static_cast<size_t>(copy.partCount[s]);
+  for (size_t k = 0; k < count; ++k) {
+    LossCopy::Part& part = copy.part[first + k];
+    ZirkDaten& own = *components[reversed ? count - 1 - k : k]->zirkRecord;
     ZirkWerte& state = own.*(set.werte);
     state.massenstrom = flow;
     state.tEin = part.tIn;
@@ -1788,18 +1793,19 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   double single = 0, fittings = 0, valves = 0;
   const auto end = static_cast<size_t>(copy.input[s].first + copy.input[s].terms);
   for (auto t = static_cast<size_t>(copy.input[s].first); t < end; ++t) {
+    const LossCopy::Term& term = copy.term[t];
     double termDensity = 0;
     if (warm) {
-      const LossCopy::Part& part = copy.part[static_cast<size_t>(copy.termPart[t])];
+      const LossCopy::Part& part = copy.part[static_cast<size_t>(term.part)];
       termDensity = waterDensity((part.tIn + part.tOut) / 2);
     } else {
-      const ZirkWerte& state = *copy.termState[t];
+      const ZirkWerte& state = *term.state;
       termDensity = waterDensity((state.tEin + state.tAus) / 2);
     }
-    if (copy.termValve[t])
-      valves += pressureLossFromKv(copy.termKv[t], termDensity, flow);
+    if (term.valve)
+      valves += pressureLossFromKv(term.kv, termDensity, flow);
     else
-      single += pressureLossFromZetaArea(copy.termZeta[t], termDensity, flow, copy.termArea[t]);
+      single += pressureLossFromZetaArea(term.zeta, termDensity, flow, term.area);
   }
   if (copy.surcharge > 0)
     single = copy.surcharge / 100.0 * pipe;
