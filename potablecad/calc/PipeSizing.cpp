@@ -8,15 +8,18 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
+#include "Rohr.h"
 #include "SameBits.h"
 #include "SegmentPrefetch.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
+#include "Verbraucher.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,8 +29,14 @@ namespace {
 constexpr int kPipeSizingMaxChain = 1 << 20;
 // The bisection halves at most this often, whatever its tolerance.
 constexpr int kPipeSizingMaxHalvings = 200;
-// The stages of fetching the flow paths the pressure sizing takes next (netPrefetchPathStage).
+// The stages of fetching the flow paths the pressure sizing takes next (pipeSizingFetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
+// The last segments of a path coming up that are fetched whole: those its search sizes (the paths
+// sized before took the others, whose lines a walk reads are enough), with one to spare.
+constexpr size_t kPipeSizingFetchOwn = 4;
+// How many segments ahead the velocity pass asks for a segment's flow-part container, and for the
+// lines its limits read of its draw-off points and pipes.
+constexpr size_t kPipeSizingLimitsFetch[] = {NetPrefetchDistance::kList, NetPrefetchDistance::kRecords};
 // How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
 // segment list's items and end component, its segments' lines.
 constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
@@ -42,6 +51,65 @@ std::string pipeSizingWaitText(const std::string* variant) {
 
 void pipeSizingWait(const std::string* variant, int percent) {
   calcWaitProgress(pipeSizingWaitText(variant), percent);
+}
+
+// Before the velocity pass sizes segment i: what the limits of the segments a few places on read beyond
+// the calculation's lines (SegmentPrefetch asks for those): the flow-part container (hydrants, fixture
+// counts), a draw-off point's size and a pipe's flexible mark. Their components were asked for before.
+void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
+  if (i + kPipeSizingLimitsFetch[0] < segments.size())
+    if (const FluxContainer* parts = segments[i + kPipeSizingLimitsFetch[0]]->flowParts.get())
+      netPrefetchObject(parts);
+  if (i + kPipeSizingLimitsFetch[1] >= segments.size()) return;
+  for (const mvkNetBauteil* component : segments[i + kPipeSizingLimitsFetch[1]]->bauteile) {
+    // The type's address only (no name comparison): a type met under another address is only not
+    // fetched.
+    const std::type_info* type = &typeid(*component);
+    if (type == &typeid(Verbraucher)) {
+      const auto* point = static_cast<const Verbraucher*>(component);
+      netPrefetchLine(&point->own.dn);
+      netPrefetchLine(&point->fixture.dn);
+    } else if (type == &typeid(Rohr)) {
+      netPrefetchLine(&static_cast<const Rohr*>(component)->flexible);
+    }
+  }
+}
+
+// One stage of fetching a flow path whose search comes soon (stage 0 first; each stage follows what the
+// one before fetched): the path, its segment list, its segments, their component lists, their
+// components. Its last segments are the ones its search sizes and calculates; of the others, sized
+// with the paths before, the search's walks read only the trace, the record and the links.
+void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
+  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  const size_t own = segments.size() > kPipeSizingFetchOwn ? segments.size() - kPipeSizingFetchOwn : 0;
+  switch (stage) {
+    case 0:
+      netPrefetchObject(&path);
+      break;
+    case 1:
+      netPrefetchItems(segments);
+      break;
+    case 2:
+      for (size_t i = 0; i < own; ++i) {
+        const mvkNetTeilstrecke* segment = segments[i];
+        netPrefetchLine(&segment->sized);
+        netPrefetchLine(&segment->calcStamp);
+        netPrefetchLine(&segment->workIndex);
+        netPrefetchLine(&segment->calcRecord.mediumFlags);
+        netPrefetchLine(&segment->calcRecord.pressureGain);
+        netPrefetchLine(&segment->parent);
+        netPrefetchLine(&segment->zirkRecord);
+      }
+      for (size_t i = own; i < segments.size(); ++i) netPrefetchObject(segments[i]);
+      break;
+    case 3:
+      for (size_t i = own; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
+      break;
+    default:
+      for (size_t i = own; i < segments.size(); ++i)
+        for (const mvkNetBauteil* component : segments[i]->bauteile) netPrefetchComponent(component);
+      break;
+  }
 }
 
 // Raises the segment one size at a time while its velocity is above its limit or it is below its
@@ -832,6 +900,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       const SegmentPrefetch prefetch(segments);
       for (size_t i = 0; i < segments.size(); ++i) {
         prefetch.ahead(i);
+        pipeSizingFetchLimits(segments, i);
         pipeSizingByVelocity(*segments[i]);
       }
       const std::vector<mvkNetFliessweg*>& paths = pathsAt[static_cast<size_t>(level)];
@@ -845,6 +914,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
       for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
         prefetch.ahead(i);
+        pipeSizingFetchLimits(collector->teilstrecken, i);
         if (collector->teilstrecken[i]->subNetLevel == level)
           pipeSizingByVelocity(*collector->teilstrecken[i]);
       }
@@ -905,7 +975,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     for (int stage = 0; stage < kPipeSizingFetchStages; ++stage)
       if (const mvkNetFliessweg* soon =
               choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
-        netPrefetchPathStage(*soon, stage);
+        pipeSizingFetchPathStage(*soon, stage);
     if (pipeSizingSearches(path)) {
       choice.before(path);
       if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
