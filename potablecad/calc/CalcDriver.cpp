@@ -583,7 +583,11 @@ void FlowPathEndsPrefetch::ahead() {
     if (const mvkNetFliessweg* path = node->path.get()) {
       switch (stage) {
         case 0:
-          netPrefetchObject(path);
+          // The lines the walks and the next stage read: the record, the segment list and the ends. The
+          // whole object (four or five lines a path) took the memory's time from the lines waited on.
+          netPrefetchLine(&path->calcRecord);
+          netPrefetchLine(&path->teilstrecken);
+          netPrefetchLine(&path->endBauteil);
           break;
         case 1:
           if (const mvkNetBauteil* end = path->endBauteil) {

@@ -231,7 +231,15 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t 
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   switch (stage) {
     case 0:
-      netPrefetchObject(&path);
+      // The lines the walks and the next stages read first: the record, the segment list, the ends, the
+      // sums' marks. The whole object (four or five lines a path) took the memory's time from the lines
+      // waited on.
+      netPrefetchLine(&path.calcRecord);
+      netPrefetchLine(&path.teilstrecken);
+      netPrefetchLine(&path.endBauteil);
+      netPrefetchLine(&path.startBauteil);
+      netPrefetchLine(&path.chainScope);
+      netPrefetchLine(&path.sumsPass);
       break;
     case 1:
       // The whole list: the next stage reads its items.
