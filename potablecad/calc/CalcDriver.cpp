@@ -161,21 +161,9 @@ class CalcDriverRolesPrefetch {
  public:
   using Node = mvkNetContainer::FliesswegList::Node;
 
-  explicit CalcDriverRolesPrefetch(const Node* first) {
-    for (int stage = 0; stage < kStages; ++stage) {
-      stages_[stage] = first;
-      for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
-    }
-  }
+  explicit CalcDriverRolesPrefetch(const Node* first) { netPathStagesStart(stages_, first, kDistance); }
 
-  void ahead() {
-    for (int stage = 0; stage < kStages; ++stage) {
-      const Node*& node = stages_[stage];
-      if (!node) continue;
-      if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
-      node = node->next;
-    }
-  }
+  void ahead() { netPathStagesAhead(stages_, fetch); }
 
  private:
   static constexpr int kStages = 5;
@@ -570,46 +558,37 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
 
 FlowPathEndsPrefetch::FlowPathEndsPrefetch(const Node* first, unsigned lines) : lines_(lines) {
   static constexpr int kDistance[kStages] = {32, 20, 10};
-  for (int stage = 0; stage < kStages; ++stage) {
-    stages_[stage] = first;
-    for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
-  }
+  netPathStagesStart(stages_, first, kDistance);
 }
 
 void FlowPathEndsPrefetch::ahead() {
-  for (int stage = 0; stage < kStages; ++stage) {
-    const Node*& node = stages_[stage];
-    if (!node) continue;
-    if (const mvkNetFliessweg* path = node->path.get()) {
-      switch (stage) {
-        case 0:
-          // The lines the walks and the next stage read: the record, the segment list and the ends. The
-          // whole object (four or five lines a path) took the memory's time from the lines waited on.
-          netPrefetchLine(&path->calcRecord);
-          netPrefetchLine(&path->teilstrecken);
-          netPrefetchLine(&path->endBauteil);
-          break;
-        case 1:
-          if (const mvkNetBauteil* end = path->endBauteil) {
-            netPrefetchLine(end);
-            netPrefetchLine(&end->typeCode);
-          }
-          if ((lines_ & kFirstSegment) != 0) netPrefetchLine(path->teilstrecken.data());
-          break;
-        default:
-          if (const mvkNetBauteil* end = path->endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
-            netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
-            if ((lines_ & kDrawOffPipes) != 0)
-              netPrefetchLine(&static_cast<const Verbraucher*>(end)->warmPipes);
-          }
-          if ((lines_ & kFirstSegment) != 0 && !path->teilstrecken.empty())
-            netPrefetchLine(&path->teilstrecken.front()->subNetLevel);
-          break;
-      }
+  netPathStagesAhead(stages_, [this](int stage, const mvkNetFliessweg& path) {
+    switch (stage) {
+      case 0:
+        // The lines the walks and the next stage read: the record, the segment list and the ends. The
+        // whole object (four or five lines a path) took the memory's time from the lines waited on.
+        netPrefetchLine(&path.calcRecord);
+        netPrefetchLine(&path.teilstrecken);
+        netPrefetchLine(&path.endBauteil);
+        break;
+      case 1:
+        if (const mvkNetBauteil* end = path.endBauteil) {
+          netPrefetchLine(end);
+          netPrefetchLine(&end->typeCode);
+        }
+        if ((lines_ & kFirstSegment) != 0) netPrefetchLine(path.teilstrecken.data());
+        break;
+      default:
+        if (const mvkNetBauteil* end = path.endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
+          netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
+          if ((lines_ & kDrawOffPipes) != 0)
+            netPrefetchLine(&static_cast<const Verbraucher*>(end)->warmPipes);
+        }
+        if ((lines_ & kFirstSegment) != 0 && !path.teilstrecken.empty())
+          netPrefetchLine(&path.teilstrecken.front()->subNetLevel);
+        break;
     }
-    node = node->next;
-    if (stage == 0 && node) netPrefetchLine(node);
-  }
+  });
 }
 
 void mvkNetContainer::fillNetworkTotals(uint64_t keepSince) {

@@ -280,6 +280,29 @@ inline void netPrefetchPathsAhead(const std::vector<mvkNetFliessweg*>& paths, si
   }
 }
 
+// A walk's fetch-ahead over a flow-path list: each stage a node a fixed distance ahead of the walk.
+using NetPathNode = mvkNetContainer::FliesswegList::Node;
+template <int kStages>
+void netPathStagesStart(const NetPathNode* (&stages)[kStages], const NetPathNode* first,
+                        const int (&distance)[kStages]) {
+  for (int stage = 0; stage < kStages; ++stage) {
+    stages[stage] = first;
+    for (int i = 0; i < distance[stage] && stages[stage]; ++i) stages[stage] = stages[stage]->next;
+  }
+}
+// Before the walk works on its next node: each stage's path to the fetch (stage, path), then every stage
+// one node on (the first stage also asks for its next node, which the list keeps in blocks).
+template <int kStages, class Fetch>
+void netPathStagesAhead(const NetPathNode* (&stages)[kStages], Fetch&& fetch) {
+  for (int stage = 0; stage < kStages; ++stage) {
+    const NetPathNode*& node = stages[stage];
+    if (!node) continue;
+    if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
+    node = node->next;
+    if (stage == 0 && node) netPrefetchLine(node);
+  }
+}
+
 // The same for the flow paths of a path list, node by node: the path, then its segment list, start
 // and end, then the parents of its segments, its last segments (those the paths before did not
 // share) and the start's and end's records, then the last segments' component lists.
@@ -291,21 +314,12 @@ class FliesswegPrefetch {
   // (mvkNetFliessweg::calculateFromPathSums): its segments' parent links, the last one's sums, its
   // start's and end's records.
   explicit FliesswegPrefetch(const Node* first, bool sumsOnly = false) : sumsOnly_(sumsOnly) {
-    for (int stage = 0; stage < kStages; ++stage) {
-      stages_[stage] = first;
-      for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
-    }
+    netPathStagesStart(stages_, first, kDistance);
   }
 
   // Before the pass works on the next node.
   void ahead() {
-    for (int stage = 0; stage < kStages; ++stage) {
-      const Node*& node = stages_[stage];
-      if (!node) continue;
-      if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
-      node = node->next;
-      if (stage == 0 && node) netPrefetchLine(node);
-    }
+    netPathStagesAhead(stages_, [this](int stage, const mvkNetFliessweg& path) { fetch(stage, path); });
   }
 
  private:
