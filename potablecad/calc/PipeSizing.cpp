@@ -509,6 +509,10 @@ class PipeSizingChoice {
     for (const mvkNetFliessweg* path : paths) listed += path->teilstrecken.size();
     pathNumbers_.reserve(listed);
     numbered_.reserve(listed);
+    pathNumbersFrom_.reserve(paths.size() + 1);
+    due_.reserve(paths.size());
+    workedOut_.reserve(paths.size());
+    filling_.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
       fetchAhead(paths, i);
       const bool mixed = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
