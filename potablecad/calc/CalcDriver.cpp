@@ -180,8 +180,7 @@ class CalcDriverRolesPrefetch {
       netPrefetchItems(segments);
       return;
     }
-    for (size_t i = segments.size() > kOwnSegments ? segments.size() - kOwnSegments : 0; i < segments.size();
-         ++i) {
+    for (size_t i = netLastSegmentsFrom(segments, kOwnSegments); i < segments.size(); ++i) {
       const mvkNetTeilstrecke* segment = segments[i];
       if (stage == 2) {
         netPrefetchLine(&segment->bauteile);

@@ -157,8 +157,7 @@ void peakFlowPrefetchPaths(const std::vector<mvkNetFliessweg*>& paths, size_t k)
     const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kComponents];
     const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
     if (!segments.empty()) netPrefetchLine(&segments.front()->subNetLevel);
-    for (size_t j = segments.size() > kPeakFlowOwnSegments ? segments.size() - kPeakFlowOwnSegments : 0;
-         j < segments.size(); ++j) {
+    for (size_t j = netLastSegmentsFrom(segments, kPeakFlowOwnSegments); j < segments.size(); ++j) {
       netPrefetchLine(&segments[j]->flowParts);
       netPrefetchLine(&segments[j]->localBuildingType);
     }
@@ -170,8 +169,7 @@ void peakFlowPrefetchPaths(const std::vector<mvkNetFliessweg*>& paths, size_t k)
   if (k + NetPrefetchDistance::kRecords < paths.size()) {
     const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kRecords];
     const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
-    for (size_t j = segments.size() > kPeakFlowOwnSegments ? segments.size() - kPeakFlowOwnSegments : 0;
-         j < segments.size(); ++j)
+    for (size_t j = netLastSegmentsFrom(segments, kPeakFlowOwnSegments); j < segments.size(); ++j)
       if (const FluxContainer* parts = segments[j]->flowParts.get()) netPrefetchLine(parts);
     if (const mvkNetBauteil* end = path->endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
       const auto* point = static_cast<const Verbraucher*>(end);

@@ -81,34 +81,24 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 // with the paths before, the search's walks read only the trace, the record and the links.
 void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-  const size_t own = segments.size() > kPipeSizingFetchOwn ? segments.size() - kPipeSizingFetchOwn : 0;
-  switch (stage) {
-    case 0:
-      netPrefetchObject(&path);
-      break;
-    case 1:
-      netPrefetchItems(segments);
-      break;
-    case 2:
-      for (size_t i = 0; i < own; ++i) {
-        const mvkNetTeilstrecke* segment = segments[i];
-        netPrefetchLine(&segment->sized);
-        netPrefetchLine(&segment->calcStamp);
-        netPrefetchLine(&segment->workIndex);
-        netPrefetchLine(&segment->calcRecord.mediumFlags);
-        netPrefetchLine(&segment->calcRecord.pressureGain);
-        netPrefetchLine(&segment->parent);
-        netPrefetchLine(&segment->zirkRecord);
-      }
-      for (size_t i = own; i < segments.size(); ++i) netPrefetchObject(segments[i]);
-      break;
-    case 3:
-      for (size_t i = own; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
-      break;
-    default:
-      for (size_t i = own; i < segments.size(); ++i)
-        for (const mvkNetBauteil* component : segments[i]->bauteile) netPrefetchComponent(component);
-      break;
+  const size_t own = netLastSegmentsFrom(segments, kPipeSizingFetchOwn);
+  if (stage == 0) {
+    netPrefetchObject(&path);
+  } else if (stage == 2) {
+    for (size_t i = 0; i < own; ++i) {
+      const mvkNetTeilstrecke* segment = segments[i];
+      netPrefetchLine(&segment->sized);
+      netPrefetchLine(&segment->calcStamp);
+      netPrefetchLine(&segment->workIndex);
+      netPrefetchLine(&segment->calcRecord.mediumFlags);
+      netPrefetchLine(&segment->calcRecord.pressureGain);
+      netPrefetchLine(&segment->parent);
+      netPrefetchLine(&segment->zirkRecord);
+    }
+    for (size_t i = own; i < segments.size(); ++i) netPrefetchObject(segments[i]);
+  } else {
+    // The list, the own segments' component lists and their components as any path's fetch.
+    netPrefetchPathStage(path, stage, own);
   }
 }
 

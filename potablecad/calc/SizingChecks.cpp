@@ -86,8 +86,7 @@ void sizingChecksFallingPrefetch(const std::vector<mvkNetFliessweg*>& paths, siz
       netPrefetchItems(segments);
       continue;
     }
-    const size_t from =
-        segments.size() > kSizingChecksOwnSegments ? segments.size() - kSizingChecksOwnSegments : 0;
+    const size_t from = netLastSegmentsFrom(segments, kSizingChecksOwnSegments);
     for (size_t i = from; i < segments.size(); ++i) {
       const mvkNetTeilstrecke* segment = segments[i];
       if (stage == 2) {

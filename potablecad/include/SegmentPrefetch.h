@@ -50,6 +50,12 @@ void netPrefetchItems(const std::vector<T>& list) {
   netPrefetchBytes(list.data(), list.size() * sizeof(T));
 }
 
+// Where a path's last `count` segments start: those the paths before it did not pass, which a walk
+// over the paths meets first.
+inline size_t netLastSegmentsFrom(const std::vector<mvkNetTeilstrecke*>& segments, size_t count) {
+  return segments.size() > count ? segments.size() - count : 0;
+}
+
 // How many items ahead the stages of a pass ask: the item, then its lists, then what they hold, then
 // the records of those.
 struct NetPrefetchDistance {
@@ -275,8 +281,7 @@ inline void netPrefetchPathsAhead(const std::vector<mvkNetFliessweg*>& paths, si
   for (int stage = 0; stage < 5; ++stage) {
     if (k + kDistance[stage] >= paths.size()) continue;
     const mvkNetFliessweg& path = *paths[k + kDistance[stage]];
-    const size_t count = path.teilstrecken.size();
-    netPrefetchPathStage(path, stage, count < 2 ? 0 : count - 2, false, false);
+    netPrefetchPathStage(path, stage, netLastSegmentsFrom(path.teilstrecken, 2), false, false);
   }
 }
 
@@ -331,7 +336,8 @@ class FliesswegPrefetch {
   void fetch(int stage, const mvkNetFliessweg& path) const {
     const size_t count = path.teilstrecken.size();
     if (!sumsOnly_ || stage < 2) {
-      netPrefetchPathStage(path, stage, sumsOnly_ || count < kOwnSegments ? 0 : count - kOwnSegments, true);
+      netPrefetchPathStage(path, stage, sumsOnly_ ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
+                           true);
     } else if (stage == 2) {
       // A path known to be its last segment's chain is not walked.
       netPrefetchPathStage(path, stage, count, true, !path.chainKnown());

@@ -1,6 +1,5 @@
 #include "NetContainer.h"
 
-#include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "LayerGruppe.h"
