@@ -20,10 +20,10 @@ def run(command, env=None):
     return subprocess.run(command, check=True, capture_output=True, text=True, env=env).stdout
 
 
-def ours(bench, folder, sizes, cpus, repetitions, clock):
+def ours(bench, folder, sizes, cpus, repetitions, clock, modes=""):
     env = dict(os.environ, MVK_EPANET_OUT=folder)
     wanted = "|".join(str(s) for s in sizes)
-    command = [bench, f"--benchmark_filter=BM_ZirkEpanet/({wanted})/", "--benchmark_format=json",
+    command = [bench, f"--benchmark_filter=BM_ZirkEpanet/({wanted})/{modes}", "--benchmark_format=json",
                f"--benchmark_repetitions={repetitions}"]
     if cpus:
         command = ["taskset", "-c", cpus] + command
@@ -34,21 +34,22 @@ def ours(bench, folder, sizes, cpus, repetitions, clock):
             continue
         _, pipes, mode = case["name"].split("/")[:3]
         runs.setdefault((int(pipes), int(mode)), []).append(case)
-    # The median run of each case, as the network solver's time is its median.
+    # Every run's time; the caller takes the median, as the network solver's time is its median.
     times = {}
     for key, cases in runs.items():
-        ms = statistics.median(case["cpu_time" if clock == "cpu" else "real_time"] for case in cases)
-        times[key] = (ms, all(case["converged"] for case in cases), cases[0]["paths"])
+        runs_ms = [case["cpu_time" if clock == "cpu" else "real_time"] for case in cases]
+        times[key] = (runs_ms, all(case["converged"] for case in cases), cases[0]["paths"])
     return times
 
 
-def theirs(folder, keys, cpus):
+def theirs(folder, keys, cpus, runs=None):
     files = [os.path.join(folder, f"{p}-{m}.inp") for p, m in keys]
     command = ["node", os.path.join(HERE, "solve.mjs")] + files
     if cpus:
         command = ["taskset", "-c", cpus] + command
+    env = dict(os.environ, EPANET_RUNS=str(runs)) if runs else None
     results = {}
-    for line in run(command).splitlines():
+    for line in run(command, env).splitlines():
         solved = json.loads(line)
         results[solved["file"][:-4]] = solved
     return results
@@ -72,21 +73,58 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5, help="runs of each of our cases (median)")
     parser.add_argument("--clock", choices=("wall", "cpu"), default="wall",
                         help="wall time, or processor time (steadier on a busy machine)")
+    parser.add_argument("--paired", type=int, default=0, metavar="ROUNDS",
+                        help="run each case's two solvers right after one another, ROUNDS times, the order "
+                             "swapped each round; each side's time is the median of all its runs")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
+    clock = "cpu_ms" if args.clock == "cpu" else "ms"
     with tempfile.TemporaryDirectory() as folder:
-        times = ours(args.bench, folder, sizes, args.cpus, args.repetitions, args.clock)
-        solved = theirs(folder, sorted(times), args.cpus)
-        print("| pipes | paths | case | ours (ms) | network solver (ms) | ratio | converged | flow dev. | head-loss dev. |")
-        print("| ---: | ---: | --- | ---: | ---: | ---: | :-: | ---: | ---: |")
+        if args.paired:
+            times, solved, rounds = paired(args, folder, sizes, clock)
+        else:
+            times = ours(args.bench, folder, sizes, args.cpus, args.repetitions, args.clock)
+            solved = theirs(folder, sorted(times), args.cpus)
+            rounds = {key: None for key in times}
+        print("| pipes | paths | case | ours (ms) | network solver (ms) | ratio | converged | flow dev. | head-loss dev. |"
+              + (" ratios by round |" if args.paired else ""))
+        print("| ---: | ---: | --- | ---: | ---: | ---: | :-: | ---: | ---: |" + (" --- |" if args.paired else ""))
         for pipes, mode in sorted(times):
-            ms, converged, paths = times[(pipes, mode)]
+            runs_ms, converged, paths = times[(pipes, mode)]
+            ms = statistics.median(runs_ms)
             key = f"{pipes}-{mode}"
             flow, loss = deviations(folder, key, solved[key])
-            theirs_ms = solved[key]["cpu_ms" if args.clock == "cpu" else "ms"]
+            theirs_ms = statistics.median(solved[key]["runs"]) if args.paired else solved[key][clock]
+            by_round = rounds[(pipes, mode)]
             print(f"| {pipes} | {int(paths)} | {CASES[mode]} | {ms:.1f} | {theirs_ms:.1f} | {ms / theirs_ms:.2f} | "
-                  f"{'yes' if converged else 'no'} | {100 * flow:.3f} % | {100 * loss:.3f} % |")
+                  f"{'yes' if converged else 'no'} | {100 * flow:.3f} % | {100 * loss:.3f} % |"
+                  + (f" {' / '.join(f'{r:.2f}' for r in by_round)} |" if by_round else ""))
     return 0
+
+
+def paired(args, folder, sizes, clock):
+    """Each case's two solvers one right after the other, so that both meet the machine in the same state;
+    the order swaps every round. Returns every run of both sides and each round's ratio of medians."""
+    times, solved, rounds = {}, {}, {}
+    for pipes in sizes:
+        for mode in CASES:
+            key = (pipes, mode)
+            name = f"{pipes}-{mode}"
+            for round_ in range(args.paired):
+                sides = ["ours", "theirs"] if round_ % 2 == 0 else ["theirs", "ours"]
+                for side in sides:
+                    if side == "ours":
+                        got = ours(args.bench, folder, [pipes], args.cpus, args.repetitions, args.clock, f"{mode}/")
+                        runs_ms, converged, paths = got[key]
+                        before = times.get(key, ([], True, paths))
+                        times[key] = (before[0] + runs_ms, before[1] and converged, paths)
+                        ours_round = statistics.median(runs_ms)
+                    else:
+                        got = theirs(folder, [key], args.cpus, args.repetitions)[name]
+                        solved.setdefault(name, dict(got, runs=[]))["runs"].extend(got[f"{clock}_runs"])
+                        theirs_round = statistics.median(got[f"{clock}_runs"])
+                rounds.setdefault(key, []).append(ours_round / theirs_round)
+    return times, solved, rounds
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // Solves each ".inp" named on the command line with the network toolkit and prints one JSON line per
-// file: the median wall and processor time of Project.solveH over the runs, and every pipe's flow
+// file: the median wall and processor time of Project.solveH over the runs (and each run's), and every pipe's flow
 // (l/s) and head loss (m).
 import { Project, Workspace, CountType, LinkProperty } from "epanet-js";
 import fs from "fs";
@@ -14,18 +14,30 @@ for (const file of process.argv.slice(2)) {
   const times = [];
   const cpu = [];
   let links = {};
-  // One run first, untimed: the engine's code is compiled on its first use.
-  for (let run = -1; run < runs; ++run) {
+  // Untimed runs first: the engine's WebAssembly is compiled in tiers as it runs (a baseline first, the
+  // optimised code later, on threads whose processor time the timed runs would count), so the first
+  // dozens of runs of a small network take up to twenty times the steady time. Warm until the optimised
+  // code is in: at least `warmRuns` runs and `warmMs` of solving.
+  const warmRuns = Number(process.env.EPANET_WARMUP_RUNS || 30);
+  const warmMs = Number(process.env.EPANET_WARMUP_MS || 2000);
+  let warmed = 0;
+  for (let run = 0; run < warmRuns || warmed < warmMs; ++run) {
+    const model = new Project(ws);
+    model.open(name, "report.rpt", "out.bin");
+    const start = performance.now();
+    model.solveH();
+    warmed += performance.now() - start;
+    model.close();
+  }
+  for (let run = 0; run < runs; ++run) {
     const model = new Project(ws);
     model.open(name, "report.rpt", "out.bin");
     const start = performance.now();
     const startCpu = process.cpuUsage();
     model.solveH();
     const used = process.cpuUsage(startCpu);
-    if (run >= 0) {
-      times.push(performance.now() - start);
-      cpu.push((used.user + used.system) / 1000);
-    }
+    times.push(performance.now() - start);
+    cpu.push((used.user + used.system) / 1000);
     if (run === 0) {
       const count = model.getCount(CountType.LinkCount);
       for (let i = 1; i <= count; ++i)
@@ -35,5 +47,6 @@ for (const file of process.argv.slice(2)) {
     model.close();
   }
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
-  console.log(JSON.stringify({ file: name, ms: median(times), cpu_ms: median(cpu), links }));
+  console.log(JSON.stringify({ file: name, ms: median([...times]), cpu_ms: median([...cpu]), ms_runs: times,
+                               cpu_ms_runs: cpu, links }));
 }
