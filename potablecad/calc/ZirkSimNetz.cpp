@@ -2261,13 +2261,18 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // Each segment's flow change at the full step, its loss's second-order term there, summed along the
   // paths as the residuals sum the losses.
   solver.secondOrder.resize(count);
-  for (const int s : order_) {
-    const auto u = static_cast<size_t>(s);
+  // Each segment after its parent, the arrays read in turn: the hot-water side is numbered from the
+  // heater on (hotOrder_ counts up from 0), the circulation side towards it (ownOrder_ counts up to the
+  // last), so the latter is taken from the end.
+  auto sumSecondOrder = [&](size_t u) {
     const double flowChange = conductance[u] * (at(solver.in[u]) - at(solver.out[u]) + source[u]);
     const int up = parent_[u];
     solver.secondOrder[u] =
         (up < 0 ? 0 : solver.secondOrder[static_cast<size_t>(up)]) + curvature[u] * flowChange * flowChange;
-  }
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t u = 0; u < hotCount; ++u) sumSecondOrder(u);
+  for (size_t u = count; u-- > hotCount;) sumSecondOrder(u);
   solver.pathSecondOrder.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i)
     solver.pathSecondOrder[i] =
