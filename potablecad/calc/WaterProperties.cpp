@@ -55,7 +55,9 @@ struct PressureGradientMemo {
   struct alignas(64) Entry {
     std::array<std::uint64_t, 5> key{};
     bool explicitOnly = false;
+    bool exponentKnown = false;  // exponent worked out since the entry was written
     double gradient = 0;
+    double exponent = 0;  // pressureGradientExponent at the same inputs, when asked for
   };
   std::array<Entry, 1024> entries;
 };
@@ -64,10 +66,10 @@ namespace {
 using WaterPropertiesGradientEntry = PressureGradientMemo::Entry;
 
 // A miss: the law solved and its answer kept (out of line, so a hit saves no registers for it). No
-// gradient is kept: the look-up finds only inputs that have one.
+// gradient is kept: the look-up finds only inputs that have one. *found (if asked) the entry written.
 [[gnu::noinline]] double waterPropertiesRemember(WaterPropertiesGradientEntry& entry, double velocity,
                                                  double nu, double density, double d, double k,
-                                                 bool explicitOnly) {
+                                                 bool explicitOnly, WaterPropertiesGradientEntry** found) {
   if (!(d > 0)) return 0;
   const double re = std::fabs(velocity) * d / nu;
   if (!(re > 0)) return 0;
@@ -75,7 +77,9 @@ using WaterPropertiesGradientEntry = PressureGradientMemo::Entry;
                std::bit_cast<std::uint64_t>(density), std::bit_cast<std::uint64_t>(d),
                std::bit_cast<std::uint64_t>(k)};
   entry.explicitOnly = explicitOnly;
+  entry.exponentKnown = false;
   entry.gradient = waterPropertiesColebrook(velocity, nu, density, d, k, explicitOnly);
+  if (found) *found = &entry;
   return entry.gradient;
 }
 }  // namespace
@@ -115,10 +119,22 @@ double powInt(double x, int n) {
 }
 
 namespace {
-// 0 for d <= 0 or Re <= 0, found on a miss.
+// The exponent of an entry's gradient, kept with it: a function of the entry's key alone (the viscosity
+// and roughness as the look-up bounds them). Out of line, as a miss.
+[[gnu::noinline]] double waterPropertiesExponent(WaterPropertiesGradientEntry& entry, double velocity,
+                                                 double viscosity, double density) {
+  entry.exponent =
+      pressureGradientExponent(entry.gradient, velocity, viscosity, density,
+                               std::bit_cast<double>(entry.key[3]), std::bit_cast<double>(entry.key[4]));
+  entry.exponentKnown = true;
+  return entry.exponent;
+}
+
+// 0 for d <= 0 or Re <= 0, found on a miss; *found (if asked) the entry that holds any other answer.
 inline double waterPropertiesLookUp(PressureGradientMemo& memo, const double& velocity,
                                     const double& viscosity, const double& density, double diameter,
-                                    double roughness, bool explicitOnly) {
+                                    double roughness, bool explicitOnly,
+                                    WaterPropertiesGradientEntry** found = nullptr) {
   const double d = diameter;
   const double nu = viscosity > 0 ? viscosity : 1.0e-6;
   const double k = roughness < 0 ? 0 : roughness;
@@ -131,9 +147,11 @@ inline double waterPropertiesLookUp(PressureGradientMemo& memo, const double& ve
                              (kk * 0xd6e8feb86659fd93ull) ^ (explicitOnly ? 0x9e3779b97f4a7c15ull : 0);
   WaterPropertiesGradientEntry& entry = memo.entries[(hash >> 54) % memo.entries.size()];
   if (entry.key[0] == v && entry.key[1] == n && entry.key[2] == r && entry.key[3] == dd &&
-      entry.key[4] == kk && entry.explicitOnly == explicitOnly)
+      entry.key[4] == kk && entry.explicitOnly == explicitOnly) {
+    if (found) *found = &entry;
     return entry.gradient;
-  return waterPropertiesRemember(entry, velocity, nu, density, d, k, explicitOnly);
+  }
+  return waterPropertiesRemember(entry, velocity, nu, density, d, k, explicitOnly, found);
 }
 }  // namespace
 
@@ -145,6 +163,18 @@ PressureGradientMemo& pressureGradientMemo() {
 double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
                         const double& density, double diameter, double roughness) {
   return waterPropertiesLookUp(memo, velocity, viscosity, density, diameter, roughness, false);
+}
+
+double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
+                        const double& density, double diameter, double roughness, double& exponent) {
+  WaterPropertiesGradientEntry* entry = nullptr;
+  const double gradient =
+      waterPropertiesLookUp(memo, velocity, viscosity, density, diameter, roughness, false, &entry);
+  // Not kept: no gradient, so no exponent.
+  exponent = !entry                 ? 0.0
+             : entry->exponentKnown ? entry->exponent
+                                    : waterPropertiesExponent(*entry, velocity, viscosity, density);
+  return gradient;
 }
 
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -81,67 +82,75 @@ struct ZirkSimNetzMatrix {
 // entries go; a factorisation then only runs the arithmetic, without walking the tree again.
 struct ZirkSimNetzFactor {
   // Made anew every run: the blocks come from largeblock (kept for the next run, huge pages from 2 MB on).
+  // Each is written before it is read (L's entries and D row by row as the factorisation goes): not
+  // cleared.
   template <class T>
-  using Entries = LargeVector<T>;
-  Entries<int> columnStart;  // L by columns, strictly below the diagonal
-  Entries<int> rowOf;        // of L's entries
-  Entries<double> value;     // L's entries
-  Entries<double> diagonal;  // D
-  Entries<int> rowStart;     // per row: the columns it meets, their entries' places
-  Entries<int> fromColumn, slot;
-  Entries<double> work;  // a dense row, zero between rows
+  using Entries = LargeArray<T>;
+  size_t n = 0;
+  Entries<int> columnStart;       // L by columns, strictly below the diagonal
+  Entries<int> rowOf;             // of L's entries
+  Entries<double> value;          // L's entries
+  Entries<double> diagonal;       // D
+  Entries<int> rowStart;          // per row: the columns it meets, their entries' places
+  Entries<int> fromColumn, slot;  // room for the most entries analyze lists
+  LargeVector<double> work;       // a dense row, zero between rows
 
-  // The pattern of L; its entries' count.
-  size_t analyze(const ZirkSimNetzMatrix& matrix) {
-    const auto n = static_cast<size_t>(matrix.columns);
+  // The pattern of L; its entries' count, or more than `most` as soon as it has that many (the run then
+  // takes another order: no need to list them all).
+  size_t analyze(const ZirkSimNetzMatrix& matrix, size_t most) {
+    n = static_cast<size_t>(matrix.columns);
     const int* outer = matrix.outer.data();
     const int* inner = matrix.inner.data();
-    Entries<int> parent(n, -1), tag(n), count(n, 0);
+    LargeVector<int> parent(n, -1), count(n, 0);
+    Entries<int> tag = makeLargeArray<int>(n);  // set for each row as it starts
     // Each row's pattern is the tree reach of its column's entries above the diagonal. Rows come in
     // order: each lists its columns and, for now, its place among each column's rows.
-    rowStart.assign(n + 1, 0);
-    fromColumn.clear();
-    slot.clear();
-    fromColumn.reserve(matrix.inner.size());
-    slot.reserve(matrix.inner.size());
+    rowStart = makeLargeArray<int>(n + 1);
+    rowStart[0] = 0;
+    fromColumn = makeLargeArray<int>(most + 1);
+    slot = makeLargeArray<int>(most + 1);
+    int* columnOf = fromColumn.get();
+    int* place = slot.get();
+    size_t entries = 0;
     for (size_t k = 0; k < n; ++k) {
       const int row = static_cast<int>(k);
+      const size_t first = entries;
       tag[k] = row;
       for (int q = outer[k]; q < outer[k + 1]; ++q)
         for (int i = inner[q]; i < row && tag[static_cast<size_t>(i)] != row;
              i = parent[static_cast<size_t>(i)]) {
+          if (entries > most) return entries;
           const auto u = static_cast<size_t>(i);
           if (parent[u] < 0) parent[u] = row;
           tag[u] = row;
-          fromColumn.push_back(i);
-          slot.push_back(count[u]++);
+          columnOf[entries] = i;
+          place[entries++] = count[u]++;
         }
-      rowStart[k + 1] = static_cast<int>(fromColumn.size());
+      rowStart[k + 1] = static_cast<int>(entries);
       // Ascending columns: a column's entries below it are its tree ancestors, met later in the row.
-      for (auto e = static_cast<size_t>(rowStart[k]) + 1; e < fromColumn.size(); ++e)
-        for (size_t f = e; f > static_cast<size_t>(rowStart[k]) && fromColumn[f - 1] > fromColumn[f]; --f) {
-          std::swap(fromColumn[f - 1], fromColumn[f]);
-          std::swap(slot[f - 1], slot[f]);
+      for (size_t e = first + 1; e < entries; ++e)
+        for (size_t f = e; f > first && columnOf[f - 1] > columnOf[f]; --f) {
+          std::swap(columnOf[f - 1], columnOf[f]);
+          std::swap(place[f - 1], place[f]);
         }
     }
-    columnStart.assign(n + 1, 0);
+    columnStart = makeLargeArray<int>(n + 1);
+    columnStart[0] = 0;
     for (size_t k = 0; k < n; ++k) columnStart[k + 1] = columnStart[k] + count[k];
-    const auto entries = fromColumn.size();
-    rowOf.resize(entries);
-    value.resize(entries);
+    rowOf = makeLargeArray<int>(entries);
+    value = makeLargeArray<double>(entries);
     for (size_t k = 0; k < n; ++k)
       for (auto e = static_cast<size_t>(rowStart[k]); e < static_cast<size_t>(rowStart[k + 1]); ++e) {
-        slot[e] += columnStart[static_cast<size_t>(fromColumn[e])];
-        rowOf[static_cast<size_t>(slot[e])] = static_cast<int>(k);
+        place[e] += columnStart[static_cast<size_t>(columnOf[e])];
+        rowOf[static_cast<size_t>(place[e])] = static_cast<int>(k);
       }
-    diagonal.resize(n);
+    diagonal = makeLargeArray<double>(n);
     work.assign(n, 0.0);
     return entries;
   }
 
   // False at a zero pivot.
   bool factorize(const ZirkSimNetzMatrix& matrix) {
-    const auto n = static_cast<size_t>(matrix.columns);
     const int* outer = matrix.outer.data();
     const int* inner = matrix.inner.data();
     const double* entries = matrix.values.get();
@@ -170,9 +179,8 @@ struct ZirkSimNetzFactor {
     return true;
   }
 
-  // x := (L D Lᵀ)⁻¹ x.
-  void solve(LargeVector<double>& x) const {
-    const auto n = x.size();
+  // x := (L D Lᵀ)⁻¹ x, x of the matrix's size.
+  void solve(double* x) const {
     for (size_t j = 0; j < n; ++j) {
       const double xj = x[j];
       for (int q = columnStart[j]; q < columnStart[j + 1]; ++q)
@@ -197,14 +205,16 @@ struct ZirkSimNetz::Solver {
   bool useReordered = false;
   ZirkSimNetzMatrix matrix;
   LargeVector<double> rhs;
-  LargeVector<std::array<int, 3>> slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
+  // A segment's (in, in), (out, out), (in, out) above the diagonal; the spare value past the matrix's
+  // where it has none.
+  LargeVector<std::array<int, 3>> slots;
   LargeVector<double> conductance, source;
   // Per segment: its loss's second-order term per squared flow change (0 where the slope is a forward
   // difference), and then that term at the step's flow change; per path the sum along it.
   LargeVector<double> curvature, secondOrder;
   LargeVector<double> pathSecondOrder;
-  LargeVector<double> potential;
-  LargeVector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
+  LargeVector<double> potential;  // per node, 0 at the heater
+  LargeVector<int> in, out;       // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
 };
@@ -259,8 +269,9 @@ struct ZirkSimNetz::LossCopy {
   // network lie at the same offsets of their pages and evict each other from the first-level cache.
   struct Slope {
     double flow, mean;
-    // The friction's inputs and gradient (length above 0).
-    double velocity, viscosity, density, gradient;
+    // The friction's inputs and gradient (length above 0), and the gradient's exponent (NaN when the
+    // losses were not the copy's: worked out by the step).
+    double velocity, viscosity, density, gradient, exponent;
     // Friction, single resistances, fittings and valves; the valves alone.
     double pipe, single, other, valves;
   };
@@ -1576,14 +1587,18 @@ void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   input.localZeta = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
   const ZirkWerte& values = (*segment.zirkRecord).*(copy.werte);
   LossCopy::Slope& slope = copy.slope[s];
-  slope = {};
   // The flow and temperature the losses took: the Newton step after this pass reads the copy too.
-  slope.flow = values.massenstrom;
-  slope.mean = (values.tEin + values.tAus) / 2;
-  slope.pipe = values.dpRohr;
-  slope.single = values.dpEinzelwiderstaende;
-  slope.valves = values.dpVentil;
-  slope.other = values.dpArmaturen + values.dpVentil;
+  slope = {.flow = values.massenstrom,
+           .mean = (values.tEin + values.tAus) / 2,
+           .velocity = 0,
+           .viscosity = 0,
+           .density = 0,
+           .gradient = 0,
+           .exponent = std::numeric_limits<double>::quiet_NaN(),
+           .pipe = values.dpRohr,
+           .single = values.dpEinzelwiderstaende,
+           .other = values.dpArmaturen + values.dpVentil,
+           .valves = values.dpVentil};
   copy.total[s] = values.dpGesamt;
   if (segment.zirkFriction.valid) {
     slope.velocity = segment.zirkFriction.velocity;
@@ -1782,7 +1797,7 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   if (length > 0) {
     if (!copy.friction) copy.friction = &pressureGradientMemo();
     const double gradient = pressureGradient(*copy.friction, velocity, viscosity, density,
-                                             copy.input[s].diameter, copy.input[s].roughness);
+                                             copy.input[s].diameter, copy.input[s].roughness, slope.exponent);
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
@@ -2035,8 +2050,10 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     if (copy && copy->copied[s] && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
       const LossCopy::Slope& last = copy->slope[s];
       const double exponent =
-          pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
-                                   copy->input[s].diameter, copy->input[s].roughness);
+          !std::isnan(last.exponent)
+              ? last.exponent
+              : pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                         copy->input[s].diameter, copy->input[s].roughness);
       slopeOf(s, exponent, last.pipe, last.single, last.other, last.flow);
       continue;
     }
@@ -2055,8 +2072,10 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
           sameBits(kept->slope[s].mean, mean)) {
         const LossCopy::Slope& last = kept->slope[s];
         const double exponent =
-            pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
-                                     kept->input[s].diameter, kept->input[s].roughness);
+            !std::isnan(last.exponent)
+                ? last.exponent
+                : pressureGradientExponent(last.gradient, last.velocity, last.viscosity, last.density,
+                                           kept->input[s].diameter, kept->input[s].roughness);
         slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
                 flow);
         continue;
@@ -2102,64 +2121,74 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   if (!solver.analyzed && unknowns > 0) {
     // The upper triangle's pattern column by column, each column's rows sorted and once (what
     // setFromTriplets makes), counted into place in the matrix's own arrays: no triplets, no
-    // transposed copy, no second list. The values are filled at every step.
+    // transposed copy. A column's diagonal is its last row; the rows above it are the segments' other
+    // ends, noted with the segment that brings them so that its slot is known once they are sorted.
+    // The values are filled at every step.
     const auto columns = static_cast<size_t>(unknowns);
-    auto eachEntry = [&solver, count](auto visit) {
-      for (size_t s = 0; s < count; ++s) {
-        const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-        if (a == b) continue;
-        if (a >= 0) visit(a, a);
-        if (b >= 0) visit(b, b);
-        if (a >= 0 && b >= 0) visit(std::min(a, b), std::max(a, b));
-      }
-    };
     solver.matrix.columns = unknowns;
     solver.matrix.outer.assign(columns + 1, 0);
     int* outer = solver.matrix.outer.data();
-    eachEntry([outer](int, int column) { ++outer[column + 1]; });
+    LargeVector<char> diagonal(columns, 0);
+    for (size_t s = 0; s < count; ++s) {
+      const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+      if (a == b) continue;
+      if (a >= 0) diagonal[static_cast<size_t>(a)] = 1;
+      if (b >= 0) diagonal[static_cast<size_t>(b)] = 1;
+      if (a >= 0 && b >= 0) ++outer[std::max(a, b) + 1];
+    }
     for (size_t c = 0; c < columns; ++c) outer[c + 1] += outer[c];
-    solver.matrix.inner.resize(static_cast<size_t>(outer[columns]));
-    int* inner = solver.matrix.inner.data();
+    // Above the diagonals: each row with its segment, in the segments' order per column.
+    const auto above = static_cast<size_t>(outer[columns]);
+    LargeVector<int> row(above), from(above);
     {
       LargeVector<int> filled(outer, outer + columns);
-      eachEntry(
-          [inner, &filled](int row, int column) { inner[filled[static_cast<size_t>(column)]++] = row; });
+      for (size_t s = 0; s < count; ++s) {
+        const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+        if (a == b || a < 0 || b < 0) continue;
+        const auto at = static_cast<size_t>(filled[static_cast<size_t>(std::max(a, b))]++);
+        row[at] = std::min(a, b);
+        from[at] = static_cast<int>(s);
+      }
     }
-    // A column holds a handful of rows: sorted by insertion, then each new row moved down over the
-    // duplicates left out before it.
+    solver.matrix.inner.resize(above + columns);
+    int* inner = solver.matrix.inner.data();
+    solver.slots.resize(count);
     int nonZeros = 0;
     for (size_t c = 0; c < columns; ++c) {
-      int* begin = inner + outer[c];
-      int* end = inner + outer[c + 1];
-      for (int* at = begin + 1; at < end; ++at)
-        for (int* k = at; k > begin && k[-1] > k[0]; --k) std::swap(k[-1], k[0]);
+      // A column holds a handful of rows: sorted by insertion (stable), each new row once.
+      const auto begin = static_cast<size_t>(outer[c]), end = static_cast<size_t>(outer[c + 1]);
+      for (size_t at = begin + 1; at < end; ++at)
+        for (size_t k = at; k > begin && row[k - 1] > row[k]; --k) {
+          std::swap(row[k - 1], row[k]);
+          std::swap(from[k - 1], from[k]);
+        }
       outer[c] = nonZeros;
-      for (int* at = begin; at < end; ++at)
-        if (at == begin || *at != inner[nonZeros - 1]) inner[nonZeros++] = *at;
+      for (size_t at = begin; at < end; ++at) {
+        if (at == begin || row[at] != row[at - 1]) inner[nonZeros++] = row[at];
+        solver.slots[static_cast<size_t>(from[at])][2] = nonZeros - 1;
+      }
+      if (diagonal[c]) inner[nonZeros++] = static_cast<int>(c);
     }
     outer[columns] = nonZeros;
     solver.matrix.inner.resize(static_cast<size_t>(nonZeros));
-    solver.matrix.values = makeLargeArray<double>(static_cast<size_t>(nonZeros));
-    auto slot = [outer, inner](int row, int column) {
-      if (row < 0 || column < 0) return -1;
-      // A column's diagonal is its last row: no search.
-      if (row == column && outer[column + 1] > outer[column] && inner[outer[column + 1] - 1] == row)
-        return outer[column + 1] - 1;
-      const int* first = inner + outer[column];
-      const int* end = inner + outer[column + 1];
-      return static_cast<int>(std::lower_bound(first, end, row) - inner);
-    };
-    solver.slots.resize(count);
+    // One value more: where a segment's entry that the matrix lacks goes (the heater's, a loop's).
+    solver.matrix.values = makeLargeArray<double>(static_cast<size_t>(nonZeros) + 1);
+    // A segment's diagonal entries are its ends' columns' last.
     for (size_t s = 0; s < count; ++s) {
       const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-      solver.slots[s] =
-          a == b ? std::array<int, 3>{-1, -1, -1}
-                 : std::array<int, 3>{slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
+      std::array<int, 3>& at = solver.slots[s];
+      if (a == b) {
+        at = {nonZeros, nonZeros, nonZeros};
+        continue;
+      }
+      at[0] = a >= 0 ? outer[a + 1] - 1 : nonZeros;
+      at[1] = b >= 0 ? outer[b + 1] - 1 : nonZeros;
+      if (a < 0 || b < 0) at[2] = nonZeros;
     }
     // A factor of more than a few times the matrix's entries: the trees' order does not suit this
     // network; the minimum-degree order takes over for the run.
-    solver.useReordered =
-        solver.ldlt.analyze(solver.matrix) > 4 * static_cast<size_t>(solver.matrix.nonZeros());
+    const size_t most = 4 * static_cast<size_t>(solver.matrix.nonZeros());
+    solver.useReordered = solver.ldlt.analyze(solver.matrix, most) > most;
     if (solver.useReordered) {
       // Its copy of the matrix takes the values too, not yet filled.
       std::fill_n(solver.matrix.values.get(), solver.matrix.nonZeros(), 0.0);
@@ -2167,7 +2196,8 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     }
     solver.analyzed = true;
   }
-  solver.rhs.assign(static_cast<size_t>(unknowns), 0.0);
+  // By node, the heater's place 0 and staying so: the potentials come out in place.
+  solver.rhs.assign(static_cast<size_t>(unknowns) + 1, 0.0);
   // Only a path's far-end segment carries a source: the others' stay zero from the first step on.
   if (solver.source.size() != count) solver.source.assign(count, 0);
   LargeVector<double>& source = solver.source;
@@ -2176,23 +2206,24 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   LargeVector<double>& potential = solver.potential;
   if (unknowns > 0) {
     double* values = solver.matrix.values.get();
-    std::fill(values, values + solver.matrix.nonZeros(), 0.0);
+    const auto spare = static_cast<int>(solver.matrix.nonZeros());
+    std::fill(values, values + spare + 1, 0.0);
     // Each segment's conductance into its slots in the segments' order, which the passes keep: the
     // arrays are read front to back. The sources are the far-end segments'.
     for (size_t s = 0; s < count; ++s) {
       const std::array<int, 3>& at = solver.slots[s];
       conduct(conductance[s]);
       const double g = conductance[s];
-      if (at[0] >= 0) values[at[0]] += g;
-      if (at[1] >= 0) values[at[1]] += g;
-      if (at[2] >= 0) values[at[2]] -= g;
+      values[at[0]] += g;
+      values[at[1]] += g;
+      values[at[2]] -= g;
     }
     for (const int leaf : ownLeaf_) {
       const auto s = static_cast<size_t>(leaf);
       const std::array<int, 3>& at = solver.slots[s];
       const double flow = conductance[s] * source[s];
-      if (at[0] >= 0) solver.rhs[static_cast<size_t>(solver.in[s] - 1)] -= flow;
-      if (at[1] >= 0) solver.rhs[static_cast<size_t>(solver.out[s] - 1)] += flow;
+      if (at[0] != spare) solver.rhs[static_cast<size_t>(solver.in[s])] -= flow;
+      if (at[1] != spare) solver.rhs[static_cast<size_t>(solver.out[s])] += flow;
     }
     if (solver.useReordered) {
       solver.reordered.factorize(Eigen::SparseMatrix<double>(solver.matrix.view()));
@@ -2200,23 +2231,24 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         calculateSegments();
         return false;
       }
-      potential.resize(static_cast<size_t>(unknowns));
-      Eigen::Map<Eigen::VectorXd>(potential.data(), unknowns) =
-          solver.reordered.solve(Eigen::Map<const Eigen::VectorXd>(solver.rhs.data(), unknowns));
+      potential.resize(static_cast<size_t>(unknowns) + 1);
+      potential[0] = 0;
+      Eigen::Map<Eigen::VectorXd>(potential.data() + 1, unknowns) =
+          solver.reordered.solve(Eigen::Map<const Eigen::VectorXd>(solver.rhs.data() + 1, unknowns));
     } else {
       if (!solver.ldlt.factorize(solver.matrix)) {
         calculateSegments();
         return false;
       }
       // Solved in place; the right-hand side is cleared anew at the next step.
-      solver.ldlt.solve(solver.rhs);
+      solver.ldlt.solve(solver.rhs.data() + 1);
       potential.swap(solver.rhs);
     }
   } else {
-    potential.clear();
+    potential.assign(1, 0.0);
     for (double& d : conductance) conduct(d);
   }
-  auto at = [&potential](int node) { return node > 0 ? potential[static_cast<size_t>(node - 1)] : 0.0; };
+  auto at = [&potential](int node) { return potential[static_cast<size_t>(node)]; };
   change.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto s = static_cast<size_t>(ownLeaf_[i]);
@@ -2229,13 +2261,18 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   // Each segment's flow change at the full step, its loss's second-order term there, summed along the
   // paths as the residuals sum the losses.
   solver.secondOrder.resize(count);
-  for (const int s : order_) {
-    const auto u = static_cast<size_t>(s);
+  // Each segment after its parent, the arrays read in turn: the hot-water side is numbered from the
+  // heater on (hotOrder_ counts up from 0), the circulation side towards it (ownOrder_ counts up to the
+  // last), so the latter is taken from the end.
+  auto sumSecondOrder = [&](size_t u) {
     const double flowChange = conductance[u] * (at(solver.in[u]) - at(solver.out[u]) + source[u]);
     const int up = parent_[u];
     solver.secondOrder[u] =
         (up < 0 ? 0 : solver.secondOrder[static_cast<size_t>(up)]) + curvature[u] * flowChange * flowChange;
-  }
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t u = 0; u < hotCount; ++u) sumSecondOrder(u);
+  for (size_t u = count; u-- > hotCount;) sumSecondOrder(u);
   solver.pathSecondOrder.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i)
     solver.pathSecondOrder[i] =

@@ -47,6 +47,10 @@ struct PressureGradientMemo;
 PressureGradientMemo& pressureGradientMemo();
 double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
                         const double& density, double diameter, double roughness);
+// The same, and the gradient's exponent as pressureGradientExponent gives it at these inputs: worked out
+// once for the gradient it remembers.
+double pressureGradient(PressureGradientMemo& memo, const double& velocity, const double& viscosity,
+                        const double& density, double diameter, double roughness, double& exponent);
 
 class RohrDimension;
 // The same for a pipe's dimension record: its hydraulic diameter (the annulus of a pipe-in-pipe

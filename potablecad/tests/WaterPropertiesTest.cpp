@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,44 @@ TEST(PressureGradient, RepeatedInputsAnswerAsTheirOwn) {
       ASSERT_NE(firstExplicit[i], first[i]) << i;
     }
   }
+}
+
+TEST(PressureGradient, ExponentKeptWithTheGradientIsTheExponentsOwn) {
+  // The exponent the look-up keeps is pressureGradientExponent at the same inputs, bit for bit: on a
+  // miss, on a hit, for an answer first remembered without it, and for inputs the look-up bounds alike
+  // (no viscosity, negative roughness) or keeps nothing for.
+  const double rho = 990.0;
+  struct Case {
+    double v, nu, d, k;
+  } cases[] = {{0.8, 0.5e-6, 0.02, 1.5e-6}, {-1.1, 0.5e-6, 0.02, 1.5e-6}, {0.05, 1e-6, 0.02, 0.0},
+               {2.0, 0.3e-6, 0.1, -1e-4},   {2.0, 0.3e-6, 0.1, 0.0},      {0.7, -1.0, 0.03, 1e-5},
+               {0.7, 1e-6, 0.03, 1e-5},     {0.0, 1e-6, 0.02, 1e-5},      {1.0, 1e-6, 0.0, 1e-5}};
+  PressureGradientMemo& memo = pressureGradientMemo();
+  for (const Case& c : cases) {
+    const double gradient = pressureGradient(c.v, c.nu, rho, c.d, c.k);  // remembered without the exponent
+    const double expected = pressureGradientExponent(gradient, c.v, c.nu, rho, c.d, c.k);
+    for (int again = 0; again < 2; ++again) {
+      double exponent = -1;
+      EXPECT_EQ(pressureGradient(memo, c.v, c.nu, rho, c.d, c.k, exponent), gradient) << c.v << " " << again;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(exponent), std::bit_cast<std::uint64_t>(expected))
+          << c.v << " " << c.nu << " " << c.k << " " << again;
+    }
+  }
+  // A miss answered with the exponent first, then the plain gradient.
+  const double v = 1.37, nu = 0.61e-6, d = 0.025, k = 7e-6;
+  double exponent = 0;
+  const double gradient = pressureGradient(memo, v, nu, rho, d, k, exponent);
+  EXPECT_EQ(pressureGradient(v, nu, rho, d, k), gradient);
+  EXPECT_EQ(exponent, pressureGradientExponent(gradient, v, nu, rho, d, k));
+  EXPECT_GT(exponent, 1.7);
+  // More inputs than the remembered answers, twice over: entries taken over by other inputs keep no
+  // exponent of their former ones.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 1; i <= 3000; ++i) {
+      const double vi = 0.01 * i, di = 0.01 + 0.001 * (i % 7);
+      const double gi = pressureGradient(memo, vi, nu, rho, di, k, exponent);
+      ASSERT_EQ(exponent, pressureGradientExponent(gi, vi, nu, rho, di, k)) << i << " " << pass;
+    }
 }
 
 TEST(PressureGradient, SignRoughnessAndDegenerateInput) {
