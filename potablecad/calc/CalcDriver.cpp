@@ -139,6 +139,46 @@ void calcDriverHandToLinkedInlet(mvkNetFliessweg& path, uint64_t since, bool cur
   path.calculateRecalculatingSince(since);
 }
 
+// The hand-over walk's fetch-ahead. A path whose record is current (its sums of the kept pass) is read
+// at its segment list's first item only: for it just the path's list and sums lines and the list's first
+// line. Any other path is calculated: for it the stages of FliesswegPrefetch (sums-only while a kept
+// pass stands). The whole path's hint for every path took the memory's time from the lines waited on.
+class CalcDriverHandOverPrefetch {
+ public:
+  using Node = mvkNetContainer::FliesswegList::Node;
+  explicit CalcDriverHandOverPrefetch(const Node* first) { netPathStagesStart(stages_, first, kDistance); }
+
+  // Before the walk works on the next node, with the walk's kept pass then (0: none).
+  void ahead(uint64_t kept) {
+    netPathStagesAhead(stages_, [kept](int stage, const mvkNetFliessweg& path) {
+      if (stage == 0) {
+        netPrefetchLine(&path.teilstrecken);
+        netPrefetchLine(&path.sumsPass);
+        return;
+      }
+      if (kept != 0 && path.sumsPass == kept) {
+        if (stage == 1) netPrefetchLine(path.teilstrecken.data());
+        return;
+      }
+      const size_t count = path.teilstrecken.size();
+      if (stage == 1) netPrefetchLine(&path.calcRecord);
+      if (kept == 0 || stage < 2) {
+        netPrefetchPathStage(path, stage, kept != 0 ? 0 : netLastSegmentsFrom(path.teilstrecken, 2), true);
+      } else if (stage == 2) {
+        netPrefetchPathStage(path, stage, count, true, !path.chainKnown());
+        if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);
+      }
+    });
+  }
+
+ private:
+  static constexpr int kStages = 4;
+  // A current path takes the walk a few instructions: its lines are asked for further ahead.
+  static constexpr int kDistance[kStages] = {40, 20, NetPrefetchDistance::kComponents,
+                                             NetPrefetchDistance::kRecords};
+  const Node* stages_[kStages] = {};
+};
+
 // The capture's size check may write anything a calculation reads.
 void calcDriverCheckCapturedSizes(mvkNetErfassung* capture) {
   if (!capture) return;
@@ -520,11 +560,11 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   sizingStatus = 2;
 
   // Paths whose records are current are not walked: only their start is read then.
-  FliesswegPrefetch paths(supply.head, keptSumsPass(since) != 0);
+  CalcDriverHandOverPrefetch paths(supply.head);
   CalcDriverCollectorLength collectorLength(since);
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
-    paths.ahead();
     const uint64_t kept = keptSumsPass(since);
+    paths.ahead(kept);
     const bool current = kept != 0 && node->path->sumsPass == kept;
     // The collector's calculation without its length; the rest of its hand-over as for any path.
     const bool deferred = node == supply.head && !current && collectorLength.defer(*node->path);

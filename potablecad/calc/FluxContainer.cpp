@@ -5,6 +5,7 @@
 #include "LargeBlockAllocator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -52,22 +53,32 @@ FluxPartStore::~FluxPartStore() {
 
 void* FluxPartStore::take(std::size_t bytes) {
   constexpr std::size_t align = alignof(PartialFlux_NL);
+  constexpr std::size_t line = 64;
   bytes = (bytes + align - 1) & ~(align - 1);
-  if (bytes > left_) {
+  // What fits on a cache line does not straddle two: a part read is one line, not two (a large
+  // network's passes wait on each).
+  const auto skipToLine = [this, bytes]() -> std::size_t {
+    const std::size_t offset = reinterpret_cast<std::uintptr_t>(next_) % line;
+    const std::size_t skip = bytes <= line && offset + bytes > line ? line - offset : 0;
+    return skip + bytes <= left_ ? skip : 0;
+  };
+  std::size_t skip = skipToLine();
+  if (skip + bytes > left_) {
     // Blocks double up to a huge page: a small network takes little, a large one whole huge pages.
     const std::size_t size = std::max(
-        bytes, blocks_.empty()
-                   ? std::max(std::size_t{64} << 10, firstBlock_)
-                   : std::max(blocks_.back().size, std::min(blocks_.back().size * 2, largeblock::kHugePage)));
+        bytes + line, blocks_.empty() ? std::max(std::size_t{64} << 10, firstBlock_)
+                                      : std::max(blocks_.back().size,
+                                                 std::min(blocks_.back().size * 2, largeblock::kHugePage)));
     blocks_.reserve(blocks_.size() + 1);
     void* memory = largeblock::allocate(size);
     blocks_.push_back({memory, size});
     next_ = static_cast<std::byte*>(memory);
     left_ = size;
+    skip = skipToLine();
   }
-  void* part = next_;
-  next_ += bytes;
-  left_ -= bytes;
+  void* part = next_ + skip;
+  next_ += skip + bytes;
+  left_ -= skip + bytes;
   return part;
 }
 
@@ -76,6 +87,9 @@ FluxContainer::FluxContainer() = default;
 FluxContainer::~FluxContainer() {
   for (PartialFlux* p : parts_) destroy(p);
   for (PartialFlux* p : spare_) destroy(p);
+  // The lists' memory may lie in the store: they go before it.
+  parts_ = PartList();
+  spare_ = PartList();
 }
 
 void FluxContainer::destroy(PartialFlux* part) const noexcept {
@@ -107,10 +121,12 @@ PartialFlux* FluxContainer::newPart(bool nl) {
     p->Reset();
     return p;
   }
-  if (!store_) return nl ? new PartialFlux_NL() : new PartialFlux();
+  // The store as the list's allocator holds it: on the same line as the lists (store_ is not).
+  FluxPartStore* store = parts_.get_allocator().store;
+  if (!store) return nl ? new PartialFlux_NL() : new PartialFlux();
   // The parts' constructors do not throw.
-  if (nl) return new (store_->take(sizeof(PartialFlux_NL))) PartialFlux_NL();
-  return new (store_->take(sizeof(PartialFlux))) PartialFlux();
+  if (nl) return new (store->take(sizeof(PartialFlux_NL))) PartialFlux_NL();
+  return new (store->take(sizeof(PartialFlux))) PartialFlux();
 }
 
 void FluxContainer::adopt(PartialFlux* part) {

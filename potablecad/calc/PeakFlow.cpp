@@ -145,6 +145,7 @@ constexpr size_t kPeakFlowOwnSegments = 2;
 void peakFlowPrefetchPaths(const std::vector<mvkNetFliessweg*>& paths, size_t k) {
   if (k + NetPrefetchDistance::kSegment < paths.size()) {
     const mvkNetFliessweg* path = paths[k + NetPrefetchDistance::kSegment];
+    netPrefetchLine(&path->calcRecord.mediumFlags);
     netPrefetchLine(&path->teilstrecken);
     netPrefetchLine(&path->endBauteil);
   }
@@ -210,6 +211,24 @@ class PeakFlowConnectionsPrefetch {
  private:
   const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
 
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
+// The flow parts' reset writes a segment's line of its flow parts and unit marks and its container:
+// those lines only (not the peak flow's, which FlowPartsPrefetch adds for the passes after).
+class PeakFlowResetPrefetch {
+ public:
+  explicit PeakFlowResetPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (i + NetPrefetchDistance::kSegment < segments_.size())
+      netPrefetchLine(&segments_[i + NetPrefetchDistance::kSegment]->flowParts);
+    if (i + NetPrefetchDistance::kList < segments_.size())
+      if (const FluxContainer* parts = segments_[i + NetPrefetchDistance::kList]->flowParts.get())
+        netPrefetchLine(parts);
+  }
+
+ private:
   const std::vector<mvkNetTeilstrecke*>& segments_;
 };
 
@@ -294,7 +313,7 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
   // About two parts a segment and their lists: a large network's first block is whole huge pages.
   const auto store = std::make_shared<FluxPartStore>(segmentCount * 2 * (sizeof(PartialFlux) + 16));
   for (const auto& level : levels) {
-    const FlowPartsPrefetch prefetch(level, false);
+    const PeakFlowResetPrefetch prefetch(level);
     for (size_t i = 0; i < level.size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke* segment = level[i];

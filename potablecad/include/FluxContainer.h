@@ -125,9 +125,10 @@ class FluxContainer : public NetPooled {
   void adopt(PartialFlux* part);
   void destroy(PartialFlux* part) const noexcept;
 
-  // Freed last: the parts and their lists may lie in it.
-  std::shared_ptr<FluxPartStore> store_;
-  // Owned: heap blocks, or the store's where there is one.
+  // Owned: heap blocks, or the store's where there is one. The lists come first: with them on the
+  // object's first line a new part (the lists' ends and the store in their allocator) is one line.
   PartList parts_;
   PartList spare_;
+  // Freed last: the parts and their lists may lie in it.
+  std::shared_ptr<FluxPartStore> store_;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -188,6 +190,28 @@ TEST(FluxContainer, PartsFromAStoreOutliveItsHandleAndSpanItsBlocks) {
   EXPECT_NE(a.GetAt(0), b.GetAt(0));
   EXPECT_NEAR(a.SumNlSquareUnits(0), 2.0, 1e-9);
   EXPECT_DOUBLE_EQ(a.GetAt(kTypes - 1)->weightedFlow, 2 * kTypes * kLs);
+}
+
+TEST(FluxContainer, StorePiecesUpToALineLieOnOneLine) {
+  FluxPartStore store;
+  // Sizes in turn, over more than the first block; each piece aligned, after the one before (or in a
+  // new block), and one of a line or less on one line.
+  constexpr std::size_t kSizes[] = {56, 72, 8, 16, 64, 24, 200, 40};
+  std::uintptr_t last = 0;
+  std::size_t lastBytes = 0;
+  for (int round = 0; round < 2000; ++round)
+    for (const std::size_t bytes : kSizes) {
+      const auto at = reinterpret_cast<std::uintptr_t>(store.take(bytes));
+      ASSERT_EQ(at % alignof(PartialFlux_NL), 0u);
+      if (bytes <= 64) {
+        ASSERT_LE(at % 64 + bytes, 64u) << bytes;
+      }
+      if (last != 0 && at > last) {
+        ASSERT_GE(at, last + lastBytes);
+      }
+      last = at;
+      lastBytes = bytes;
+    }
 }
 
 TEST(FluxContainer, ResetKeepsTheBuildingType) {
