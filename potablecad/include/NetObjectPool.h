@@ -5,8 +5,9 @@
 // pages. Here they are taken one after the other from blocks of 2 MB (aligned to their size, so that
 // an object finds its block's counts), each on whole cache lines: what the passes read of them lies
 // dense and in the order of making. A block goes back when its last object is freed (the block objects
-// are made in is kept and filled again from its start). The blocks are not offered for huge pages: the
-// huge pages the kernel has at hand are left to the simulation's large arrays (LargeBlockAllocator).
+// are made in is kept and filled again from its start). Each block is offered to the kernel for a huge
+// page: building a large network then takes one fault per block instead of 512, and a fault is dear on
+// a virtual machine.
 //
 // A class takes its objects from here by deriving from NetPooled (its operator new and delete). Under
 // the address sanitizer they take the general heap, so that leaks and uses after free stay visible.

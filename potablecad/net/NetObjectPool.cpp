@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace netpool {
 namespace {
 
@@ -37,6 +41,10 @@ BlockHead* headOf(void* object) {
 BlockHead* newBlock(Pool& owner) {
   void* block = std::aligned_alloc(kBlock, kBlock);
   if (!block) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Advice only: where it is refused the block keeps small pages.
+  (void)::madvise(block, kBlock, MADV_HUGEPAGE);
+#endif
   auto* head = new (block) BlockHead;
   head->owner = &owner;
   head->used = kLine;

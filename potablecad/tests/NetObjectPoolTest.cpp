@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -82,5 +85,37 @@ TEST(NetObjectPoolTest, ComponentsSegmentsAndTheirRecordsAreMadeFromThePool) {
   }
   EXPECT_EQ(netpool::liveObjects(), objects);
 }
+
+#ifdef __linux__
+// The kernel's flags of the mapping that holds `address` (smaps' VmFlags; empty if none is found).
+std::string netPoolMappingFlags(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8);
+    }
+  }
+  return {};
+}
+
+// Each block is offered for a huge page (its mapping carries the kernel's "hg" flag).
+TEST(NetObjectPoolTest, BlocksAreOfferedForHugePages) {
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the kernel has no transparent huge pages";
+  void* whole = netpool::allocate(kLargest);
+  static_cast<char*>(whole)[0] = 1;
+  const std::string flags = netPoolMappingFlags(whole);
+  netpool::release(whole);
+  EXPECT_NE((" " + flags + " ").find(" hg "), std::string::npos) << flags;
+}
+#endif
 
 }  // namespace
