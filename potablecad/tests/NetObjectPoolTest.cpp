@@ -114,6 +114,7 @@ TEST(NetObjectPoolTest, BlocksAreOfferedForHugePages) {
   static_cast<char*>(whole)[0] = 1;
   const std::string flags = netPoolMappingFlags(whole);
   netpool::release(whole);
+  if (flags.empty()) GTEST_SKIP() << "the kernel shows no mapping flags";
   EXPECT_NE((" " + flags + " ").find(" hg "), std::string::npos) << flags;
 }
 #endif
