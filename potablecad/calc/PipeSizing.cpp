@@ -590,6 +590,24 @@ class PipeSizingChoice {
     const size_t index = order_.after(k);
     return index == SIZE_MAX ? nullptr : installation_.fliesswege[index];
   }
+  // Before the path k places on (see upcoming) is chosen: its segments' numbers (stage 0), then their
+  // entries in the per-segment lists `before` reads (stage 1). Only a hint: they lie at random for the
+  // choice's order.
+  void fetchAhead(size_t k, int stage) const {
+    if (plain_) return;
+    const size_t index = order_.after(k);
+    if (index == SIZE_MAX) return;
+    const uint32_t from = pathNumbersFrom_[index];
+    const uint32_t to = pathNumbersFrom_[index + 1];
+    if (stage == 0) {
+      netPrefetchBytes(pathNumbers_.data() + from, (to - from) * sizeof(uint32_t));
+      return;
+    }
+    for (uint32_t n = from; n < to; ++n) {
+      netPrefetchLine(&seen_[pathNumbers_[n]]);
+      netPrefetchLine(&walkSeen_[pathNumbers_[n]]);
+    }
+  }
   // Before the path is sized: the values the gradients depend on. They are kept per segment from the
   // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
   // wrote since; only the segments not known are read.
@@ -990,6 +1008,9 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
       if (const mvkNetFliessweg* soon =
               choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
         pipeSizingFetchPathStage(*soon, stage);
+    // And the choice's own values of them: the numbers two rounds ahead, their entries one.
+    choice.fetchAhead(2, 0);
+    choice.fetchAhead(0, 1);
     if (pipeSizingSearches(path)) {
       choice.before(path);
       if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
