@@ -31,9 +31,6 @@ constexpr int kPipeSizingMaxChain = 1 << 20;
 constexpr int kPipeSizingMaxHalvings = 200;
 // The stages of fetching the flow paths the pressure sizing takes next (pipeSizingFetchPathStage).
 constexpr int kPipeSizingFetchStages = 5;
-// The last segments of a path coming up that are fetched whole: those its search sizes (the paths
-// sized before took the others, whose lines a walk reads are enough), with one to spare.
-constexpr size_t kPipeSizingFetchOwn = 4;
 // How many segments ahead the velocity pass asks for a segment's flow-part container, and for the
 // lines its limits read of its draw-off points and pipes.
 constexpr size_t kPipeSizingLimitsFetch[] = {NetPrefetchDistance::kList, NetPrefetchDistance::kRecords};
@@ -76,29 +73,52 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 }
 
 // One stage of fetching a flow path whose search comes soon (stage 0 first; each stage follows what the
-// one before fetched): the path, its segment list, its segments, their component lists, their
-// components. Its last segments are the ones its search sizes and calculates; of the others, sized
-// with the paths before, the search's walks read only the trace, the record and the links.
+// one before fetched): the path's lines the walks read, its segment list, every segment's walk lines
+// (trace, record, links), then only for the segments still unsized (their marks have arrived by then)
+// the rest of what their sizing calculates and its components, and last those components' records and
+// the neighbour lines the reach walk reads. The paths sized before took the other segments: of those the
+// search reads only the walk lines and the size of the one its first unsized segment is limited by.
+// Fetching the last few segments whole, sized or not, took the memory's time from the lines waited on.
 void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-  const size_t own = netLastSegmentsFrom(segments, kPipeSizingFetchOwn);
-  if (stage == 0) {
-    netPrefetchObject(&path);
-  } else if (stage == 2) {
-    for (size_t i = 0; i < own; ++i) {
-      const mvkNetTeilstrecke* segment = segments[i];
-      netPrefetchLine(&segment->sized);
-      netPrefetchLine(&segment->calcStamp);
-      netPrefetchLine(&segment->workIndex);
-      netPrefetchLine(&segment->calcRecord.mediumFlags);
-      netPrefetchLine(&segment->calcRecord.pressureGain);
-      netPrefetchLine(&segment->parent);
-      netPrefetchLine(&segment->zirkRecord);
-    }
-    for (size_t i = own; i < segments.size(); ++i) netPrefetchObject(segments[i]);
-  } else {
-    // The list, the own segments' component lists and their components as any path's fetch.
-    netPrefetchPathStage(path, stage, own);
+  switch (stage) {
+    case 0:
+    case 1:
+      netPrefetchPathStage(path, stage);
+      break;
+    case 2:
+      for (const mvkNetTeilstrecke* segment : segments) {
+        netPrefetchLine(&segment->calcStamp);
+        netPrefetchLine(&segment->calcRecord);
+        netPrefetchLine(&segment->parent);
+      }
+      break;
+    case 3:
+      for (size_t i = 0; i < segments.size(); ++i) {
+        const mvkNetTeilstrecke* segment = segments[i];
+        if (segment->sized) {
+          if (i + 1 < segments.size() && !segments[i + 1]->sized) netPrefetchLine(&segment->dimension);
+          continue;
+        }
+        netPrefetchLine(&segment->dimension);
+        netPrefetchLine(&segment->location);
+        netPrefetchLine(&segment->flowParts);
+        for (const mvkNetBauteil* component : segment->bauteile) {
+          netPrefetchComponent(component);
+          netPrefetchLine(&component->owningSegment);
+        }
+      }
+      break;
+    default:
+      for (const mvkNetTeilstrecke* segment : segments) {
+        if (segment->sized) continue;
+        for (const mvkNetBauteil* component : segment->bauteile) {
+          netPrefetchComponentRecords(component);
+          netPrefetchBytes(component->neighbours.data(),
+                           component->neighbours.size() * sizeof(mvkNetBauteil*));
+        }
+      }
+      break;
   }
 }
 
@@ -570,6 +590,24 @@ class PipeSizingChoice {
     const size_t index = order_.after(k);
     return index == SIZE_MAX ? nullptr : installation_.fliesswege[index];
   }
+  // Before the path k places on (see upcoming) is chosen: its segments' numbers (stage 0), then their
+  // entries in the per-segment lists `before` reads (stage 1). Only a hint: they lie at random for the
+  // choice's order.
+  void fetchAhead(size_t k, int stage) const {
+    if (plain_) return;
+    const size_t index = order_.after(k);
+    if (index == SIZE_MAX) return;
+    const uint32_t from = pathNumbersFrom_[index];
+    const uint32_t to = pathNumbersFrom_[index + 1];
+    if (stage == 0) {
+      netPrefetchBytes(pathNumbers_.data() + from, (to - from) * sizeof(uint32_t));
+      return;
+    }
+    for (uint32_t n = from; n < to; ++n) {
+      netPrefetchLine(&seen_[pathNumbers_[n]]);
+      netPrefetchLine(&walkSeen_[pathNumbers_[n]]);
+    }
+  }
   // Before the path is sized: the values the gradients depend on. They are kept per segment from the
   // last look (`seen_`) while only calculations of the sized paths' own segments that kept to themselves
   // wrote since; only the segments not known are read.
@@ -970,6 +1008,9 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
       if (const mvkNetFliessweg* soon =
               choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
         pipeSizingFetchPathStage(*soon, stage);
+    // And the choice's own values of them: the numbers two rounds ahead, their entries one.
+    choice.fetchAhead(2, 0);
+    choice.fetchAhead(0, 1);
     if (pipeSizingSearches(path)) {
       choice.before(path);
       if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
