@@ -846,6 +846,63 @@ bool segmentExceedsVelocity(double velocity, double maxVelocity) {
   return velocity > maxVelocity * 1.001;
 }
 
+namespace {
+
+// The velocity pass's flow paths take their records from running sums, as calculateAll's do: right
+// after its sizing (its lines at hand) each segment adds its values to its parent's, and a path that is
+// its last segment's chain of parents takes its sums from that segment instead of walking its segments
+// again. That is the walk's record where the walk would calculate none of them: every calculation since
+// the pass's clock kept to itself, nothing was calculated or invalidated after the segments were summed,
+// and each summed segment's calculation repeated then.
+class VelocityPathSums {
+ public:
+  explicit VelocityPathSums(uint64_t since)
+      : since_(since),
+        // Apart from calculateAll's pass numbers (counted up from 1) and from an earlier velocity pass's
+        // (that one summed after a calculation: the clock has gone on since).
+        pass_((uint64_t{1} << 63) | mvkNetTeilstrecke::calcClock()),
+        lengthEdits_(mvkNetTeilstrecke::lengthEditCount()) {}
+
+  // Right after the pass sized the segment.
+  void add(mvkNetTeilstrecke& segment) {
+    outlets_ = outlets_ || segment.findBauteil(kTwStrangausgang);
+    if (segment.pathSums.pass == pass_) {
+      // Met twice: the sums its children took may no longer hold.
+      hold_ = false;
+    } else if (segment.calculationRepeats(since_)) {
+      // (One the walks would calculate again leaves no sums: the paths through it are walked.)
+      addPathSums(segment, pass_, &segment.calcLength);
+    }
+  }
+  // Once the level's segments are sized.
+  void close() {
+    clock_ = mvkNetTeilstrecke::calcClock();
+    hold_ = hold_ && mvkNetTeilstrecke::lengthEditCount() == lengthEdits_;
+  }
+  bool holding() const {
+    return hold_ && mvkNetTeilstrecke::calcClock() == clock_ &&
+           mvkNetTeilstrecke::calculationsLocalSince(since_);
+  }
+  // Whether the path's last segment may hold a riser outlet (unknown for one the pass did not sum).
+  bool mayEndAtOutlet(const mvkNetFliessweg& path) const {
+    return outlets_ || path.teilstrecken.back()->pathSums.pass != pass_;
+  }
+  // The path's record as calculateRecalculatingSince writes it.
+  void calculate(mvkNetFliessweg& path) const {
+    if (!(holding() && path.calculateFromPathSums(pass_))) path.calculateRecalculatingSince(since_);
+  }
+
+ private:
+  uint64_t since_;
+  uint64_t pass_;
+  uint64_t lengthEdits_;
+  uint64_t clock_ = 0;
+  bool hold_ = true;
+  bool outlets_ = false;
+};
+
+}  // namespace
+
 void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   pipeSizingWait(variant, 0);
   if (maxSubNetLevel < 0 || !supply.head) return;
@@ -872,14 +929,15 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
     }
   }
   // The flow path's part of the level's pass.
-  auto pathPass = [since](mvkNetFliessweg* path) {
+  auto pathPass = [](mvkNetFliessweg* path, const VelocityPathSums& sums) {
     mvkNetTeilstrecke* first = path->teilstrecken.front();
-    if (auto* outlet =
-            dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
-      outlet->adoptLinkedInlet();
-      mvkNetTeilstrecke::invalidateCalculations();
-    }
-    path->calculateRecalculatingSince(since);
+    if (sums.mayEndAtOutlet(*path))
+      if (auto* outlet =
+              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
+        outlet->adoptLinkedInlet();
+        mvkNetTeilstrecke::invalidateCalculations();
+      }
+    sums.calculate(*path);
     mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
     if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
       const BerechnungsWerte copy = path->calcRecord;
@@ -892,34 +950,42 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       if (static_cast<size_t>(level) >= levels) continue;
       const std::vector<mvkNetTeilstrecke*>& segments = segmentsAt[static_cast<size_t>(level)];
       const SegmentPrefetch prefetch(segments);
+      VelocityPathSums sums(since);
       for (size_t i = 0; i < segments.size(); ++i) {
         prefetch.ahead(i);
         pipeSizingFetchLimits(segments, i);
         pipeSizingByVelocity(*segments[i]);
+        sums.add(*segments[i]);
       }
+      sums.close();
       const std::vector<mvkNetFliessweg*>& paths = pathsAt[static_cast<size_t>(level)];
       for (size_t k = 0; k < paths.size(); ++k) {
         netPrefetchPathsAhead(paths, k);
-        pathPass(paths[k]);
+        pathPass(paths[k], sums);
       }
       continue;
     }
+    VelocityPathSums sums(since);
     if (collector) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
       for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
         prefetch.ahead(i);
         pipeSizingFetchLimits(collector->teilstrecken, i);
-        if (collector->teilstrecken[i]->subNetLevel == level)
+        if (collector->teilstrecken[i]->subNetLevel == level) {
           pipeSizingByVelocity(*collector->teilstrecken[i]);
+          sums.add(*collector->teilstrecken[i]);
+        }
       }
     }
-    FliesswegPrefetch paths(supply.head->next);
+    sums.close();
+    // Where the sums hold, only what a path taking them reads is fetched.
+    FliesswegPrefetch paths(supply.head->next, sums.holding());
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
       mvkNetFliessweg* path = node->path.get();
       if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
       if (path->teilstrecken.front()->subNetLevel != level) continue;
-      pathPass(path);
+      pathPass(path, sums);
     }
   }
 }
