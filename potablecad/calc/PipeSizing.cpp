@@ -37,6 +37,9 @@ constexpr size_t kPipeSizingFetchOwn = 4;
 // How many segments ahead the velocity pass asks for a segment's flow-part container, and for the
 // lines its limits read of its draw-off points and pipes.
 constexpr size_t kPipeSizingLimitsFetch[] = {NetPrefetchDistance::kList, NetPrefetchDistance::kRecords};
+// How many segments ahead the velocity pass asks for a segment's children list, and for the kinds of
+// its children's components.
+constexpr size_t kPipeSizingChildrenFetch[] = {NetPrefetchDistance::kRecords, 2};
 // How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
 // segment list's items and end component, its segments' lines.
 constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
@@ -60,6 +63,20 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
   if (i + kPipeSizingLimitsFetch[0] < segments.size())
     if (const FluxContainer* parts = segments[i + kPipeSizingLimitsFetch[0]]->flowParts.get())
       netPrefetchObject(parts);
+  // The minimum size asks the first children for a draw-off point: their list (a block of its own where
+  // there are two or more), then their components' kinds (a riser's next floor comes nine segments on,
+  // beyond the components the segments' fetch has asked for by then).
+  if (i + kPipeSizingChildrenFetch[0] < segments.size()) {
+    const mvkNetTeilstrecke* segment = segments[i + kPipeSizingChildrenFetch[0]];
+    if (segment->branchMarker == 0 && segment->children.size() > 1) netPrefetchLine(segment->children.data());
+  }
+  if (i + kPipeSizingChildrenFetch[1] < segments.size()) {
+    const mvkNetTeilstrecke* segment = segments[i + kPipeSizingChildrenFetch[1]];
+    if (segment->branchMarker == 0)
+      for (size_t k = 0; k < segment->children.size() && k < 3; ++k)
+        for (const mvkNetBauteil* component : segment->children[k]->bauteile)
+          netPrefetchLine(&component->typeCode);
+  }
   if (i + kPipeSizingLimitsFetch[1] >= segments.size()) return;
   for (const mvkNetBauteil* component : segments[i + kPipeSizingLimitsFetch[1]]->bauteile) {
     // The type's address only (no name comparison): a type met under another address is only not
