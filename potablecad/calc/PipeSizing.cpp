@@ -34,6 +34,9 @@ constexpr int kPipeSizingFetchStages = 5;
 // How many segments ahead the velocity pass asks for a segment's flow-part container, and for the
 // lines its limits read of its draw-off points and pipes.
 constexpr size_t kPipeSizingLimitsFetch[] = {NetPrefetchDistance::kList, NetPrefetchDistance::kRecords};
+// How many segments ahead the velocity pass asks for a segment's children list, and for the kinds of
+// its children's components.
+constexpr size_t kPipeSizingChildrenFetch[] = {NetPrefetchDistance::kRecords, 2};
 // How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
 // segment list's items and end component, its segments' lines.
 constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
@@ -57,6 +60,20 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
   if (i + kPipeSizingLimitsFetch[0] < segments.size())
     if (const FluxContainer* parts = segments[i + kPipeSizingLimitsFetch[0]]->flowParts.get())
       netPrefetchObject(parts);
+  // The minimum size asks the first children for a draw-off point: their list (a block of its own where
+  // there are two or more), then their components' kinds (a riser's next floor comes nine segments on,
+  // beyond the components the segments' fetch has asked for by then).
+  if (i + kPipeSizingChildrenFetch[0] < segments.size()) {
+    const mvkNetTeilstrecke* segment = segments[i + kPipeSizingChildrenFetch[0]];
+    if (segment->branchMarker == 0 && segment->children.size() > 1) netPrefetchLine(segment->children.data());
+  }
+  if (i + kPipeSizingChildrenFetch[1] < segments.size()) {
+    const mvkNetTeilstrecke* segment = segments[i + kPipeSizingChildrenFetch[1]];
+    if (segment->branchMarker == 0)
+      for (size_t k = 0; k < segment->children.size() && k < 3; ++k)
+        for (const mvkNetBauteil* component : segment->children[k]->bauteile)
+          netPrefetchLine(&component->typeCode);
+  }
   if (i + kPipeSizingLimitsFetch[1] >= segments.size()) return;
   for (const mvkNetBauteil* component : segments[i + kPipeSizingLimitsFetch[1]]->bauteile) {
     // The type's address only (no name comparison): a type met under another address is only not
@@ -884,6 +901,63 @@ bool segmentExceedsVelocity(double velocity, double maxVelocity) {
   return velocity > maxVelocity * 1.001;
 }
 
+namespace {
+
+// The velocity pass's flow paths take their records from running sums, as calculateAll's do: right
+// after its sizing (its lines at hand) each segment adds its values to its parent's, and a path that is
+// its last segment's chain of parents takes its sums from that segment instead of walking its segments
+// again. That is the walk's record where the walk would calculate none of them: every calculation since
+// the pass's clock kept to itself, nothing was calculated or invalidated after the segments were summed,
+// and each summed segment's calculation repeated then.
+class VelocityPathSums {
+ public:
+  explicit VelocityPathSums(uint64_t since)
+      : since_(since),
+        // Apart from calculateAll's pass numbers (counted up from 1) and from an earlier velocity pass's
+        // (that one summed after a calculation: the clock has gone on since).
+        pass_((uint64_t{1} << 63) | mvkNetTeilstrecke::calcClock()),
+        lengthEdits_(mvkNetTeilstrecke::lengthEditCount()) {}
+
+  // Right after the pass sized the segment.
+  void add(mvkNetTeilstrecke& segment) {
+    outlets_ = outlets_ || segment.findBauteil(kTwStrangausgang);
+    if (segment.pathSums.pass == pass_) {
+      // Met twice: the sums its children took may no longer hold.
+      hold_ = false;
+    } else if (segment.calculationRepeats(since_)) {
+      // (One the walks would calculate again leaves no sums: the paths through it are walked.)
+      addPathSums(segment, pass_, &segment.calcLength);
+    }
+  }
+  // Once the level's segments are sized.
+  void close() {
+    clock_ = mvkNetTeilstrecke::calcClock();
+    hold_ = hold_ && mvkNetTeilstrecke::lengthEditCount() == lengthEdits_;
+  }
+  bool holding() const {
+    return hold_ && mvkNetTeilstrecke::calcClock() == clock_ &&
+           mvkNetTeilstrecke::calculationsLocalSince(since_);
+  }
+  // Whether the path's last segment may hold a riser outlet (unknown for one the pass did not sum).
+  bool mayEndAtOutlet(const mvkNetFliessweg& path) const {
+    return outlets_ || path.teilstrecken.back()->pathSums.pass != pass_;
+  }
+  // The path's record as calculateRecalculatingSince writes it.
+  void calculate(mvkNetFliessweg& path) const {
+    if (!(holding() && path.calculateFromPathSums(pass_))) path.calculateRecalculatingSince(since_);
+  }
+
+ private:
+  uint64_t since_;
+  uint64_t pass_;
+  uint64_t lengthEdits_;
+  uint64_t clock_ = 0;
+  bool hold_ = true;
+  bool outlets_ = false;
+};
+
+}  // namespace
+
 void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   pipeSizingWait(variant, 0);
   if (maxSubNetLevel < 0 || !supply.head) return;
@@ -910,14 +984,15 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
     }
   }
   // The flow path's part of the level's pass.
-  auto pathPass = [since](mvkNetFliessweg* path) {
+  auto pathPass = [](mvkNetFliessweg* path, const VelocityPathSums& sums) {
     mvkNetTeilstrecke* first = path->teilstrecken.front();
-    if (auto* outlet =
-            dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
-      outlet->adoptLinkedInlet();
-      mvkNetTeilstrecke::invalidateCalculations();
-    }
-    path->calculateRecalculatingSince(since);
+    if (sums.mayEndAtOutlet(*path))
+      if (auto* outlet =
+              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang))) {
+        outlet->adoptLinkedInlet();
+        mvkNetTeilstrecke::invalidateCalculations();
+      }
+    sums.calculate(*path);
     mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
     if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
       const BerechnungsWerte copy = path->calcRecord;
@@ -930,34 +1005,42 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       if (static_cast<size_t>(level) >= levels) continue;
       const std::vector<mvkNetTeilstrecke*>& segments = segmentsAt[static_cast<size_t>(level)];
       const SegmentPrefetch prefetch(segments);
+      VelocityPathSums sums(since);
       for (size_t i = 0; i < segments.size(); ++i) {
         prefetch.ahead(i);
         pipeSizingFetchLimits(segments, i);
         pipeSizingByVelocity(*segments[i]);
+        sums.add(*segments[i]);
       }
+      sums.close();
       const std::vector<mvkNetFliessweg*>& paths = pathsAt[static_cast<size_t>(level)];
       for (size_t k = 0; k < paths.size(); ++k) {
         netPrefetchPathsAhead(paths, k);
-        pathPass(paths[k]);
+        pathPass(paths[k], sums);
       }
       continue;
     }
+    VelocityPathSums sums(since);
     if (collector) {
       const SegmentPrefetch prefetch(collector->teilstrecken);
       for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
         prefetch.ahead(i);
         pipeSizingFetchLimits(collector->teilstrecken, i);
-        if (collector->teilstrecken[i]->subNetLevel == level)
+        if (collector->teilstrecken[i]->subNetLevel == level) {
           pipeSizingByVelocity(*collector->teilstrecken[i]);
+          sums.add(*collector->teilstrecken[i]);
+        }
       }
     }
-    FliesswegPrefetch paths(supply.head->next);
+    sums.close();
+    // Where the sums hold, only what a path taking them reads is fetched.
+    FliesswegPrefetch paths(supply.head->next, sums.holding());
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
       mvkNetFliessweg* path = node->path.get();
       if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
       if (path->teilstrecken.front()->subNetLevel != level) continue;
-      pathPass(path);
+      pathPass(path, sums);
     }
   }
 }

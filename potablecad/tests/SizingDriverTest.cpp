@@ -614,4 +614,52 @@ TEST_F(SizingChoiceSized, PathRecordsLeftAreThoseOfAWalk) {
           << supply << (plain ? " plain" : " kept");
 }
 
+// A tee that writes outside its segment: an extra loss of another segment, by its own size (as a tee
+// gives its neighbours extra loss coefficients).
+class SizingOpenTee : public NetTestBauteil {
+ public:
+  explicit SizingOpenTee(mvkNetTeilstrecke* other) : NetTestBauteil(kTwTstueck), other_(other) {
+    medium = kTwKalt;
+  }
+  int checkDesign() override {
+    other_->additionalLoss = static_cast<float>(dimension.dn);
+    return 0;
+  }
+
+ private:
+  mvkNetTeilstrecke* other_;
+};
+
+TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
+  // Where every segment's calculation repeats the paths take their sums; the open tee, sized after the
+  // first riser segment, changes that segment's loss: the walks calculate it again.
+  for (bool openTee : {false, true}) {
+    SizingBuildingNet building(3, 4);
+    mvkNetContainer& net = *building.network;
+    const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
+    SizingOpenTee tee(segments[1]);
+    if (openTee) {
+      tee.owningSegment = segments[10];
+      segments[10]->bauteile.front() = &tee;
+    }
+    // The taps' check gives them their flows.
+    net.calculateAll();
+    collectSegmentFlowParts(net);
+    calculatePeakFlows(net);
+    for (mvkNetTeilstrecke* segment : segments) {
+      segment->resetPipeSize();
+      segment->selectPipeSize();
+    }
+    mvkNetFliessweg::RunScope scope;
+    mvkNetTeilstrecke::MinSizeScope minSizes;
+    net.sizeByVelocity(nullptr);
+    EXPECT_GT(segments[10]->dimension.dn, 10) << openTee;
+    for (mvkNetFliessweg* path : net.currentAnlage->fliesswege) {
+      const std::vector<uint32_t> left = sizingChoicePathBits(*path);
+      path->calculate(true);
+      EXPECT_EQ(sizingChoicePathBits(*path), left) << openTee << " " << path->number;
+    }
+  }
+}
+
 }  // namespace
