@@ -869,7 +869,8 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
       copy->node[u].tIn =
           up < 0 ? zirkSimStorageTemperature(*copy->set) : copy->node[static_cast<size_t>(up)].tOut;
       copiedHeat(u);
-      if (withLosses && quadratic_[u]) segmentLosses(u);
+      // A copied segment's losses straight from the copy, as segmentLosses would take them.
+      if (withLosses && quadratic_[u]) copy->copied[u] ? copiedLosses(u) : segmentLosses(u);
       continue;
     }
     if (hotApart_ && hotFlat_[u]) {
@@ -986,7 +987,7 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
         segment.calcZirkEnthalpy();
         noted(s);
       }
-      if (withLosses && quadratic_[s]) segmentLosses(s);
+      if (withLosses && quadratic_[s]) copy->copied[s] ? copiedLosses(s) : segmentLosses(s);
       continue;
     }
     if (hotApart_ && hotFlat_[s]) {
