@@ -485,15 +485,20 @@ class PipeSizingOrder {
       set_.erase(set_.begin());
     }
   }
-  // The path index k places after the first, SIZE_MAX when there is none.
-  size_t after(size_t k) const {
+  // The path indices 0, 1, ... places after the first, SIZE_MAX where there is none: one walk for all
+  // (the list's taken entries between them are passed once).
+  template <size_t kCount>
+  void after(size_t (&indices)[kCount]) const {
     size_t at = front_;
     auto it = set_.begin();
-    for (size_t i = 0;; ++i) {
+    for (size_t i = 0; i < kCount; ++i) {
       while (at < list_.size() && !listed_[list_[at].second]) ++at;
       const bool fromList = at < list_.size() && (it == set_.end() || list_[at] < *it);
-      if (!fromList && it == set_.end()) return SIZE_MAX;
-      if (i == k) return fromList ? list_[at].second : it->second;
+      if (!fromList && it == set_.end()) {
+        std::fill(indices + i, indices + kCount, SIZE_MAX);
+        return;
+      }
+      indices[i] = fromList ? list_[at].second : it->second;
       if (fromList)
         ++at;
       else
@@ -600,19 +605,28 @@ class PipeSizingChoice {
   // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
   // none is.
   mvkNetFliessweg* next(double& gradient) { return plain_ ? nextPlain(gradient) : nextKept(gradient); }
-  // The path the choice would make after k more (0: the next), as the kept gradients stand; null when
-  // it cannot tell. Only a guess: sizing the paths before may change it.
-  const mvkNetFliessweg* upcoming(size_t k) const {
-    if (plain_) return nullptr;
-    const size_t index = order_.after(k);
+  // The paths the choice would make after 0, 1, ... more (by index, SIZE_MAX where it cannot tell), as
+  // the kept gradients stand. Only a guess: sizing the paths before may change it.
+  template <size_t kCount>
+  void upcoming(size_t (&indices)[kCount]) const {
+    if (plain_)
+      std::fill(indices, indices + kCount, SIZE_MAX);
+    else
+      order_.after(indices);
+  }
+  const mvkNetFliessweg* pathAt(size_t index) const {
     return index == SIZE_MAX ? nullptr : installation_.fliesswege[index];
   }
-  // Before the path k places on (see upcoming) is chosen: its segments' numbers (stage 0), then their
+  // Before the path (an index from upcoming) is fetched: the entries by path index that lead to it.
+  void fetchIndex(size_t index) const {
+    if (index == SIZE_MAX) return;
+    netPrefetchLine(&installation_.fliesswege[index]);
+    netPrefetchLine(&pathNumbersFrom_[index]);
+  }
+  // Before the path (an index from upcoming) is chosen: its segments' numbers (stage 0), then their
   // entries in the per-segment lists `before` reads (stage 1). Only a hint: they lie at random for the
   // choice's order.
-  void fetchAhead(size_t k, int stage) const {
-    if (plain_) return;
-    const size_t index = order_.after(k);
+  void fetchAhead(size_t index, int stage) const {
     if (index == SIZE_MAX) return;
     const uint32_t from = pathNumbersFrom_[index];
     const uint32_t to = pathNumbersFrom_[index + 1];
@@ -1086,14 +1100,17 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     if (!path) break;
     if (chosen) chosen->push_back(path);
     // The paths whose turn comes next are fetched a stage further each round (the path after next
-    // stage 0, the next the last stage), so that their searches find them at hand.
+    // stage 0, the next the last stage), so that their searches find them at hand; the one a round
+    // further only by the entries that lead to it.
+    size_t soon[kPipeSizingFetchStages + 1];
+    choice.upcoming(soon);
+    choice.fetchIndex(soon[kPipeSizingFetchStages]);
     for (int stage = 0; stage < kPipeSizingFetchStages; ++stage)
-      if (const mvkNetFliessweg* soon =
-              choice.upcoming(static_cast<size_t>(kPipeSizingFetchStages - 1 - stage)))
-        pipeSizingFetchPathStage(*soon, stage);
+      if (const mvkNetFliessweg* ahead = choice.pathAt(soon[kPipeSizingFetchStages - 1 - stage]))
+        pipeSizingFetchPathStage(*ahead, stage);
     // And the choice's own values of them: the numbers two rounds ahead, their entries one.
-    choice.fetchAhead(2, 0);
-    choice.fetchAhead(0, 1);
+    choice.fetchAhead(soon[2], 0);
+    choice.fetchAhead(soon[0], 1);
     if (pipeSizingSearches(path)) {
       choice.before(path);
       if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
