@@ -339,7 +339,7 @@ void collectSegmentFlowParts(mvkNetContainer& network, const SegmentsByLevel* kn
                    false);
   }
 
-  applyUsageUnitSelection(network);
+  applyUsageUnitSelection(network, &supply);
 
   FluxContainer scratch;
   for (int level = highest; level >= 0; --level) {

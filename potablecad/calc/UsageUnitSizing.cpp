@@ -10,11 +10,13 @@
 #include "Nutzungseinheit.h"
 #include "PartialFlux.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "Verbraucher.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -156,10 +158,32 @@ void usageUnitMarkHandled(mvkNetTeilstrecke* entry, const UsageUnitPathsOfEnd& e
   }
 }
 
+// The lines the decisions read of the paths ahead, stage by stage: the path's end, the end's kind, a
+// draw-off point's mode and usages (each a miss in a large network).
+void usageUnitResolvePrefetch(const std::vector<mvkNetFliessweg*>& supply, size_t k) {
+  if (k + NetPrefetchDistance::kSegment < supply.size())
+    netPrefetchLine(&supply[k + NetPrefetchDistance::kSegment]->endBauteil);
+  if (k + NetPrefetchDistance::kComponents < supply.size())
+    if (const mvkNetBauteil* end = supply[k + NetPrefetchDistance::kComponents]->endBauteil) {
+      netPrefetchLine(end);
+      netPrefetchLine(&end->typeCode);
+    }
+  if (k + NetPrefetchDistance::kRecords < supply.size())
+    if (const mvkNetBauteil* end = supply[k + NetPrefetchDistance::kRecords]->endBauteil;
+        end && typeid(*end) == typeid(Verbraucher)) {
+      const auto* point = static_cast<const Verbraucher*>(end);
+      netPrefetchLine(&point->own);
+      netPrefetchLine(&point->resolvedUsage);
+      netPrefetchLine(&point->presetUsage);
+    }
+}
+
 // Decisions of the points in automatic mode outside units: their preset, else counted.
 void usageUnitResolveOutside(const std::vector<mvkNetFliessweg*>& supply, bool usePreset,
                              bool onlyOutsideUnits) {
-  for (mvkNetFliessweg* path : supply) {
+  for (size_t k = 0; k < supply.size(); ++k) {
+    usageUnitResolvePrefetch(supply, k);
+    mvkNetFliessweg* path = supply[k];
     Verbraucher* point = usageUnitPoint(path->endBauteil);
     if (!point || point->own.peakFlowMode != 2) continue;
     if (onlyOutsideUnits && point->getUsageUnitNumber() >= 0) continue;
@@ -269,16 +293,18 @@ void usageUnitSelect(mvkNetContainer& network, const UsageUnitPathOfEnd& pathOfE
 
 }  // namespace
 
-void applyUsageUnitSelection(mvkNetContainer& network) {
+void applyUsageUnitSelection(mvkNetContainer& network, const std::vector<mvkNetFliessweg*>* given) {
+  // The caller's list or the cursor's itself, no copy (fresh pages each run in a large network).
+  const mvkNetFliesswegIterator cursor(given ? nullptr : &network, 0);
+  const std::vector<mvkNetFliessweg*>& supply = given ? *given : cursor.getItems();
   C1988Config& config = getC1988Config();
   if (config.method != C1988Config::kDin1988_300 || !config.considerNe) {
     const int method = config.method;
     if (method == C1988Config::kDin1988_3 || method == C1988Config::kVewin ||
         method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw)
-      usageUnitResolveOutside(usageUnitSupplyPaths(network), true, false);
+      usageUnitResolveOutside(supply, true, false);
     return;
   }
-  const std::vector<mvkNetFliessweg*> supply = usageUnitSupplyPaths(network);
   // Only the units read the map.
   const UsageUnitPathOfEnd pathOfEnd =
       config.usageUnits.empty() ? UsageUnitPathOfEnd() : usageUnitPathsOfEnds(supply);

@@ -11,8 +11,9 @@ class mvkNetContainer;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 
-// Sets the automatic decision of every draw-off point in automatic mode.
-void applyUsageUnitSelection(mvkNetContainer& network);
+// Sets the automatic decision of every draw-off point in automatic mode (supply: the network's supply
+// flow paths when the caller has them at hand).
+void applyUsageUnitSelection(mvkNetContainer& network, const std::vector<mvkNetFliessweg*>* supply = nullptr);
 // Fills the calculated flows of the segments of the units and above them (paths: the flow paths the
 // collection used, across sub-nets when there are any).
 void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFliessweg*>& paths);
