@@ -61,6 +61,39 @@ void calcDriverResetSegment(mvkNetTeilstrecke& segment, int32_t& highestLevel) {
   highestLevel = std::max<int32_t>(highestLevel, segment.subNetLevel);
 }
 
+// For the reset walk (resets, level, pipe-material check), which reads of a segment its component
+// list, record, walk marks, size and level, and of its components the kind, size and pipe table: those
+// lines only. Asking for the whole segment and the components' records as well (SegmentPrefetch), four
+// lines a segment and one a component that the walk never reads, made it wait longer.
+class CalcDriverResetPrefetch {
+ public:
+  explicit CalcDriverResetPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      // The walk marks and sizeSetTo share the list's and the size's lines.
+      netPrefetchLine(&segment->bauteile);
+      netPrefetchLine(&segment->calcRecord);
+      netPrefetchLine(&segment->dimension);
+      netPrefetchLine(&segment->workFlag);
+      netPrefetchLine(&segment->subNetLevel);
+    }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        // The size shares the kind's line.
+        netPrefetchComponent(component);
+        netPrefetchLine(&component->pipeTable);
+      }
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
+
 // Adds a segment's length and water content to the totals, split by cold and other medium. A
 // sub-network fed by several riser outlets exists that many times (its link multiplicity).
 void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment, uint64_t keepSince) {
@@ -494,7 +527,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   {
     const std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
     collectorLevels.resize(segments.size());
-    const SegmentPrefetch prefetch(segments);
+    const CalcDriverResetPrefetch prefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
       mvkNetTeilstrecke& segment = *segments[i];

@@ -77,6 +77,20 @@ class SizingLengthPart : public NetTestBauteil {
   float extraLength = 0;
 };
 
+// A tee: like the product's fittings it has no length and answers so without reading its own fields (the
+// test component's length lies past the component's base, on a line no product component has, and each
+// segment's calculation asks every component for its length).
+class SizingTee : public NetTestBauteil {
+ public:
+  SizingTee() : NetTestBauteil(kTwTstueck) {}
+  float getPipeLength() const override { return 0; }
+  // Otherwise the plain test component's answers.
+  bool zirkLossesFromSegment() const override { return true; }
+  bool zirkHeatLossPlain() const override { return true; }
+  bool zirkLossesRepeat() const override { return true; }
+  bool designCheckStaysLocal() const override { return true; }
+};
+
 class SizingBuildingNet {
  public:
   // A new captured network of the risers and floors, made the module's.
@@ -159,7 +173,7 @@ class SizingBuildingNet {
     return keep(std::move(made));
   }
   mvkNetBauteil* tee() {
-    auto made = std::make_unique<NetTestBauteil>(kTwTstueck);
+    auto made = std::make_unique<SizingTee>();
     made->medium = kTwKalt;
     return keep(std::move(made));
   }
