@@ -9,9 +9,11 @@
 #include "ReportUtil.h"
 #include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
+#include "Verbraucher.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -261,6 +263,23 @@ bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
          last.clock == mvkNetTeilstrecke::calcClock() &&
          last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
 }
+
+// A draw-off point's design check reads its own values, its fixture's and its kind, lines past the
+// component's first ones (SegmentPrefetch asks for those): in the plain pass, which calculates every
+// segment, they are asked for with the records, once the components' lines are there.
+void netPrefetchDrawOffLines(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
+  if (i >= segments.size()) return;
+  for (const mvkNetBauteil* component : segments[i]->bauteile)
+    if (typeid(*component) == typeid(Verbraucher)) {
+      const auto* point = static_cast<const Verbraucher*>(component);
+      netPrefetchLine(&point->own.minFlowPressure);
+      netPrefetchLine(&point->own.dn);
+      netPrefetchLine(&point->fixture.dn);
+      netPrefetchLine(&point->fixture.minFlowPressure);
+      netPrefetchLine(&point->kind);
+      netPrefetchLine(&point->resolvedUsage);
+    }
+}
 }  // namespace
 
 uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
@@ -285,8 +304,10 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const SegmentPrefetch prefetch(segments, keepSince);
+    const bool plain = keepSince == UINT64_MAX;
     for (size_t i = 0; i < segments.size(); ++i) {
       prefetch.ahead(i);
+      if (plain) netPrefetchDrawOffLines(segments, i + NetPrefetchDistance::kRecords);
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
