@@ -77,13 +77,17 @@ class SizingLengthPart : public NetTestBauteil {
   float extraLength = 0;
 };
 
-// A tee: like the product's fittings it has no length and answers so without reading its own fields (the
-// test component's length lies past the component's base, on a line no product component has, and each
-// segment's calculation asks every component for its length).
+// A tee: like the product's fittings it has no length and takes no size steps of its own, and answers so
+// without reading its own fields (the test component's answers lie past the component's base, on a line
+// no product component has; each segment's calculation asks every component for its length, its reset
+// and size steps ask every component for its size).
 class SizingTee : public NetTestBauteil {
  public:
   SizingTee() : NetTestBauteil(kTwTstueck) {}
   float getPipeLength() const override { return 0; }
+  int16_t setStartDimension() override { return kTwOk; }
+  int16_t increaseDimension() override { return kTwOk; }
+  int16_t selectDimension() override { return kTwOk; }
   // Otherwise the plain test component's answers.
   bool zirkLossesFromSegment() const override { return true; }
   bool zirkHeatLossPlain() const override { return true; }
