@@ -251,7 +251,11 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t 
       // The whole list: the next stage reads its items.
       netPrefetchItems(segments);
       if (ends && path.startBauteil) netPrefetchComponent(path.startBauteil);
-      if (ends && path.endBauteil) netPrefetchComponent(path.endBauteil);
+      if (ends && path.endBauteil) {
+        netPrefetchComponent(path.endBauteil);
+        // The path's record asks how many connections its end has.
+        netPrefetchLine(&path.endBauteil->getConnections());
+      }
       break;
     case 2:
       for (size_t i = parents ? 0 : from; i < segments.size(); ++i) {
@@ -281,7 +285,9 @@ inline void netPrefetchPathsAhead(const std::vector<mvkNetFliessweg*>& paths, si
   for (int stage = 0; stage < 5; ++stage) {
     if (k + kDistance[stage] >= paths.size()) continue;
     const mvkNetFliessweg& path = *paths[k + kDistance[stage]];
-    netPrefetchPathStage(path, stage, netLastSegmentsFrom(path.teilstrecken, 2), false, false);
+    // Stage 0 asks for the path's lines: reading its segment list there would wait for them.
+    netPrefetchPathStage(path, stage, stage == 0 ? 0 : netLastSegmentsFrom(path.teilstrecken, 2), false,
+                         false);
   }
 }
 
@@ -334,6 +340,11 @@ class FliesswegPrefetch {
   static constexpr size_t kOwnSegments = 2;
 
   void fetch(int stage, const mvkNetFliessweg& path) const {
+    // Stage 0 asks for the path's lines: reading its segment list there would wait for them.
+    if (stage == 0) {
+      netPrefetchPathStage(path, stage);
+      return;
+    }
     const size_t count = path.teilstrecken.size();
     if (!sumsOnly_ || stage < 2) {
       netPrefetchPathStage(path, stage, sumsOnly_ ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
