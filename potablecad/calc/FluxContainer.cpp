@@ -57,10 +57,10 @@ void* FluxPartStore::take(std::size_t bytes) {
   bytes = (bytes + align - 1) & ~(align - 1);
   // What fits on a cache line does not straddle two: a part read is one line, not two (a large
   // network's passes wait on each).
+  // A piece that fits the block only without its skip goes to a new block: it would straddle two lines.
   const auto skipToLine = [this, bytes]() -> std::size_t {
     const std::size_t offset = reinterpret_cast<std::uintptr_t>(next_) % line;
-    const std::size_t skip = bytes <= line && offset + bytes > line ? line - offset : 0;
-    return skip + bytes <= left_ ? skip : 0;
+    return bytes <= line && offset + bytes > line ? line - offset : 0;
   };
   std::size_t skip = skipToLine();
   if (skip + bytes > left_) {
