@@ -264,22 +264,49 @@ bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
          last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
 }
 
-// A draw-off point's design check reads its own values, its fixture's and its kind, lines past the
-// component's first ones (SegmentPrefetch asks for those): in the plain pass, which calculates every
-// segment, they are asked for with the records, once the components' lines are there.
-void netPrefetchDrawOffLines(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
-  if (i >= segments.size()) return;
-  for (const mvkNetBauteil* component : segments[i]->bauteile)
-    if (typeid(*component) == typeid(Verbraucher)) {
-      const auto* point = static_cast<const Verbraucher*>(component);
-      netPrefetchLine(&point->own.minFlowPressure);
-      netPrefetchLine(&point->own.dn);
-      netPrefetchLine(&point->fixture.dn);
-      netPrefetchLine(&point->fixture.minFlowPressure);
-      netPrefetchLine(&point->kind);
-      netPrefetchLine(&point->resolvedUsage);
+// The plain pass calculates every segment: of a segment it reads its component list, calculation trace,
+// record, parent and path sums, size and location values (its first five lines; the whole segment, as
+// SegmentPrefetch asks, is three lines more), of its components what SegmentPrefetch asks for and, of a
+// draw-off point, its own values, its fixture's and its kind, lines past the component's first ones.
+class NetPlainPassPrefetch {
+ public:
+  explicit NetPlainPassPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
+
+  void ahead(size_t i) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      netPrefetchLine(&segment->bauteile);
+      netPrefetchLine(&segment->calcRecord);
+      netPrefetchLine(&segment->pathSums);
+      netPrefetchLine(&segment->dimension);
+      netPrefetchLine(&segment->additionalLoss);
     }
-}
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchComponent(component);
+        netPrefetchLine(&component->owningSegment);
+      }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchLine(component->calcRecord.get());
+        if (typeid(*component) == typeid(Verbraucher)) {
+          const auto* point = static_cast<const Verbraucher*>(component);
+          netPrefetchLine(&point->own.minFlowPressure);
+          netPrefetchLine(&point->own.dn);
+          netPrefetchLine(&point->fixture.dn);
+          netPrefetchLine(&point->fixture.minFlowPressure);
+          netPrefetchLine(&point->kind);
+          netPrefetchLine(&point->resolvedUsage);
+        }
+      }
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+};
 }  // namespace
 
 uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
@@ -303,11 +330,14 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   bool sumsHold = repeats ? netKeptPass.sumsHold : true;
   if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
-    const SegmentPrefetch prefetch(segments, keepSince);
     const bool plain = keepSince == UINT64_MAX;
+    const SegmentPrefetch prefetch(segments, keepSince);
+    const NetPlainPassPrefetch plainPrefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
-      prefetch.ahead(i);
-      if (plain) netPrefetchDrawOffLines(segments, i + NetPrefetchDistance::kRecords);
+      if (plain)
+        plainPrefetch.ahead(i);
+      else
+        prefetch.ahead(i);
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
