@@ -335,7 +335,16 @@ class FliesswegPrefetch {
 
   void fetch(int stage, const mvkNetFliessweg& path) const {
     const size_t count = path.teilstrecken.size();
-    if (!sumsOnly_ || stage < 2) {
+    if (sumsOnly_ && stage == 1) {
+      // The path's ends are read at their kinds, media and records (one line) and at the end's connection
+      // count (its second line), not at their first lines: only those, and the list's items.
+      netPrefetchPathStage(path, stage);
+      if (path.startBauteil) netPrefetchLine(&path.startBauteil->calcRecord);
+      if (const mvkNetBauteil* end = path.endBauteil) {
+        netPrefetchLine(&end->getConnections());
+        netPrefetchLine(&end->calcRecord);
+      }
+    } else if (!sumsOnly_ || stage < 2) {
       netPrefetchPathStage(path, stage, sumsOnly_ ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
                            true);
     } else if (stage == 2) {
