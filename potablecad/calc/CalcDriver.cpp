@@ -373,15 +373,16 @@ class CalcDriverVolumesPrefetch {
   static constexpr size_t kOwnSegments = 2;
 
   static void fetch(int stage, const mvkNetFliessweg& path) {
-    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-    const mvkNetBauteil* end = path.endBauteil;
-    const size_t from = netLastSegmentsFrom(segments, kOwnSegments);
+    // Stage 0 reads nothing of the path: its lines are asked for there.
     if (stage == 0) {
       netPrefetchLine(&path.teilstrecken);
       netPrefetchLine(&path.endBauteil);
       netPrefetchLine(&path.calcRecord);
       return;
     }
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    const mvkNetBauteil* end = path.endBauteil;
+    const size_t from = netLastSegmentsFrom(segments, kOwnSegments);
     if (stage == 1) {
       if (end) {
         netPrefetchLine(end);

@@ -281,7 +281,9 @@ inline void netPrefetchPathsAhead(const std::vector<mvkNetFliessweg*>& paths, si
   for (int stage = 0; stage < 5; ++stage) {
     if (k + kDistance[stage] >= paths.size()) continue;
     const mvkNetFliessweg& path = *paths[k + kDistance[stage]];
-    netPrefetchPathStage(path, stage, netLastSegmentsFrom(path.teilstrecken, 2), false, false);
+    // (Stage 0 reads nothing of the path: its lines are asked for there.)
+    netPrefetchPathStage(path, stage, stage == 0 ? 0 : netLastSegmentsFrom(path.teilstrecken, 2), false,
+                         false);
   }
 }
 
@@ -333,8 +335,8 @@ class FliesswegPrefetch {
                                              NetPrefetchDistance::kComponents, NetPrefetchDistance::kRecords};
   static constexpr size_t kOwnSegments = 2;
 
+  // Stage 0 reads nothing of the path: its lines are asked for there.
   void fetch(int stage, const mvkNetFliessweg& path) const {
-    const size_t count = path.teilstrecken.size();
     if (sumsOnly_ && stage == 1) {
       // The path's ends are read at their kinds, media and records (one line) and at the end's connection
       // count (its second line), not at their first lines: only those, and the list's items.
@@ -345,9 +347,11 @@ class FliesswegPrefetch {
         netPrefetchLine(&end->calcRecord);
       }
     } else if (!sumsOnly_ || stage < 2) {
-      netPrefetchPathStage(path, stage, sumsOnly_ ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
+      netPrefetchPathStage(path, stage,
+                           sumsOnly_ || stage == 0 ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
                            true);
     } else if (stage == 2) {
+      const size_t count = path.teilstrecken.size();
       // A path known to be its last segment's chain is not walked.
       netPrefetchPathStage(path, stage, count, true, !path.chainKnown());
       if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);
