@@ -713,13 +713,14 @@ void FlowPathEndsPrefetch::ahead() {
         break;
       case 1:
         if (const mvkNetBauteil* end = path.endBauteil) {
-          netPrefetchLine(end);
+          if ((lines_ & kEndKindOnly) == 0) netPrefetchLine(end);
           netPrefetchLine(&end->typeCode);
         }
         if ((lines_ & kFirstSegment) != 0) netPrefetchLine(path.teilstrecken.data());
         break;
       default:
-        if (const mvkNetBauteil* end = path.endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
+        if (const mvkNetBauteil* end = path.endBauteil;
+            (lines_ & kEndKindOnly) == 0 && end && typeid(*end) == typeid(Verbraucher)) {
           netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
           if ((lines_ & kDrawOffPipes) != 0)
             netPrefetchLine(&static_cast<const Verbraucher*>(end)->warmPipes);
