@@ -392,8 +392,7 @@ class CalcDriverVolumesPrefetch {
         netPrefetchBytes(segments.data() + from, (segments.size() - from) * sizeof(void*));
       return;
     }
-    // The type's address only: a draw-off point's kind (a type met under another address is only not
-    // fetched).
+    // A draw-off point's kind (its end's first line was asked for the stage before).
     if (stage == 2 && end && typeid(*end) == typeid(Verbraucher))
       netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
     for (size_t i = from; i < segments.size(); ++i) {
