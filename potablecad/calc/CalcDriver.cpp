@@ -7,6 +7,7 @@
 #include "EjectionTestSettings.h"
 #include "Fliessweg.h"
 #include "FlushingVolume.h"
+#include "FluxContainer.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
 #include "ModuleProgress.h"
@@ -355,6 +356,64 @@ void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inl
   }
 }
 
+// The flow-path checks' fetch-ahead: the lines the water volumes and the flushing volumes read of a path,
+// its end and its own last segments (the volumes stop at the first branch, where the paths before turned
+// off), stage by stage. The whole last segments, every segment's parent and the ends' records, which the
+// checks do not read, took the memory's time from the lines waited on.
+class CalcDriverVolumesPrefetch {
+ public:
+  using Node = mvkNetContainer::FliesswegList::Node;
+  explicit CalcDriverVolumesPrefetch(const Node* first) { netPathStagesStart(stages_, first, kDistance); }
+
+  void ahead() { netPathStagesAhead(stages_, fetch); }
+
+ private:
+  static constexpr int kStages = 4;
+  static constexpr int kDistance[kStages] = {16, 12, 8, 4};
+  static constexpr size_t kOwnSegments = 2;
+
+  static void fetch(int stage, const mvkNetFliessweg& path) {
+    // Stage 0 reads nothing of the path: its lines are asked for there.
+    if (stage == 0) {
+      netPrefetchLine(&path.teilstrecken);
+      netPrefetchLine(&path.endBauteil);
+      netPrefetchLine(&path.calcRecord);
+      return;
+    }
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    const mvkNetBauteil* end = path.endBauteil;
+    const size_t from = netLastSegmentsFrom(segments, kOwnSegments);
+    if (stage == 1) {
+      if (end) {
+        netPrefetchLine(end);
+        netPrefetchLine(&end->typeCode);
+      }
+      if (!segments.empty())
+        netPrefetchBytes(segments.data() + from, (segments.size() - from) * sizeof(void*));
+      return;
+    }
+    // A draw-off point's kind (its end's first line was asked for the stage before).
+    if (stage == 2 && end && typeid(*end) == typeid(Verbraucher))
+      netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
+    for (size_t i = from; i < segments.size(); ++i) {
+      const mvkNetTeilstrecke* segment = segments[i];
+      if (stage == 2) {
+        netPrefetchLine(&segment->calcStamp);
+        netPrefetchLine(&segment->bauteile);
+        netPrefetchLine(&segment->calcRecord.mediumFlags);
+        netPrefetchLine(&segment->dimension);
+        netPrefetchLine(&segment->branchMarker);
+        netPrefetchLine(&segment->flowParts);
+      } else {
+        if (!segment->bauteile.empty()) netPrefetchLine(segment->bauteile.data());
+        if (const FluxContainer* parts = segment->flowParts.get()) netPrefetchLine(parts);
+      }
+    }
+  }
+
+  const Node* stages_[kStages] = {};
+};
+
 // The checks after the circulation calculation that walk the supply flow paths, in one walk: the water
 // volumes, and in the final run the ejection times and the flushing volumes. What one writes the others do
 // not read: a water-volume check only files hints; an ejection simulation writes its path's result and its
@@ -375,12 +434,20 @@ void calcDriverCheckFlowPaths(mvkNetContainer& network, uint64_t keepSince, bool
   if (finalRun && isEjectionCheckEnabled() && ejectionCheckApplies(&network)) ejection.emplace(network);
   if (!volumes && !ejection && !finalRun) return;
   const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
-  FliesswegPrefetch paths(supply.head);
-  // The ejection check reads a draw-off point's lines that the water-volume check does not.
+  // The ejection check reads a draw-off point's lines that the water-volume check does not, and its
+  // simulation the path's segments and components.
+  std::optional<FliesswegPrefetch> paths;
+  std::optional<CalcDriverVolumesPrefetch> volumePaths;
   std::optional<FlowPathEndsPrefetch> ends;
-  if (ejection) ends.emplace(supply.head, FlowPathEndsPrefetch::kDrawOffPipes);
+  if (ejection) {
+    paths.emplace(supply.head);
+    ends.emplace(supply.head, FlowPathEndsPrefetch::kDrawOffPipes);
+  } else {
+    volumePaths.emplace(supply.head);
+  }
   for (const auto* node = supply.head; node; node = node->next) {
-    paths.ahead();
+    if (paths) paths->ahead();
+    if (volumePaths) volumePaths->ahead();
     if (ends) ends->ahead();
     mvkNetFliessweg* path = node->path.get();
     // The water-volume pass stopped at the first empty node.
@@ -645,13 +712,14 @@ void FlowPathEndsPrefetch::ahead() {
         break;
       case 1:
         if (const mvkNetBauteil* end = path.endBauteil) {
-          netPrefetchLine(end);
+          if ((lines_ & kEndKindOnly) == 0) netPrefetchLine(end);
           netPrefetchLine(&end->typeCode);
         }
         if ((lines_ & kFirstSegment) != 0) netPrefetchLine(path.teilstrecken.data());
         break;
       default:
-        if (const mvkNetBauteil* end = path.endBauteil; end && typeid(*end) == typeid(Verbraucher)) {
+        if (const mvkNetBauteil* end = path.endBauteil;
+            (lines_ & kEndKindOnly) == 0 && end && typeid(*end) == typeid(Verbraucher)) {
           netPrefetchLine(&static_cast<const Verbraucher*>(end)->kind);
           if ((lines_ & kDrawOffPipes) != 0)
             netPrefetchLine(&static_cast<const Verbraucher*>(end)->warmPipes);

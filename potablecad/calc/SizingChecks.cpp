@@ -480,8 +480,10 @@ void checkSupplyAndStaticPressure(mvkNetContainer& network, bool searchReducers)
   mvkReportUtil& list = *network.currentAnlage->getReportList();
   SizingChecksSupplyPressure supplyCheck(list, network.summen);
   SizingChecksStaticPressure staticCheck(searchReducers);
-  // The supply check files its errors as it goes; the static check's hints followed them.
-  FlowPathEndsPrefetch prefetch(supply.head->next, FlowPathEndsPrefetch::kFirstSegment);
+  // The supply check files its errors as it goes; the static check's hints followed them. Of the end the
+  // checks read only whether it is open (its kind).
+  FlowPathEndsPrefetch prefetch(supply.head->next,
+                                FlowPathEndsPrefetch::kFirstSegment | FlowPathEndsPrefetch::kEndKindOnly);
   for (const auto* node = supply.head->next; node && node->path; node = node->next) {
     prefetch.ahead();
     supplyCheck.check(*node->path);

@@ -57,11 +57,12 @@ void addHydrantStart(const mvkNetFliessweg& path, std::vector<mvkNetBauteil*>& s
 void checkHydrantGroups(mvkNetContainer& network, const std::vector<mvkNetBauteil*>& starts);
 // For a walk over flow paths that reads each path's record and its end (kind, a draw-off point's kind):
 // those lines a few paths ahead, stage by stage, and as asked the path's first segment's level line and a
-// draw-off point's pipe counts. Hints only.
+// draw-off point's pipe counts; with kEndKindOnly of the end only its kind's line (no type test, no
+// draw-off point's kind). Hints only.
 class FlowPathEndsPrefetch {
  public:
   using Node = mvkNetContainer::FliesswegList::Node;
-  enum Lines : unsigned { kEnds = 0, kFirstSegment = 1, kDrawOffPipes = 2 };
+  enum Lines : unsigned { kEnds = 0, kFirstSegment = 1, kDrawOffPipes = 2, kEndKindOnly = 4 };
   FlowPathEndsPrefetch(const Node* first, unsigned lines);
   // Before the walk works on the next node.
   void ahead();

@@ -339,17 +339,23 @@ class FliesswegPrefetch {
                                              NetPrefetchDistance::kComponents, NetPrefetchDistance::kRecords};
   static constexpr size_t kOwnSegments = 2;
 
+  // Stage 0 reads nothing of the path: its lines are asked for there.
   void fetch(int stage, const mvkNetFliessweg& path) const {
-    // Stage 0 asks for the path's lines: reading its segment list there would wait for them.
-    if (stage == 0) {
+    if (sumsOnly_ && stage == 1) {
+      // The path's ends are read at their kinds, media and records (one line) and at the end's connection
+      // count (its second line), not at their first lines: only those, and the list's items.
       netPrefetchPathStage(path, stage);
-      return;
-    }
-    const size_t count = path.teilstrecken.size();
-    if (!sumsOnly_ || stage < 2) {
-      netPrefetchPathStage(path, stage, sumsOnly_ ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
+      if (path.startBauteil) netPrefetchLine(&path.startBauteil->calcRecord);
+      if (const mvkNetBauteil* end = path.endBauteil) {
+        netPrefetchLine(&end->getConnections());
+        netPrefetchLine(&end->calcRecord);
+      }
+    } else if (!sumsOnly_ || stage < 2) {
+      netPrefetchPathStage(path, stage,
+                           sumsOnly_ || stage == 0 ? 0 : netLastSegmentsFrom(path.teilstrecken, kOwnSegments),
                            true);
     } else if (stage == 2) {
+      const size_t count = path.teilstrecken.size();
       // A path known to be its last segment's chain is not walked.
       netPrefetchPathStage(path, stage, count, true, !path.chainKnown());
       if (count) netPrefetchLine(&path.teilstrecken.back()->pathSums);

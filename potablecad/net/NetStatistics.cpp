@@ -214,14 +214,20 @@ class StatisticsSizesPrefetch {
     prefetch_.ahead(i);
     parts_.ahead(i);
     kinds_.ahead(i);
-    if (i + NetPrefetchDistance::kRecords >= segments_.size()) return;
-    if (const mvkNetTeilstrecke* segment = segments_[i + NetPrefetchDistance::kRecords])
-      for (const mvkNetBauteil* component : segment->bauteile)
-        if (component && typeid(*component) == typeid(Rohr))
-          netPrefetchLine(&static_cast<const Rohr*>(component)->pipeTable);
+    // The zeta sources ask a segment's first pipe (found by the kinds) for its table, a virtual call: the
+    // pipe's first line, then with its type there the table's line. A type test of every component read
+    // their first lines, which nothing had asked for, one after the other.
+    if (i + NetPrefetchDistance::kRecords < segments_.size())
+      if (const mvkNetTeilstrecke* segment = segments_[i + NetPrefetchDistance::kRecords])
+        if (const mvkNetBauteil* pipe = segment->firstPipe()) netPrefetchLine(pipe);
+    if (i + kTableDistance < segments_.size())
+      if (const mvkNetTeilstrecke* segment = segments_[i + kTableDistance])
+        if (const mvkNetBauteil* pipe = segment->firstPipe(); pipe && typeid(*pipe) == typeid(Rohr))
+          netPrefetchLine(&static_cast<const Rohr*>(pipe)->pipeTable);
   }
 
  private:
+  static constexpr size_t kTableDistance = 2;
   // The limits read the segments' flow parts, components and their records; within the run's scope
   // the velocity pass left them on the segments: the components' kinds and the segments' own lines only.
   bool kept_;
