@@ -215,6 +215,31 @@ void pipeSizingRenewMemo(SizeGradientMemo& memo, uint64_t keepSince) {
   memo.keepSince = keepSince;
 }
 
+class PipeSizingChoice;
+
+// The fetch-ahead of one round of the pressure sizing: the paths whose turn comes next, each a stage
+// further (pipeSizingFetchPathStage), and the choice's own values of them. Issued a piece at a time
+// between the trials of the round's search, where the trials work on lines at hand: in one burst before
+// the search the hints waited on the memory's queue, beside the first trial's own misses.
+class PipeSizingRoundFetch {
+ public:
+  explicit PipeSizingRoundFetch(const PipeSizingChoice& choice) : choice_(choice) {}
+  // A new round: its paths as the choice's order stands, the one a round further only by the entries
+  // that lead to it.
+  void start();
+  // The next piece, if one is left.
+  void step();
+  // The pieces left.
+  void finish() {
+    while (next_ < kPipeSizingFetchStages) step();
+  }
+
+ private:
+  const PipeSizingChoice& choice_;
+  size_t soon_[kPipeSizingFetchStages + 1] = {};
+  int next_ = kPipeSizingFetchStages;  // the next piece: the last stage (the next path) first
+};
+
 // The trials of one flow path's search for its gradient. Between trials only the path's unsized segments
 // change size; a sized segment beyond the reach of their components reads nothing that changed, so after
 // the first trial (which brings every segment of the path up to date) it keeps its values.
@@ -222,9 +247,12 @@ class PipeSizingTrials {
  public:
   // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
   // calculations and size settings followed by their segment's calculation wrote since.
-  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch)
+  // The round's fetch-ahead (optional) takes a piece after each trial.
+  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch,
+                   PipeSizingRoundFetch* fetch = nullptr)
       : path_(path),
         keepSince_(keepSince),
+        fetch_(fetch),
         unsized_(scratch.unsized),
         unsizedNow_(scratch.unsizedNow),
         changing_(scratch.changing),
@@ -269,6 +297,7 @@ class PipeSizingTrials {
     }
     walkClock_ = mvkNetTeilstrecke::calcClock();
     walkLengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
+    if (fetch_) fetch_->step();
     return path_->calcRecord.getRemainingPressure();
   }
 
@@ -326,6 +355,7 @@ class PipeSizingTrials {
 
   mvkNetFliessweg* path_;
   uint64_t keepSince_;
+  PipeSizingRoundFetch* fetch_;
   uint64_t walkClock_ = 0;  // the clock after the last trial's walk
   uint64_t walkLengthEdits_ = 0;
   bool first_ = true;
@@ -375,8 +405,8 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
 // Finds the gradient at which the flow path just keeps its minimum flow pressure; whether its record
 // is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
 bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
-                      PipeSizingScratch& scratch) {
-  PipeSizingTrials trials(path, keepSince, scratch);
+                      PipeSizingScratch& scratch, PipeSizingRoundFetch& fetch) {
+  PipeSizingTrials trials(path, keepSince, scratch, &fetch);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -909,6 +939,23 @@ class PipeSizingChoice {
   uint64_t lengthEdits_ = 0;
 };
 
+void PipeSizingRoundFetch::start() {
+  choice_.upcoming(soon_);
+  choice_.fetchIndex(soon_[kPipeSizingFetchStages]);
+  next_ = 0;
+}
+
+// Piece k: stage kPipeSizingFetchStages - 1 - k of the path k places on (stage 0 for the farthest).
+void PipeSizingRoundFetch::step() {
+  if (next_ >= kPipeSizingFetchStages) return;
+  const int k = next_++;
+  const int stage = kPipeSizingFetchStages - 1 - k;
+  if (const mvkNetFliessweg* ahead = choice_.pathAt(soon_[k])) pipeSizingFetchPathStage(*ahead, stage);
+  // The choice's own values: the numbers two rounds ahead, their entries one.
+  if (k == 0) choice_.fetchAhead(soon_[0], 1);
+  if (k == 2) choice_.fetchAhead(soon_[2], 0);
+}
+
 }  // namespace
 
 bool segmentExceedsVelocity(double velocity, double maxVelocity) {
@@ -1092,6 +1139,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   calculateAll(since);
   PipeSizingChoice choice(*this, *currentAnlage, plainChoice, since);
   PipeSizingScratch scratch;
+  PipeSizingRoundFetch fetch(choice);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
     calcWaitProgress(waitText, static_cast<int>(std::min(k, count) * 100 / count));
@@ -1100,22 +1148,14 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     if (!path) break;
     if (chosen) chosen->push_back(path);
     // The paths whose turn comes next are fetched a stage further each round (the path after next
-    // stage 0, the next the last stage), so that their searches find them at hand; the one a round
-    // further only by the entries that lead to it.
-    size_t soon[kPipeSizingFetchStages + 1];
-    choice.upcoming(soon);
-    choice.fetchIndex(soon[kPipeSizingFetchStages]);
-    for (int stage = 0; stage < kPipeSizingFetchStages; ++stage)
-      if (const mvkNetFliessweg* ahead = choice.pathAt(soon[kPipeSizingFetchStages - 1 - stage]))
-        pipeSizingFetchPathStage(*ahead, stage);
-    // And the choice's own values of them: the numbers two rounds ahead, their entries one.
-    choice.fetchAhead(soon[2], 0);
-    choice.fetchAhead(soon[0], 1);
+    // stage 0, the next the last stage), so that their searches find them at hand.
+    fetch.start();
     if (pipeSizingSearches(path)) {
       choice.before(path);
-      if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
+      if (!pipeSizingSearch(path, gradient, since, scratch, fetch)) path->calculateSince(since);
       choice.after(path);
     }
+    fetch.finish();
     pipeSizingMarkSized(path, true);
   }
   for (size_t i = 0; i < paths.size(); ++i) {
