@@ -40,6 +40,10 @@ constexpr size_t kPipeSizingChildrenFetch[] = {NetPrefetchDistance::kRecords, 2}
 // How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
 // segment list's items and end component, its segments' lines.
 constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
+// How many paths ahead the walks over all paths in array order (the choice's first round, the pass after
+// the choice) fetch a path's record and marks, and how many segments ahead the choice's end clears a
+// segment's marks.
+constexpr size_t kPipeSizingPathsFetch = 16;
 // The values the choice keeps of a segment of two components (two of its own, three a component).
 constexpr size_t kPipeSizingSeenPerSegment = 8;
 
@@ -475,6 +479,16 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
   return 0;
 }
 
+// The lines of a flow path that the walks over all paths in array order read when they find its record
+// as its last calculation left it: the record (its sized mark on the second line), the length and the
+// marks of the kept sums.
+void pipeSizingFetchPathRecord(const mvkNetFliessweg* path) {
+  netPrefetchLine(&path->calcRecord);
+  netPrefetchLine(&path->calcRecord.sized);
+  netPrefetchLine(&path->length);
+  netPrefetchLine(&path->sumsPass);
+}
+
 // The kept gradients of the choice, ordered by value, then array position. The first round ranks every
 // path at once: those go into a list sorted once and taken from the front; the few ranked again later go
 // into a set. A path taken out of the list is only marked so.
@@ -624,7 +638,10 @@ class PipeSizingChoice {
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
-    for (mvkNetTeilstrecke* segment : numbered_) {
+    for (size_t i = 0; i < numbered_.size(); ++i) {
+      if (i + kPipeSizingPathsFetch < numbered_.size())
+        netPrefetchLine(&numbered_[i + kPipeSizingPathsFetch]->sized);
+      mvkNetTeilstrecke* segment = numbered_[i];
       segment->sized = false;
       segment->workIndex = -1;
     }
@@ -831,7 +848,10 @@ class PipeSizingChoice {
     workedOut.clear();
     // Into an empty order (the first round: every path) the gradients go at once, sorted.
     const bool fill = !order_.first();
-    for (size_t i : due_) {
+    for (size_t j = 0; j < due_.size(); ++j) {
+      if (j + kPipeSizingPathsFetch < due_.size() && due_[j + kPipeSizingPathsFetch] < paths.size())
+        pipeSizingFetchPathRecord(paths[due_[j + kPipeSizingPathsFetch]]);
+      const size_t i = due_[j];
       Entry& entry = entries_[i];
       entry.due = false;
       if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
@@ -1159,6 +1179,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     pipeSizingMarkSized(path, true);
   }
   for (size_t i = 0; i < paths.size(); ++i) {
+    if (i + kPipeSizingPathsFetch < paths.size()) pipeSizingFetchPathRecord(paths[i + kPipeSizingPathsFetch]);
     mvkNetFliessweg* path = paths[i];
     if (choice.searched(i) || pipeSizingSearches(path)) {
       if (!choice.walkCurrent(i)) path->calculateSince(since);
