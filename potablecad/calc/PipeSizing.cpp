@@ -96,10 +96,11 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 // One stage of fetching a flow path whose search comes soon (stage 0 first; each stage follows what the
 // one before fetched): the path's lines the walks read, its segment list, every segment's walk lines
 // (trace, record, links), then only for the segments still unsized (their marks have arrived by then)
-// the rest of what their sizing calculates and its components, and last those components' records and
-// the neighbour lines the reach walk reads. The paths sized before took the other segments: of those the
-// search reads only the walk lines and the size of the one its first unsized segment is limited by.
-// Fetching the last few segments whole, sized or not, took the memory's time from the lines waited on.
+// the rest of what their sizing calculates and its components, and last those components' records, the
+// neighbour lines the reach walk reads and a draw-off point's values. The paths sized before took the other
+// segments: of those the search reads only the walk lines and the size of the one its first unsized segment
+// is limited by. Fetching the last few segments whole, sized or not, took the memory's time from the lines
+// waited on.
 void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   switch (stage) {
@@ -137,6 +138,10 @@ void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
           netPrefetchComponentRecords(component);
           netPrefetchBytes(component->neighbours.data(),
                            component->neighbours.size() * sizeof(mvkNetBauteil*));
+          // A draw-off point's design check reads its own and fixture values (one line): most paths
+          // end at one. The type's address only, as in the velocity pass.
+          if (typeid(*component) == typeid(Verbraucher))
+            netPrefetchLine(&static_cast<const Verbraucher*>(component)->own);
         }
       }
       break;
