@@ -40,6 +40,10 @@ constexpr size_t kPipeSizingChildrenFetch[] = {NetPrefetchDistance::kRecords, 2}
 // How many paths ahead the choice's numbering of the segments fetches a path's list and end, its
 // segment list's items and end component, its segments' lines.
 constexpr size_t kPipeSizingNumberingFetch[] = {12, 8, 4};
+// How many paths ahead the walks over all paths in array order (the choice's first round, the pass after
+// the choice) fetch a path's record and marks, and how many segments ahead the choice's end clears a
+// segment's marks.
+constexpr size_t kPipeSizingPathsFetch = 16;
 // The values the choice keeps of a segment of two components (two of its own, three a component).
 constexpr size_t kPipeSizingSeenPerSegment = 8;
 
@@ -92,10 +96,11 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 // One stage of fetching a flow path whose search comes soon (stage 0 first; each stage follows what the
 // one before fetched): the path's lines the walks read, its segment list, every segment's walk lines
 // (trace, record, links), then only for the segments still unsized (their marks have arrived by then)
-// the rest of what their sizing calculates and its components, and last those components' records and
-// the neighbour lines the reach walk reads. The paths sized before took the other segments: of those the
-// search reads only the walk lines and the size of the one its first unsized segment is limited by.
-// Fetching the last few segments whole, sized or not, took the memory's time from the lines waited on.
+// the rest of what their sizing calculates and its components, and last those components' records, the
+// neighbour lines the reach walk reads and a draw-off point's values. The paths sized before took the other
+// segments: of those the search reads only the walk lines and the size of the one its first unsized segment
+// is limited by. Fetching the last few segments whole, sized or not, took the memory's time from the lines
+// waited on.
 void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   switch (stage) {
@@ -133,6 +138,10 @@ void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
           netPrefetchComponentRecords(component);
           netPrefetchBytes(component->neighbours.data(),
                            component->neighbours.size() * sizeof(mvkNetBauteil*));
+          // A draw-off point's design check reads its own and fixture values (one line): most paths
+          // end at one. The type's address only, as in the velocity pass.
+          if (typeid(*component) == typeid(Verbraucher))
+            netPrefetchLine(&static_cast<const Verbraucher*>(component)->own);
         }
       }
       break;
@@ -215,6 +224,31 @@ void pipeSizingRenewMemo(SizeGradientMemo& memo, uint64_t keepSince) {
   memo.keepSince = keepSince;
 }
 
+class PipeSizingChoice;
+
+// The fetch-ahead of one round of the pressure sizing: the paths whose turn comes next, each a stage
+// further (pipeSizingFetchPathStage), and the choice's own values of them. Issued a piece at a time
+// between the trials of the round's search, where the trials work on lines at hand: in one burst before
+// the search the hints waited on the memory's queue, beside the first trial's own misses.
+class PipeSizingRoundFetch {
+ public:
+  explicit PipeSizingRoundFetch(const PipeSizingChoice& choice) : choice_(choice) {}
+  // A new round: its paths as the choice's order stands, the one a round further only by the entries
+  // that lead to it.
+  void start();
+  // The next piece, if one is left.
+  void step();
+  // The pieces left.
+  void finish() {
+    while (next_ < kPipeSizingFetchStages) step();
+  }
+
+ private:
+  const PipeSizingChoice& choice_;
+  size_t soon_[kPipeSizingFetchStages + 1] = {};
+  int next_ = kPipeSizingFetchStages;  // the next piece: the last stage (the next path) first
+};
+
 // The trials of one flow path's search for its gradient. Between trials only the path's unsized segments
 // change size; a sized segment beyond the reach of their components reads nothing that changed, so after
 // the first trial (which brings every segment of the path up to date) it keeps its values.
@@ -222,9 +256,12 @@ class PipeSizingTrials {
  public:
   // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
   // calculations and size settings followed by their segment's calculation wrote since.
-  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch)
+  // The round's fetch-ahead (optional) takes a piece after each trial.
+  PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch,
+                   PipeSizingRoundFetch* fetch = nullptr)
       : path_(path),
         keepSince_(keepSince),
+        fetch_(fetch),
         unsized_(scratch.unsized),
         unsizedNow_(scratch.unsizedNow),
         changing_(scratch.changing),
@@ -269,6 +306,7 @@ class PipeSizingTrials {
     }
     walkClock_ = mvkNetTeilstrecke::calcClock();
     walkLengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
+    if (fetch_) fetch_->step();
     return path_->calcRecord.getRemainingPressure();
   }
 
@@ -326,6 +364,7 @@ class PipeSizingTrials {
 
   mvkNetFliessweg* path_;
   uint64_t keepSince_;
+  PipeSizingRoundFetch* fetch_;
   uint64_t walkClock_ = 0;  // the clock after the last trial's walk
   uint64_t walkLengthEdits_ = 0;
   bool first_ = true;
@@ -375,8 +414,8 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
 // Finds the gradient at which the flow path just keeps its minimum flow pressure; whether its record
 // is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
 bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
-                      PipeSizingScratch& scratch) {
-  PipeSizingTrials trials(path, keepSince, scratch);
+                      PipeSizingScratch& scratch, PipeSizingRoundFetch& fetch) {
+  PipeSizingTrials trials(path, keepSince, scratch, &fetch);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -443,6 +482,16 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
             path->number),
         path->number, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
   return 0;
+}
+
+// The lines of a flow path that the walks over all paths in array order read when they find its record
+// as its last calculation left it: the record (its sized mark on the second line), the length and the
+// marks of the kept sums.
+void pipeSizingFetchPathRecord(const mvkNetFliessweg* path) {
+  netPrefetchLine(&path->calcRecord);
+  netPrefetchLine(&path->calcRecord.sized);
+  netPrefetchLine(&path->length);
+  netPrefetchLine(&path->sumsPass);
 }
 
 // The kept gradients of the choice, ordered by value, then array position. The first round ranks every
@@ -594,7 +643,10 @@ class PipeSizingChoice {
   }
   // The segments' marks are cleared here too (nothing else reads them), once a segment.
   ~PipeSizingChoice() {
-    for (mvkNetTeilstrecke* segment : numbered_) {
+    for (size_t i = 0; i < numbered_.size(); ++i) {
+      if (i + kPipeSizingPathsFetch < numbered_.size())
+        netPrefetchLine(&numbered_[i + kPipeSizingPathsFetch]->sized);
+      mvkNetTeilstrecke* segment = numbered_[i];
       segment->sized = false;
       segment->workIndex = -1;
     }
@@ -801,7 +853,10 @@ class PipeSizingChoice {
     workedOut.clear();
     // Into an empty order (the first round: every path) the gradients go at once, sorted.
     const bool fill = !order_.first();
-    for (size_t i : due_) {
+    for (size_t j = 0; j < due_.size(); ++j) {
+      if (j + kPipeSizingPathsFetch < due_.size() && due_[j + kPipeSizingPathsFetch] < paths.size())
+        pipeSizingFetchPathRecord(paths[due_[j + kPipeSizingPathsFetch]]);
+      const size_t i = due_[j];
       Entry& entry = entries_[i];
       entry.due = false;
       if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
@@ -908,6 +963,23 @@ class PipeSizingChoice {
   bool tracked_ = true;  // every write since the start was a search's calculation, compared after it
   uint64_t lengthEdits_ = 0;
 };
+
+void PipeSizingRoundFetch::start() {
+  choice_.upcoming(soon_);
+  choice_.fetchIndex(soon_[kPipeSizingFetchStages]);
+  next_ = 0;
+}
+
+// Piece k: stage kPipeSizingFetchStages - 1 - k of the path k places on (stage 0 for the farthest).
+void PipeSizingRoundFetch::step() {
+  if (next_ >= kPipeSizingFetchStages) return;
+  const int k = next_++;
+  const int stage = kPipeSizingFetchStages - 1 - k;
+  if (const mvkNetFliessweg* ahead = choice_.pathAt(soon_[k])) pipeSizingFetchPathStage(*ahead, stage);
+  // The choice's own values: the numbers two rounds ahead, their entries one.
+  if (k == 0) choice_.fetchAhead(soon_[0], 1);
+  if (k == 2) choice_.fetchAhead(soon_[2], 0);
+}
 
 }  // namespace
 
@@ -1092,6 +1164,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   calculateAll(since);
   PipeSizingChoice choice(*this, *currentAnlage, plainChoice, since);
   PipeSizingScratch scratch;
+  PipeSizingRoundFetch fetch(choice);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
     calcWaitProgress(waitText, static_cast<int>(std::min(k, count) * 100 / count));
@@ -1100,25 +1173,18 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     if (!path) break;
     if (chosen) chosen->push_back(path);
     // The paths whose turn comes next are fetched a stage further each round (the path after next
-    // stage 0, the next the last stage), so that their searches find them at hand; the one a round
-    // further only by the entries that lead to it.
-    size_t soon[kPipeSizingFetchStages + 1];
-    choice.upcoming(soon);
-    choice.fetchIndex(soon[kPipeSizingFetchStages]);
-    for (int stage = 0; stage < kPipeSizingFetchStages; ++stage)
-      if (const mvkNetFliessweg* ahead = choice.pathAt(soon[kPipeSizingFetchStages - 1 - stage]))
-        pipeSizingFetchPathStage(*ahead, stage);
-    // And the choice's own values of them: the numbers two rounds ahead, their entries one.
-    choice.fetchAhead(soon[2], 0);
-    choice.fetchAhead(soon[0], 1);
+    // stage 0, the next the last stage), so that their searches find them at hand.
+    fetch.start();
     if (pipeSizingSearches(path)) {
       choice.before(path);
-      if (!pipeSizingSearch(path, gradient, since, scratch)) path->calculateSince(since);
+      if (!pipeSizingSearch(path, gradient, since, scratch, fetch)) path->calculateSince(since);
       choice.after(path);
     }
+    fetch.finish();
     pipeSizingMarkSized(path, true);
   }
   for (size_t i = 0; i < paths.size(); ++i) {
+    if (i + kPipeSizingPathsFetch < paths.size()) pipeSizingFetchPathRecord(paths[i + kPipeSizingPathsFetch]);
     mvkNetFliessweg* path = paths[i];
     if (choice.searched(i) || pipeSizingSearches(path)) {
       if (!choice.walkCurrent(i)) path->calculateSince(since);
