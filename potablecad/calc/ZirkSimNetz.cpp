@@ -839,9 +839,10 @@ bool ZirkSimNetz::temperatures(bool withLosses, bool onCopy, bool reset) {
   const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
   for (mvkNetFliessweg* path : unfed_) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
   // On the records each segment, its components and their records are fetched ahead; with a hand-over
-  // that calculates the segment, its components' calculation records too.
+  // that calculates the segment, its components' calculation records too, and from half as far ahead.
   ZirkSimNetzPrefetch prefetch;
   prefetch.calcRecords = visited_ != nullptr;
+  prefetch.longVisits = visited_ != nullptr;
   // With a hand-over a visited segment's outlets are read from where its visit left them.
   auto outletOf = [this](size_t t, size_t k, const ZirkSimSatz& set) {
     if (hotApart_)

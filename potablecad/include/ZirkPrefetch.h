@@ -49,15 +49,22 @@ inline void zirkPrefetchPassFields(const mvkNetBauteil& component) {
 // its components 8 ahead, their records 4 ahead (the circulation records, and with `calcRecords` what
 // the segment calculation reads: the components' fields it reads, their calculation records, a pipe's
 // lengths). `at(k)` gives the pass's k-th segment of `count`, or null where the pass skips it.
+// With `longVisits` each stage asks half as far ahead: where a visit takes long (a segment's
+// temperatures and its whole calculation) that is still in time, and fewer lines asked for wait in the
+// first-level cache among the visits' own.
 struct ZirkSegmentStages {
   bool record = true, components = true, componentRecords = true;
   bool wholeSegment = true;
   bool calcRecords = false;
+  bool longVisits = false;
 
   template <typename At>
   void ahead(size_t i, size_t count, At&& at) const {
-    if (i + kSegment < count)
-      if (const mvkNetTeilstrecke* segment = at(i + kSegment)) {
+    const size_t shift = longVisits ? 1 : 0;
+    const size_t toSegment = kSegment >> shift, toList = kList >> shift, toComponents = kComponents >> shift,
+                 toRecords = kRecords >> shift;
+    if (i + toSegment < count)
+      if (const mvkNetTeilstrecke* segment = at(i + toSegment)) {
         if (wholeSegment) {
           netPrefetchObject(segment);
         } else {
@@ -66,13 +73,13 @@ struct ZirkSegmentStages {
           netPrefetchLine(&segment->workFlag);
         }
       }
-    if (i + kList < count)
-      if (const mvkNetTeilstrecke* segment = at(i + kList)) {
+    if (i + toList < count)
+      if (const mvkNetTeilstrecke* segment = at(i + toList)) {
         if (components) netPrefetchLine(segment->bauteile.data());
         if (record) zirkPrefetchRecord(segment->zirkRecord.get());
       }
-    if (components && i + kComponents < count)
-      if (const mvkNetTeilstrecke* segment = at(i + kComponents))
+    if (components && i + toComponents < count)
+      if (const mvkNetTeilstrecke* segment = at(i + toComponents))
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
             netPrefetchLine(component);
@@ -86,8 +93,8 @@ struct ZirkSegmentStages {
             zirkPrefetchPassFields(*component);
             netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
           }
-    if (componentRecords && i + kRecords < count)
-      if (const mvkNetTeilstrecke* segment = at(i + kRecords))
+    if (componentRecords && i + toRecords < count)
+      if (const mvkNetTeilstrecke* segment = at(i + toRecords))
         for (const mvkNetBauteil* component : segment->bauteile)
           if (component) {
             if (calcRecords) {
