@@ -780,9 +780,14 @@ void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, Sums& into) {
     into[static_cast<size_t>(ownLeaf_[i])] += flow;
     if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
   }
-  for (auto s = order_.rbegin(); s != order_.rend(); ++s)
-    if (parent_[static_cast<size_t>(*s)] >= 0)
-      into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
+  // Children before parents in the places' order (each parent's children in the same order as
+  // order_ reversed takes them): the arrays read front to back or back to front.
+  auto up = [&](size_t s) {
+    if (const int parent = parent_[s]; parent >= 0) into[static_cast<size_t>(parent)] += into[s];
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t s = hotCount; s < segments_.size(); ++s) up(s);
+  for (size_t s = hotCount; s-- > 0;) up(s);
 }
 
 void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
@@ -1909,16 +1914,19 @@ void ZirkSimNetz::listPathPumps() {
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
-  // Parents before children: every entry is written before it is read.
+  // Parents before children (every entry written before it is read), in the places' order: the
+  // hot-water side counts up from the heater, the circulation side towards it.
   LargeVector<double>& sum = pathLosses_;
   sum.resize(segments_.size());
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
-  for (int s : order_) {
-    const auto u = static_cast<size_t>(s);
+  auto sumTo = [&](size_t u) {
     const int up = parent_[u];
     const double loss = copy && copy->copied[u] ? copy->total[u] : segments_[u]->zirkRecord->GetDpGesamt();
     sum[u] = (up < 0 ? 0 : sum[static_cast<size_t>(up)]) + loss;
-  }
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t u = 0; u < hotCount; ++u) sumTo(u);
+  for (size_t u = segments_.size(); u-- > hotCount;) sumTo(u);
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     out[i] -= sum[far] + (feedLeaf_[i] < 0 ? 0 : sum[static_cast<size_t>(feedLeaf_[i])]);
