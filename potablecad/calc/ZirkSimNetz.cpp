@@ -42,6 +42,8 @@ constexpr double kZirkSimNetzDelta = 1.0 / 36000;
 constexpr size_t kZirkSimNetzAhead = 16;
 // How many segments ahead a walk along a path asks for a segment's place in the index.
 constexpr size_t kZirkSimNetzWalkAhead = 4;
+// How many entries from a path list's end a walk is expected to read.
+constexpr size_t kZirkSimNetzWalkItems = 24;
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -385,10 +387,14 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart)
       if (const mvkNetFliessweg* feeding = next.getUpstream()) netPrefetchLine(&feeding->teilstrecken);
     }
     if (i + 2 < paths.size()) {
+      // A walk reads its list back from the end over a riser's segments or so: a few lines of it.
+      auto listEnd = [](const std::vector<mvkNetTeilstrecke*>& list) {
+        const size_t items = std::min(list.size(), kZirkSimNetzWalkItems);
+        netPrefetchBytes(list.data() + (list.size() - items), items * sizeof(mvkNetTeilstrecke*));
+      };
       const mvkNetFliessweg& next = *paths[i + 2];
-      if (!next.teilstrecken.empty()) netPrefetchLine(&next.teilstrecken.back());
-      if (const mvkNetFliessweg* feeding = next.getUpstream(); feeding && !feeding->teilstrecken.empty())
-        netPrefetchLine(&feeding->teilstrecken.back());
+      listEnd(next.teilstrecken);
+      if (const mvkNetFliessweg* feeding = next.getUpstream()) listEnd(feeding->teilstrecken);
     }
     if (i + 1 < paths.size()) {
       const mvkNetFliessweg& next = *paths[i + 1];
