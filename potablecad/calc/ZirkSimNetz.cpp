@@ -326,6 +326,9 @@ struct ZirkSimNetz::LossCopy {
     double transfer = 0, ambient = 0;  // a pipe's
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
+    // The values above computed on the copy; until then they are the record's own, which the part
+    // copied at the run's start does not read.
+    bool computed = false;
   };
   std::vector<Part, LargeBlockAllocator<Part>> part;  // a warm segment's components in flow order
   // Read for warm segments only (noted when the segment becomes warm): not cleared.
@@ -1401,19 +1404,26 @@ void ZirkSimNetz::noteJunction(size_t s) {
 // The segments whose components take their losses from the segment and lose heat the plain way need
 // nothing of the copying pass: what their losses and temperatures read does not change in the run.
 // They are copied here, warm, from their records as they stand (what a pass that stops before them
-// leaves), and the copying pass computes them on the copy already. With opening, the visit is the run's
+// leaves; their components' values stay in the components' records until computed), and the copying
+// pass computes them on the copy already. With opening, the visit is the run's
 // start too: each listed segment's temperatures set first, and every segment's opening pressure noted.
 void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   LossCopy& copy = *losses_;
   const size_t count = segments_.size();
   const bool phase = getZirkRechenzustand().simulationPhase == 0;
   const ZirkSimSatz& set = *copy.set;
-  const ZirkSimNetzPrefetch prefetch{true, true, true, true};
+  // The components' records are not read here (their values stay there until the copy computes them),
+  // but for a pipe's last outlet.
+  const ZirkSimNetzPrefetch prefetch{true, true, false, true};
   auto tree = [this](size_t s) { return segments_[s]; };
   bool any = false;
   const bool describe = !described_;
   for (size_t s = 0; s < count; ++s) {
     prefetch.ahead(s, count, tree);
+    if (s + ZirkSimNetzPrefetch::kRecords < count)
+      for (const mvkNetBauteil* component : segments_[s + ZirkSimNetzPrefetch::kRecords]->getBauteile())
+        if (component && component->zirkRecord && copy.pipeClass(*component))
+          netPrefetchLine(&((*component->zirkRecord).*(copy.werte)).tAus);
     if (describe) {
       if (s + kZirkSimNetzAhead < count)
         netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
@@ -1460,7 +1470,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     copy.partCount[s] = static_cast<int>(parts);
     for (size_t k = 0; k < parts; ++k) {
       mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
-      copyPart(*component);
+      copyPart(*component, false);
     }
     copy.warm[s] = 1;
   }
@@ -1648,7 +1658,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.partCount[s] = static_cast<int>(count);
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
-    copyPart(*component);
+    copyPart(*component, true);
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   int term = copy.input[s].first;
@@ -1658,17 +1668,20 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.warm[s] = 1;
 }
 
-// A warm segment's component as its record holds it, with a pipe's heat transfer and surroundings.
-void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
+// A warm segment's component with a pipe's heat transfer and surroundings; its values as its record
+// holds them when asked (else the record keeps them until the copy computes the part).
+void ZirkSimNetz::copyPart(mvkNetBauteil& component, bool withValues) {
   LossCopy& copy = *losses_;
-  const ZirkSimSatz& set = *copy.set;
-  const ZirkDaten& own = *component.zirkRecord;
-  const ZirkWerte& state = own.*(set.werte);
   LossCopy::Part part;
-  part.tIn = state.tEin;
-  part.tOut = state.tAus;
-  part.heat = state.waermestrom;
-  part.hIn = own.*(set.enthalpieEin);
+  if (withValues) {
+    const ZirkDaten& own = *component.zirkRecord;
+    const ZirkWerte& state = own.*(copy.set->werte);
+    part.tIn = state.tEin;
+    part.tOut = state.tAus;
+    part.heat = state.waermestrom;
+    part.hIn = own.*(copy.set->enthalpieEin);
+    part.computed = true;
+  }
   if (copy.pipeClass(component)) {
     const auto& pipe = static_cast<const Rohr&>(component);
     const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
@@ -1677,6 +1690,8 @@ void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
                                               insulated, pipe.additionalHeatTransfer, pipe.insulationLambda);
     part.ambient = pipe.getTemperatureK();
     part.pipe = true;
+    // The heat loss takes the heat capacity at the mean with the last outlet.
+    if (!withValues) part.tOut = ((*pipe.zirkRecord).*(copy.set->werte)).tAus;
   }
   copy.part.push_back(part);
 }
@@ -1701,6 +1716,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
   node.hIn = heatCapacity * massFlow * temperature;
   LossCopy::Part* part = copy.part.data() + copy.partFirst[s];
   for (LossCopy::Part* end = part + copy.partCount[s]; part != end; ++part) {
+    part->computed = true;
     part->tIn = temperature;
     part->hIn = capacity(temperature) * massFlow * temperature;
     if (part->pipe) {
@@ -1754,6 +1770,8 @@ void ZirkSimNetz::heatBack(size_t s) {
     ZirkDaten& own = *components[reversed ? count - 1 - k : k]->zirkRecord;
     ZirkWerte& state = own.*(set.werte);
     state.massenstrom = flow;
+    // Not computed yet: the record holds the part's values.
+    if (!part.computed) continue;
     state.tEin = part.tIn;
     state.tAus = part.tOut;
     state.waermestrom = part.heat;
