@@ -1420,6 +1420,13 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   const bool describe = !described_;
   for (size_t s = 0; s < count; ++s) {
     prefetch.ahead(s, count, tree);
+    // The copy reads each component's pipe length and the class's own members (a pipe's insulation).
+    if (s + ZirkSimNetzPrefetch::kComponents < count)
+      for (const mvkNetBauteil* component : segments_[s + ZirkSimNetzPrefetch::kComponents]->getBauteile())
+        if (component) {
+          netPrefetchLine(&component->storedLength);
+          netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
+        }
     if (s + ZirkSimNetzPrefetch::kRecords < count)
       for (const mvkNetBauteil* component : segments_[s + ZirkSimNetzPrefetch::kRecords]->getBauteile())
         if (component && component->zirkRecord && copy.pipeClass(*component))
