@@ -32,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <typeinfo>
 
 namespace {
@@ -589,6 +590,7 @@ void ZirkSimNetz::renumber() {
   int next = 0;
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) to[static_cast<size_t>(s)] = next++;
+  const int hot = next;
   for (auto at = order_.rbegin(); at != order_.rend(); ++at)
     if (own_[static_cast<size_t>(*at)]) to[static_cast<size_t>(*at)] = next++;
   auto label = [&to](int s) { return s < 0 ? s : to[static_cast<size_t>(s)]; };
@@ -611,10 +613,11 @@ void ZirkSimNetz::renumber() {
   for (int& s : allTree_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
   index_->forEachValue([&](int& tree) { tree = label(tree); });
-  for (int s : order_)
-    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
-    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+  // order_'s hot-water segments are now 0, 1, ... in turn, its circulation ones reversed the rest.
+  hotOrder_.resize(static_cast<size_t>(hot));
+  std::iota(hotOrder_.begin(), hotOrder_.end(), 0);
+  ownOrder_.resize(count - static_cast<size_t>(hot));
+  std::iota(ownOrder_.begin(), ownOrder_.end(), hot);
 }
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position, int unplaced) {
