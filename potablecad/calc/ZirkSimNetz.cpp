@@ -327,8 +327,8 @@ struct ZirkSimNetz::LossCopy {
     double transfer = 0, ambient = 0;  // a pipe's
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
-    // The values above computed on the copy; until then they are the record's own, which the part
-    // copied at the run's start does not read.
+    // The values above computed on the copy; until then they are the record's own, which a part copied
+    // at the run's start does not read (but a pipe's last outlet).
     bool computed = false;
   };
   std::vector<Part, LargeBlockAllocator<Part>> part;  // a warm segment's components in flow order
@@ -1408,8 +1408,8 @@ void ZirkSimNetz::noteJunction(size_t s) {
 // nothing of the copying pass: what their losses and temperatures read does not change in the run.
 // They are copied here, warm, from their records as they stand (what a pass that stops before them
 // leaves; their components' values stay in the components' records until computed), and the copying
-// pass computes them on the copy already. With opening, the visit is the run's
-// start too: each listed segment's temperatures set first, and every segment's opening pressure noted.
+// pass computes them on the copy already. With opening, the visit is the run's start too: each listed
+// segment's temperatures set first, and every segment's opening pressure noted.
 void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   LossCopy& copy = *losses_;
   const size_t count = segments_.size();
