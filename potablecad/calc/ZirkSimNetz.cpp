@@ -32,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <typeinfo>
 
 namespace {
@@ -42,6 +43,8 @@ constexpr double kZirkSimNetzDelta = 1.0 / 36000;
 constexpr size_t kZirkSimNetzAhead = 16;
 // How many segments ahead a walk along a path asks for a segment's place in the index.
 constexpr size_t kZirkSimNetzWalkAhead = 4;
+// How many entries from a path list's end a walk is expected to read.
+constexpr size_t kZirkSimNetzWalkItems = 24;
 
 // Rohr::calcZirkHeatLoss for one operating case of a pipe outside pipe-in-pipe sections, the same
 // operations in the same order; transfer is the pipe's length times its heat transfer per metre.
@@ -324,6 +327,9 @@ struct ZirkSimNetz::LossCopy {
     double transfer = 0, ambient = 0;  // a pipe's
     int calls = 0;                     // heat losses computed here since the component's record was written
     bool pipe = false;
+    // The values above computed on the copy; until then they are the record's own, which a part copied
+    // at the run's start does not read (but a pipe's last outlet).
+    bool computed = false;
   };
   std::vector<Part, LargeBlockAllocator<Part>> part;  // a warm segment's components in flow order
   // Read for warm segments only (noted when the segment becomes warm): not cleared.
@@ -385,10 +391,14 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system, bool describeAtStart)
       if (const mvkNetFliessweg* feeding = next.getUpstream()) netPrefetchLine(&feeding->teilstrecken);
     }
     if (i + 2 < paths.size()) {
+      // A walk reads its list back from the end over a riser's segments or so: a few lines of it.
+      auto listEnd = [](const std::vector<mvkNetTeilstrecke*>& list) {
+        const size_t items = std::min(list.size(), kZirkSimNetzWalkItems);
+        netPrefetchBytes(list.data() + (list.size() - items), items * sizeof(mvkNetTeilstrecke*));
+      };
       const mvkNetFliessweg& next = *paths[i + 2];
-      if (!next.teilstrecken.empty()) netPrefetchLine(&next.teilstrecken.back());
-      if (const mvkNetFliessweg* feeding = next.getUpstream(); feeding && !feeding->teilstrecken.empty())
-        netPrefetchLine(&feeding->teilstrecken.back());
+      listEnd(next.teilstrecken);
+      if (const mvkNetFliessweg* feeding = next.getUpstream()) listEnd(feeding->teilstrecken);
     }
     if (i + 1 < paths.size()) {
       const mvkNetFliessweg& next = *paths[i + 1];
@@ -580,6 +590,7 @@ void ZirkSimNetz::renumber() {
   int next = 0;
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) to[static_cast<size_t>(s)] = next++;
+  const int hot = next;
   for (auto at = order_.rbegin(); at != order_.rend(); ++at)
     if (own_[static_cast<size_t>(*at)]) to[static_cast<size_t>(*at)] = next++;
   auto label = [&to](int s) { return s < 0 ? s : to[static_cast<size_t>(s)]; };
@@ -602,10 +613,11 @@ void ZirkSimNetz::renumber() {
   for (int& s : allTree_) s = label(s);
   for (int& s : ownLeaf_) s = label(s);
   index_->forEachValue([&](int& tree) { tree = label(tree); });
-  for (int s : order_)
-    if (!own_[static_cast<size_t>(s)]) hotOrder_.push_back(s);
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at)
-    if (own_[static_cast<size_t>(*at)]) ownOrder_.push_back(*at);
+  // order_'s hot-water segments are now 0, 1, ... in turn, its circulation ones reversed the rest.
+  hotOrder_.resize(static_cast<size_t>(hot));
+  std::iota(hotOrder_.begin(), hotOrder_.end(), 0);
+  ownOrder_.resize(count - static_cast<size_t>(hot));
+  std::iota(ownOrder_.begin(), ownOrder_.end(), hot);
 }
 
 int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position, int unplaced) {
@@ -780,9 +792,14 @@ void ZirkSimNetz::sumTreeFlows(const ZirkSimSatz& set, Sums& into) {
     into[static_cast<size_t>(ownLeaf_[i])] += flow;
     if (feedLeaf_[i] >= 0) into[static_cast<size_t>(feedLeaf_[i])] += flow;
   }
-  for (auto s = order_.rbegin(); s != order_.rend(); ++s)
-    if (parent_[static_cast<size_t>(*s)] >= 0)
-      into[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += into[static_cast<size_t>(*s)];
+  // Children before parents in the places' order (each parent's children in the same order as
+  // order_ reversed takes them): the arrays read front to back or back to front.
+  auto up = [&](size_t s) {
+    if (const int parent = parent_[s]; parent >= 0) into[static_cast<size_t>(parent)] += into[s];
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t s = hotCount; s < segments_.size(); ++s) up(s);
+  for (size_t s = hotCount; s-- > 0;) up(s);
 }
 
 void ZirkSimNetz::clearEnthalpy(mvkNetTeilstrecke& segment, const std::vector<const ZirkSimSatz*>& sets) {
@@ -1391,19 +1408,33 @@ void ZirkSimNetz::noteJunction(size_t s) {
 // The segments whose components take their losses from the segment and lose heat the plain way need
 // nothing of the copying pass: what their losses and temperatures read does not change in the run.
 // They are copied here, warm, from their records as they stand (what a pass that stops before them
-// leaves), and the copying pass computes them on the copy already. With opening, the visit is the run's
-// start too: each listed segment's temperatures set first, and every segment's opening pressure noted.
+// leaves; their components' values stay in the components' records until computed), and the copying
+// pass computes them on the copy already. With opening, the visit is the run's start too: each listed
+// segment's temperatures set first, and every segment's opening pressure noted.
 void ZirkSimNetz::copyPlain(double temperature, double* opening) {
   LossCopy& copy = *losses_;
   const size_t count = segments_.size();
   const bool phase = getZirkRechenzustand().simulationPhase == 0;
   const ZirkSimSatz& set = *copy.set;
-  const ZirkSimNetzPrefetch prefetch{true, true, true, true};
+  // The components' records are not read here (their values stay there until the copy computes them),
+  // but for a pipe's last outlet.
+  const ZirkSimNetzPrefetch prefetch{true, true, false, true};
   auto tree = [this](size_t s) { return segments_[s]; };
   bool any = false;
   const bool describe = !described_;
   for (size_t s = 0; s < count; ++s) {
     prefetch.ahead(s, count, tree);
+    // The copy reads each component's pipe length and the class's own members (a pipe's insulation).
+    if (s + ZirkSimNetzPrefetch::kComponents < count)
+      for (const mvkNetBauteil* component : segments_[s + ZirkSimNetzPrefetch::kComponents]->getBauteile())
+        if (component) {
+          netPrefetchLine(&component->storedLength);
+          netPrefetchLine(reinterpret_cast<const char*>(component) + sizeof(mvkNetBauteil));
+        }
+    if (s + ZirkSimNetzPrefetch::kRecords < count)
+      for (const mvkNetBauteil* component : segments_[s + ZirkSimNetzPrefetch::kRecords]->getBauteile())
+        if (component && component->zirkRecord && copy.pipeClass(*component))
+          netPrefetchLine(&((*component->zirkRecord).*(copy.werte)).tAus);
     if (describe) {
       if (s + kZirkSimNetzAhead < count)
         netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->calcRecord.mediumFlags);
@@ -1450,7 +1481,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     copy.partCount[s] = static_cast<int>(parts);
     for (size_t k = 0; k < parts; ++k) {
       mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
-      copyPart(*component);
+      copyPart(*component, false);
     }
     copy.warm[s] = 1;
   }
@@ -1638,7 +1669,7 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.partCount[s] = static_cast<int>(count);
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
-    copyPart(*component);
+    copyPart(*component, true);
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   int term = copy.input[s].first;
@@ -1648,17 +1679,20 @@ void ZirkSimNetz::recordHeat(size_t s) {
   copy.warm[s] = 1;
 }
 
-// A warm segment's component as its record holds it, with a pipe's heat transfer and surroundings.
-void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
+// A warm segment's component with a pipe's heat transfer and surroundings; its values as its record
+// holds them when asked (else the record keeps them until the copy computes the part).
+void ZirkSimNetz::copyPart(mvkNetBauteil& component, bool withValues) {
   LossCopy& copy = *losses_;
-  const ZirkSimSatz& set = *copy.set;
-  const ZirkDaten& own = *component.zirkRecord;
-  const ZirkWerte& state = own.*(set.werte);
   LossCopy::Part part;
-  part.tIn = state.tEin;
-  part.tOut = state.tAus;
-  part.heat = state.waermestrom;
-  part.hIn = own.*(set.enthalpieEin);
+  if (withValues) {
+    const ZirkDaten& own = *component.zirkRecord;
+    const ZirkWerte& state = own.*(copy.set->werte);
+    part.tIn = state.tEin;
+    part.tOut = state.tAus;
+    part.heat = state.waermestrom;
+    part.hIn = own.*(copy.set->enthalpieEin);
+    part.computed = true;
+  }
   if (copy.pipeClass(component)) {
     const auto& pipe = static_cast<const Rohr&>(component);
     const double insulated = pipe.dimension.outerDiameter + 2 * pipe.insulationThickness;
@@ -1667,6 +1701,8 @@ void ZirkSimNetz::copyPart(mvkNetBauteil& component) {
                                               insulated, pipe.additionalHeatTransfer, pipe.insulationLambda);
     part.ambient = pipe.getTemperatureK();
     part.pipe = true;
+    // The heat loss takes the heat capacity at the mean with the last outlet.
+    if (!withValues) part.tOut = ((*pipe.zirkRecord).*(copy.set->werte)).tAus;
   }
   copy.part.push_back(part);
 }
@@ -1691,6 +1727,7 @@ void ZirkSimNetz::copiedHeat(size_t s) {
   node.hIn = heatCapacity * massFlow * temperature;
   LossCopy::Part* part = copy.part.data() + copy.partFirst[s];
   for (LossCopy::Part* end = part + copy.partCount[s]; part != end; ++part) {
+    part->computed = true;
     part->tIn = temperature;
     part->hIn = capacity(temperature) * massFlow * temperature;
     if (part->pipe) {
@@ -1744,6 +1781,8 @@ void ZirkSimNetz::heatBack(size_t s) {
     ZirkDaten& own = *components[reversed ? count - 1 - k : k]->zirkRecord;
     ZirkWerte& state = own.*(set.werte);
     state.massenstrom = flow;
+    // Not computed yet: the record holds the part's values.
+    if (!part.computed) continue;
     state.tEin = part.tIn;
     state.tAus = part.tOut;
     state.waermestrom = part.heat;
@@ -1910,16 +1949,19 @@ void ZirkSimNetz::listPathPumps() {
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
-  // Parents before children: every entry is written before it is read.
+  // Parents before children (every entry written before it is read), in the places' order: the
+  // hot-water side counts up from the heater, the circulation side towards it.
   LargeVector<double>& sum = pathLosses_;
   sum.resize(segments_.size());
   const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
-  for (int s : order_) {
-    const auto u = static_cast<size_t>(s);
+  auto sumTo = [&](size_t u) {
     const int up = parent_[u];
     const double loss = copy && copy->copied[u] ? copy->total[u] : segments_[u]->zirkRecord->GetDpGesamt();
     sum[u] = (up < 0 ? 0 : sum[static_cast<size_t>(up)]) + loss;
-  }
+  };
+  const size_t hotCount = hotOrder_.size();
+  for (size_t u = 0; u < hotCount; ++u) sumTo(u);
+  for (size_t u = segments_.size(); u-- > hotCount;) sumTo(u);
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto far = static_cast<size_t>(ownLeaf_[i]);
     out[i] -= sum[far] + (feedLeaf_[i] < 0 ? 0 : sum[static_cast<size_t>(feedLeaf_[i])]);

@@ -121,7 +121,7 @@ class ZirkSimNetz {
   void noteInPass();
   void copyInputs(size_t s, int first, bool notPipe);
   void copyPlain(double temperature, double* opening);
-  void copyPart(mvkNetBauteil& component);
+  void copyPart(mvkNetBauteil& component, bool withValues);
   void copiedHeat(size_t s);
   void writeBackHeat();
   void heatBack(size_t s);
