@@ -190,7 +190,11 @@ TEST_F(SchemeSlideTest, SymbolsDrawLikeNetpbm) {
     slide.SetForegroundColor(gfx::RGB(0, 0, 0));
     ASSERT_FALSE(slide.Points().empty());
     std::string copy = Write(std::string(name) + ".slb", testutil::ReadBytes(SchemeSymbolLibrary()));
-    std::optional<netpbm::Picture> theirs = netpbm::Read("sldtoppm", copy, std::string("-lib ") + name);
+    // sldtoppm 11.01 compares the asked name with a buffer it leaves partly uninitialised, so it misses a
+    // slide now and then (HEIZKOERPER about one run in four): ask it again.
+    std::optional<netpbm::Picture> theirs;
+    for (int attempt = 0; attempt < 12 && !theirs; ++attempt)
+      theirs = netpbm::Read("sldtoppm", copy, std::string("-lib ") + name);
     ASSERT_TRUE(theirs.has_value());
     const int w = slide.Width(), h = slide.Height();
     ASSERT_EQ(theirs->width, w + 1);
