@@ -309,6 +309,17 @@ class NetPlainPassPrefetch {
   const std::vector<mvkNetTeilstrecke*>& segments_;
 };
 
+// A keeping pass reads a kept segment at its first three lines (trace, record, parent and path sums),
+// and its fetch-ahead reads them already at its later stages (12 places on) to learn whether the
+// segment will be calculated: asked for only 4 places before that, they had often not arrived.
+void netPrefetchKeptSegment(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
+  if (i >= segments.size()) return;
+  const mvkNetTeilstrecke* segment = segments[i];
+  netPrefetchLine(&segment->calcStamp);
+  netPrefetchLine(&segment->calcRecord.mediumFlags);
+  netPrefetchLine(&segment->pathSums);
+}
+
 // A path that takes its sums from its last segment (the paths' loop with the segments' sums) reads of
 // its segment list only the last item once it is known to be that segment's chain: the list's other
 // lines (a path of ten segments spans two or three) are asked for only while the chain is checked.
@@ -375,10 +386,12 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     const SegmentPrefetch prefetch(segments, keepSince);
     const NetPlainPassPrefetch plainPrefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
-      if (plain)
+      if (plain) {
         plainPrefetch.ahead(i);
-      else
+      } else {
+        netPrefetchKeptSegment(segments, i + 2 * NetPrefetchDistance::kSegment);
         prefetch.ahead(i);
+      }
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
