@@ -13,6 +13,7 @@
 #include "ZirkAnlage.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -307,6 +308,57 @@ class NetPlainPassPrefetch {
 
   const std::vector<mvkNetTeilstrecke*>& segments_;
 };
+
+// A keeping pass reads a kept segment at its first three lines (trace, record, parent and path sums),
+// and its fetch-ahead reads them already at its later stages (12 places on) to learn whether the
+// segment will be calculated: asked for only 4 places before that, they had often not arrived.
+void netPrefetchKeptSegment(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
+  if (i >= segments.size()) return;
+  const mvkNetTeilstrecke* segment = segments[i];
+  netPrefetchLine(&segment->calcStamp);
+  netPrefetchLine(&segment->calcRecord.mediumFlags);
+  netPrefetchLine(&segment->pathSums);
+}
+
+// A path that takes its sums from its last segment (the paths' loop with the segments' sums) reads of
+// its segment list only the last item once it is known to be that segment's chain: the list's other
+// lines (a path of ten segments spans two or three) are asked for only while the chain is checked.
+// Otherwise as FliesswegPrefetch with sumsOnly: its lines, its ends' records, its last segment's sums.
+class NetPathSumsPrefetch {
+ public:
+  explicit NetPathSumsPrefetch(const NetPathNode* first) { netPathStagesStart(stages_, first, kDistance); }
+
+  void ahead() {
+    netPathStagesAhead(stages_, [](int stage, const mvkNetFliessweg& path) { fetch(stage, path); });
+  }
+
+ private:
+  static constexpr int kStages = 3;
+  static constexpr int kDistance[kStages] = {NetPrefetchDistance::kSegment, NetPrefetchDistance::kList,
+                                             NetPrefetchDistance::kComponents};
+
+  static void fetch(int stage, const mvkNetFliessweg& path) {
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    if (stage == 0) {
+      netPrefetchPathStage(path, stage);
+    } else if (stage == 1) {
+      if (!path.chainKnown())
+        netPrefetchItems(segments);
+      else if (!segments.empty())
+        netPrefetchLine(&segments.back());
+      if (path.startBauteil) netPrefetchLine(&path.startBauteil->calcRecord);
+      if (const mvkNetBauteil* end = path.endBauteil) {
+        netPrefetchLine(&end->getConnections());
+        netPrefetchLine(&end->calcRecord);
+      }
+    } else {
+      netPrefetchPathStage(path, stage, segments.size(), true, !path.chainKnown());
+      if (!segments.empty()) netPrefetchLine(&segments.back()->pathSums);
+    }
+  }
+
+  const NetPathNode* stages_[kStages] = {};
+};
 }  // namespace
 
 uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
@@ -334,10 +386,12 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     const SegmentPrefetch prefetch(segments, keepSince);
     const NetPlainPassPrefetch plainPrefetch(segments);
     for (size_t i = 0; i < segments.size(); ++i) {
-      if (plain)
+      if (plain) {
         plainPrefetch.ahead(i);
-      else
+      } else {
+        netPrefetchKeptSegment(segments, i + 2 * NetPrefetchDistance::kSegment);
         prefetch.ahead(i);
+      }
       mvkNetTeilstrecke& segment = *segments[i];
       const bool kept = segment.calculationRepeats(keepSince);
       if (!kept) segment.calculate();
@@ -354,9 +408,17 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     walked = std::move(netKeptPass.walked);
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
-    FliesswegPrefetch paths(supply.head->next, sumsHold);
+    std::optional<FliesswegPrefetch> paths;
+    std::optional<NetPathSumsPrefetch> sumPaths;
+    if (sumsHold)
+      sumPaths.emplace(supply.head->next);
+    else
+      paths.emplace(supply.head->next);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
-      paths.ahead();
+      if (sumPaths)
+        sumPaths->ahead();
+      else
+        paths->ahead();
       mvkNetFliessweg& path = *node->path;
       if (sumsHold && path.calculateFromPathSums(pass)) continue;
       // A mixed-water end recalculates its segment.
