@@ -58,7 +58,7 @@ void pipeSizingWait(const std::string* variant, int percent) {
 }
 
 // Before the velocity pass sizes segment i: what the limits of the segments a few places on read beyond
-// the calculation's lines (VelocityPassPrefetch asks for those): the flow-part container (hydrants, fixture
+// the calculation's lines (NetCalcPassPrefetch asks for those): the flow-part container (hydrants, fixture
 // counts), a draw-off point's size and a pipe's flexible mark. Their components were asked for before.
 void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size_t i) {
   if (i + kPipeSizingLimitsFetch[0] < segments.size())
@@ -147,40 +147,6 @@ void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
       break;
   }
 }
-
-// The velocity pass's fetch-ahead: of a segment the calculation's lines (0-4) and the level, flow parts
-// and children (line 5); the whole segment, as SegmentPrefetch asks, is two lines of circulation values
-// more. Of its components what SegmentPrefetch asks for (a draw-off point's own values come with
-// pipeSizingFetchLimits).
-class VelocityPassPrefetch {
- public:
-  explicit VelocityPassPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
-
-  void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
-      netPrefetchLine(&segment->bauteile);
-      netPrefetchLine(&segment->calcRecord);
-      netPrefetchLine(&segment->pathSums);
-      netPrefetchLine(&segment->dimension);
-      netPrefetchLine(&segment->additionalLoss);
-      netPrefetchLine(&segment->children);
-    }
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
-      netPrefetchLine(segment->bauteile.data());
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
-      for (const mvkNetBauteil* component : segment->bauteile) {
-        netPrefetchComponent(component);
-        netPrefetchLine(&component->owningSegment);
-      }
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
-      for (const mvkNetBauteil* component : segment->bauteile) netPrefetchLine(component->calcRecord.get());
-  }
-
- private:
-  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
-
-  const std::vector<mvkNetTeilstrecke*>& segments_;
-};
 
 // Raises the segment one size at a time while its velocity is above its limit or it is below its
 // minimum size; a segment whose size no longer grows stops at the largest.
@@ -1124,7 +1090,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
     if (grouped) {
       if (static_cast<size_t>(level) >= levels) continue;
       const std::vector<mvkNetTeilstrecke*>& segments = segmentsAt[static_cast<size_t>(level)];
-      const VelocityPassPrefetch prefetch(segments);
+      const NetCalcPassPrefetch prefetch(segments, true);
       VelocityPathSums sums(since);
       for (size_t i = 0; i < segments.size(); ++i) {
         prefetch.ahead(i);
@@ -1142,7 +1108,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
     }
     VelocityPathSums sums(since);
     if (collector) {
-      const VelocityPassPrefetch prefetch(collector->teilstrecken);
+      const NetCalcPassPrefetch prefetch(collector->teilstrecken, true);
       for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
         prefetch.ahead(i);
         pipeSizingFetchLimits(collector->teilstrecken, i);

@@ -137,6 +137,50 @@ class SegmentPrefetch {
   uint64_t keepSince_;
 };
 
+// For a pass that calculates every segment: of a segment the calculation's lines (its component list,
+// trace, record, parent and path sums, size and location values: the first five), with `children` also
+// the level, flow parts and children (line 5); the whole segment, as SegmentPrefetch asks, is more lines
+// that such a pass does not read. Of its components what netPrefetchComponent asks for and the segment
+// pointer, then their records; `extra` gets each component at the records' stage.
+class NetCalcPassPrefetch {
+ public:
+  NetCalcPassPrefetch(const std::vector<mvkNetTeilstrecke*>& segments, bool children)
+      : segments_(segments), children_(children) {}
+
+  void ahead(size_t i) const {
+    ahead(i, [](const mvkNetBauteil*) {});
+  }
+  template <class Extra>
+  void ahead(size_t i, Extra&& extra) const {
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
+      netPrefetchLine(&segment->bauteile);
+      netPrefetchLine(&segment->calcRecord);
+      netPrefetchLine(&segment->pathSums);
+      netPrefetchLine(&segment->dimension);
+      netPrefetchLine(&segment->additionalLoss);
+      if (children_) netPrefetchLine(&segment->children);
+    }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
+      netPrefetchLine(segment->bauteile.data());
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchComponent(component);
+        netPrefetchLine(&component->owningSegment);
+      }
+    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        netPrefetchLine(component->calcRecord.get());
+        extra(component);
+      }
+  }
+
+ private:
+  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
+
+  const std::vector<mvkNetTeilstrecke*>& segments_;
+  bool children_;
+};
+
 // For a pass that reads only a segment's record, calculation trace and size and its first component's
 // walk mark (the network totals): those lines, its component list and that component.
 class SegmentTotalsPrefetch {

@@ -265,49 +265,19 @@ bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
          last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
 }
 
-// The plain pass calculates every segment: of a segment it reads its component list, calculation trace,
-// record, parent and path sums, size and location values (its first five lines; the whole segment, as
-// SegmentPrefetch asks, is three lines more), of its components what SegmentPrefetch asks for and, of a
-// draw-off point, its own values, its fixture's and its kind, lines past the component's first ones.
-class NetPlainPassPrefetch {
- public:
-  explicit NetPlainPassPrefetch(const std::vector<mvkNetTeilstrecke*>& segments) : segments_(segments) {}
-
-  void ahead(size_t i) const {
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kSegment)) {
-      netPrefetchLine(&segment->bauteile);
-      netPrefetchLine(&segment->calcRecord);
-      netPrefetchLine(&segment->pathSums);
-      netPrefetchLine(&segment->dimension);
-      netPrefetchLine(&segment->additionalLoss);
-    }
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kList))
-      netPrefetchLine(segment->bauteile.data());
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kComponents))
-      for (const mvkNetBauteil* component : segment->bauteile) {
-        netPrefetchComponent(component);
-        netPrefetchLine(&component->owningSegment);
-      }
-    if (const mvkNetTeilstrecke* segment = at(i + NetPrefetchDistance::kRecords))
-      for (const mvkNetBauteil* component : segment->bauteile) {
-        netPrefetchLine(component->calcRecord.get());
-        if (typeid(*component) == typeid(Verbraucher)) {
-          const auto* point = static_cast<const Verbraucher*>(component);
-          netPrefetchLine(&point->own.minFlowPressure);
-          netPrefetchLine(&point->own.dn);
-          netPrefetchLine(&point->fixture.dn);
-          netPrefetchLine(&point->fixture.minFlowPressure);
-          netPrefetchLine(&point->kind);
-          netPrefetchLine(&point->resolvedUsage);
-        }
-      }
+// The plain pass calculates every segment (NetCalcPassPrefetch) and reads of a draw-off point its own
+// values, its fixture's and its kind, lines past the component's first ones.
+void netPrefetchPointLines(const mvkNetBauteil* component) {
+  if (typeid(*component) == typeid(Verbraucher)) {
+    const auto* point = static_cast<const Verbraucher*>(component);
+    netPrefetchLine(&point->own.minFlowPressure);
+    netPrefetchLine(&point->own.dn);
+    netPrefetchLine(&point->fixture.dn);
+    netPrefetchLine(&point->fixture.minFlowPressure);
+    netPrefetchLine(&point->kind);
+    netPrefetchLine(&point->resolvedUsage);
   }
-
- private:
-  const mvkNetTeilstrecke* at(size_t i) const { return i < segments_.size() ? segments_[i] : nullptr; }
-
-  const std::vector<mvkNetTeilstrecke*>& segments_;
-};
+}
 
 // A keeping pass reads a kept segment at its first three lines (trace, record, parent and path sums),
 // and its fetch-ahead reads them already at its later stages (12 places on) to learn whether the
@@ -384,10 +354,10 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const bool plain = keepSince == UINT64_MAX;
     const SegmentPrefetch prefetch(segments, keepSince);
-    const NetPlainPassPrefetch plainPrefetch(segments);
+    const NetCalcPassPrefetch plainPrefetch(segments, false);
     for (size_t i = 0; i < segments.size(); ++i) {
       if (plain) {
-        plainPrefetch.ahead(i);
+        plainPrefetch.ahead(i, netPrefetchPointLines);
       } else {
         netPrefetchKeptSegment(segments, i + 2 * NetPrefetchDistance::kSegment);
         prefetch.ahead(i);
