@@ -100,23 +100,31 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 // neighbour lines the reach walk reads and a draw-off point's values. The paths sized before took the other
 // segments: of those the search reads only the walk lines and the size of the one its first unsized segment
 // is limited by. Fetching the last few segments whole, sized or not, took the memory's time from the lines
-// waited on.
-void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
+// waited on. Of the first `known` segments, sized and held by the choice (PipeSizingKnownPrefix), the search
+// reads only the mark and the size of the last, which limits the first unsized one (a segment of them within
+// reach of the unsized ones is read as well, but in the networks seen none is).
+void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage, size_t known) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  const size_t from = known > 0 ? known - 1 : 0;
   switch (stage) {
     case 0:
     case 1:
       netPrefetchPathStage(path, stage);
       break;
     case 2:
-      for (const mvkNetTeilstrecke* segment : segments) {
+      for (size_t i = from; i < segments.size(); ++i) {
+        const mvkNetTeilstrecke* segment = segments[i];
+        if (i < known) {
+          netPrefetchLine(&segment->sized);
+          continue;
+        }
         netPrefetchLine(&segment->calcStamp);
         netPrefetchLine(&segment->calcRecord);
         netPrefetchLine(&segment->parent);
       }
       break;
     case 3:
-      for (size_t i = 0; i < segments.size(); ++i) {
+      for (size_t i = from; i < segments.size(); ++i) {
         const mvkNetTeilstrecke* segment = segments[i];
         if (segment->sized) {
           if (i + 1 < segments.size() && !segments[i + 1]->sized) netPrefetchLine(&segment->dimension);
@@ -132,7 +140,8 @@ void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage) {
       }
       break;
     default:
-      for (const mvkNetTeilstrecke* segment : segments) {
+      for (size_t i = known; i < segments.size(); ++i) {
+        const mvkNetTeilstrecke* segment = segments[i];
         if (segment->sized) continue;
         for (const mvkNetBauteil* component : segment->bauteile) {
           netPrefetchComponentRecords(component);
@@ -175,15 +184,17 @@ constexpr int kPipeSizingReach = 3;
 // with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
 // With memos (one per segment of the path), the gradients of sizes tried before are not calculated again,
 // and a segment whose calculation since the memos' clock repeats (see SizeGradientMemo) keeps its values.
-// With `changing`, `from` is the place of the first of them on the path (those before keep their values).
+// The segments before `from` keep their values: with `changing`, the place of the first of them on the
+// path; with memos, the first segments known to be sized and to repeat since the memos' clock. The first
+// `sized` segments are known to be sized (their marks are not read).
 void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
                            const std::vector<const mvkNetTeilstrecke*>* changing,
-                           std::vector<SizeGradientMemo>* memos, size_t from = 0) {
+                           std::vector<SizeGradientMemo>* memos, size_t from = 0, size_t sized = 0) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-  if (!changing) from = 0;
+  if (!changing && !memos) from = 0;
   for (size_t i = segments.size(); i-- > from;) {
     mvkNetTeilstrecke* segment = segments[i];
-    if (!segment->sized) {
+    if (i >= sized && !segment->sized) {
       SizeGradientMemo* memo = memos ? &(*memos)[i] : nullptr;
       const int minSize = segment->getMinSize(memo);
       int32_t limit = getUpstreamSizeLimit(segment);
@@ -226,6 +237,26 @@ void pipeSizingRenewMemo(SizeGradientMemo& memo, uint64_t keepSince) {
 
 class PipeSizingChoice;
 
+// What the choice holds of a segment by its number, from its last look at it (a search's start or end).
+// 32 bytes: two a line.
+struct PipeSizingSegmentFacts {
+  // What a path's walk reads of it, its length as of the choice's clock.
+  mvkNetFliessweg::SegmentSums sums;
+  bool sized = false;  // its mark
+  // The sums are the segment's own: its calculation repeated since the clock; no circulation values and
+  // no linked riser inlet (neither changes during a sizing).
+  bool held = false;
+  uint8_t spare[4] = {};
+};
+
+// A flow path's first segments that are sized and whose values the choice holds (PipeSizingSegmentFacts):
+// a search reads of them only the last few (within reach of the unsized ones), the others not at all.
+struct PipeSizingKnownPrefix {
+  size_t count = 0;                         // fewer than the path's segments
+  const uint32_t* numbers = nullptr;        // the path's segment numbers (null: their work indices)
+  PipeSizingSegmentFacts* facts = nullptr;  // by segment number (null: no choice; count 0)
+};
+
 // The fetch-ahead of one round of the pressure sizing: the paths whose turn comes next, each a stage
 // further (pipeSizingFetchPathStage), and the choice's own values of them. Issued a piece at a time
 // between the trials of the round's search, where the trials work on lines at hand: in one burst before
@@ -257,11 +288,13 @@ class PipeSizingTrials {
   // Calculations since the clock that repeat are kept (UINT64_MAX: none); the caller vouches that only
   // calculations and size settings followed by their segment's calculation wrote since.
   // The round's fetch-ahead (optional) takes a piece after each trial.
+  // With a known prefix (see PipeSizingKnownPrefix), whose values hold for the clock.
   PipeSizingTrials(mvkNetFliessweg* path, uint64_t keepSince, PipeSizingScratch& scratch,
-                   PipeSizingRoundFetch* fetch = nullptr)
+                   PipeSizingRoundFetch* fetch = nullptr, PipeSizingKnownPrefix known = {})
       : path_(path),
         keepSince_(keepSince),
         fetch_(fetch),
+        known_(known),
         unsized_(scratch.unsized),
         unsizedNow_(scratch.unsizedNow),
         changing_(scratch.changing),
@@ -279,25 +312,40 @@ class PipeSizingTrials {
 
   // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
   double remainderAt(double gradient) {
+    const std::vector<mvkNetTeilstrecke*>& segments = path_->teilstrecken;
     bool keep = false;
+    size_t from = 0;
     if (!first_) {
       // The segments within reach change only when a segment was released.
       unsizedNow_.clear();
-      for (const mvkNetTeilstrecke* segment : path_->teilstrecken)
-        if (!segment->sized) unsizedNow_.push_back(segment);
+      for (size_t i = known_.count; i < segments.size(); ++i)
+        if (!segments[i]->sized) unsizedNow_.push_back(segments[i]);
       if (unsizedNow_ != unsized_) {
         unsized_.swap(unsizedNow_);
-        known_ = collectChanging();
+        reachKnown_ = collectChanging();
         // The segments before the first changing one keep their values, and so their sums.
         prefix_ = {};
-        while (known_ && prefix_.count < path_->teilstrecken.size() &&
-               !std::binary_search(changing_.begin(), changing_.end(), path_->teilstrecken[prefix_.count]))
-          ++prefix_.count;
+        size_t count = 0;
+        while (reachKnown_ && count < segments.size() &&
+               !std::binary_search(changing_.begin(), changing_.end(), segments[count]))
+          ++count;
+        if (count > 0 && count <= known_.count)
+          knownSums(count);
+        else
+          prefix_.count = count;
       }
-      keep = known_;
+      keep = reachKnown_;
+      if (keep) from = prefix_.count;
+    } else if (known_.count > 0) {
+      // The known prefix's segments repeat: the first trial leaves them, and its walk takes their sums.
+      knownSums(known_.count);
+      keep = true;
+      from = known_.count;
     }
     first_ = false;
-    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_, prefix_.count);
+    untouched_ = std::min(untouched_, from);
+    pipeSizingForGradient(*path_, gradient, keep && reachKnown_ ? &changing_ : nullptr, &memos_, from,
+                          known_.count);
     if (keep) {
       path_->calculateSince(keepSince_, prefix_);
     } else {
@@ -318,11 +366,39 @@ class PipeSizingTrials {
         mvkNetTeilstrecke::lengthEditCount() != walkLengthEdits_)
       return false;
     if (path_->endBauteil && path_->endBauteil->medium == kTwMisch) return false;
-    return std::none_of(path_->teilstrecken.begin(), path_->teilstrecken.end(),
+    return std::none_of(path_->teilstrecken.begin() + static_cast<std::ptrdiff_t>(known_.count),
+                        path_->teilstrecken.end(),
                         [](const mvkNetTeilstrecke* segment) { return segment->zirkRecord != nullptr; });
   }
 
+  // The path's first segments that no trial calculated.
+  size_t untouched() const { return first_ ? 0 : untouched_; }
+
+  // Releases the first sized segment from the end and its upstream neighbour.
+  void releaseLastSized() {
+    const std::vector<mvkNetTeilstrecke*>& segments = path_->teilstrecken;
+    for (size_t i = segments.size(); i-- > 0;) {
+      if (i >= known_.count && !segments[i]->sized) continue;
+      const size_t first = i > 0 ? i - 1 : 0;
+      for (size_t k = first; k <= i; ++k) {
+        segments[k]->sized = false;
+        if (known_.facts)
+          known_.facts[known_.numbers ? known_.numbers[k] : static_cast<size_t>(segments[k]->workIndex)]
+              .sized = false;
+      }
+      known_.count = std::min(known_.count, first);
+      return;
+    }
+  }
+
  private:
+  // The sums of the known prefix's first segments.
+  void knownSums(size_t count) {
+    mvkNetFliessweg::startSumsPrefix(prefix_);
+    for (size_t i = 0; i < count; ++i)
+      mvkNetFliessweg::addToSumsPrefix(prefix_, known_.facts[known_.numbers[i]].sums);
+  }
+
   // The unsized segments and those within reach of their components; false when a component reached
   // belongs to no known segment.
   bool collectChanging() {
@@ -351,9 +427,9 @@ class PipeSizingTrials {
       if (!component->owningSegment) return false;
       changing_.push_back(component->owningSegment);
     }
-    // A riser outlet reads the segment of its linked inlet.
-    for (const mvkNetTeilstrecke* segment : path_->teilstrecken)
-      if (segment->linkedSegment) {
+    // A riser outlet reads the segment of its linked inlet (none in the known prefix).
+    for (size_t i = known_.count; i < path_->teilstrecken.size(); ++i)
+      if (const mvkNetTeilstrecke* segment = path_->teilstrecken[i]; segment->linkedSegment) {
         changing_.push_back(segment);
         changing_.push_back(segment->linkedSegment);
       }
@@ -365,10 +441,12 @@ class PipeSizingTrials {
   mvkNetFliessweg* path_;
   uint64_t keepSince_;
   PipeSizingRoundFetch* fetch_;
+  PipeSizingKnownPrefix known_;
+  size_t untouched_ = SIZE_MAX;
   uint64_t walkClock_ = 0;  // the clock after the last trial's walk
   uint64_t walkLengthEdits_ = 0;
   bool first_ = true;
-  bool known_ = false;
+  bool reachKnown_ = false;
   std::vector<const mvkNetTeilstrecke*>& unsized_;
   std::vector<const mvkNetTeilstrecke*>& unsizedNow_;
   std::vector<const mvkNetTeilstrecke*>& changing_;
@@ -400,22 +478,9 @@ void pipeSizingBisect(PipeSizingTrials& trials, double a, double b, double remai
   trials.remainderAt(remainderA > 0 ? a : b);
 }
 
-// Releases the first finished segment from the end and its upstream neighbour.
-void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
-  const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
-  for (size_t i = segments.size(); i-- > 0;) {
-    if (!segments[i]->sized) continue;
-    segments[i]->sized = false;
-    if (i > 0) segments[i - 1]->sized = false;
-    return;
-  }
-}
-
-// Finds the gradient at which the flow path just keeps its minimum flow pressure; whether its record
-// is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
-bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keepSince,
-                      PipeSizingScratch& scratch, PipeSizingRoundFetch& fetch) {
-  PipeSizingTrials trials(path, keepSince, scratch, &fetch);
+// Finds the gradient at which the trials' flow path just keeps its minimum flow pressure; whether its
+// record is what calculateSince(keepSince) would write now (see PipeSizingTrials::pathCurrent).
+bool pipeSizingSearch(PipeSizingTrials& trials, double startGradient) {
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
@@ -426,7 +491,7 @@ bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
   } else if (atLo < 0) {
     double atLeast = trials.remainderAt(0.01);
     if (atLeast < 0) {
-      pipeSizingReleaseLastSized(path);
+      trials.releaseLastSized();
       atLeast = trials.remainderAt(0.01);
     }
     pipeSizingBisect(trials, 0.01, lo, atLeast);
@@ -443,12 +508,6 @@ bool pipeSizingSearch(mvkNetFliessweg* path, double startGradient, uint64_t keep
       trials.remainderAt(atTenHi <= atHi ? 10 * hi : hi);
   }
   return trials.pathCurrent();
-}
-
-void pipeSizingMarkSized(mvkNetFliessweg* path, bool sized) {
-  path->calcRecord.sized = sized;
-  path->noteRecordWrite();
-  for (mvkNetTeilstrecke* segment : path->teilstrecken) segment->sized = sized;
 }
 
 bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
@@ -616,7 +675,7 @@ class PipeSizingChoice {
     // Room for the values of segments of two components (the most common), so that the list does not
     // move while it fills.
     seenValues_.reserve(numbered_.size() * kPipeSizingSeenPerSegment);
-    walkSeen_.resize(numbered_.size());
+    facts_.resize(numbered_.size());
     changedIn_.resize(numbered_.size());
     seenClock_ = mvkNetTeilstrecke::calcClock();
     lengthEdits_ = mvkNetTeilstrecke::lengthEditCount();
@@ -688,7 +747,38 @@ class PipeSizingChoice {
     }
     for (uint32_t n = from; n < to; ++n) {
       netPrefetchLine(&seen_[pathNumbers_[n]]);
-      netPrefetchLine(&walkSeen_[pathNumbers_[n]]);
+      netPrefetchLine(&facts_[pathNumbers_[n]]);
+    }
+  }
+  // The chosen path's known prefix (PipeSizingKnownPrefix), asked right before its search: the held
+  // values are the segments' while every write since the start was a search's calculation, compared
+  // after it. A walk of the path must do no more than sum (see plainWalk).
+  PipeSizingKnownPrefix knownPrefix(const mvkNetFliessweg* path) {
+    PipeSizingKnownPrefix known;
+    known.numbers = numbersOf(path);
+    known.facts = facts_.data();
+    if (known.numbers && tracked_ && mvkNetTeilstrecke::calcClock() == seenClock_ &&
+        mvkNetTeilstrecke::lengthEditCount() == lengthEdits_ && plainWalk(chosenIndex_))
+      known.count = heldPrefix(known.numbers, path->teilstrecken.size());
+    return known;
+  }
+  // For the fetch-ahead of the path (an index from upcoming): its prefix as it stands (only a guess).
+  size_t knownAhead(size_t index) const {
+    if (index == SIZE_MAX || !tracked_) return 0;
+    const size_t count = pathNumbersFrom_[index + 1] - pathNumbersFrom_[index];
+    return heldPrefix(pathNumbers_.data() + pathNumbersFrom_[index], count);
+  }
+  // The path's record and segments marked sized; a segment's mark is written only where it is not set.
+  void markSized(mvkNetFliessweg* path) {
+    path->calcRecord.sized = true;
+    path->noteRecordWrite();
+    const uint32_t* numbers = numbersOf(path);
+    for (size_t i = 0; i < path->teilstrecken.size(); ++i) {
+      mvkNetTeilstrecke* segment = path->teilstrecken[i];
+      PipeSizingSegmentFacts& facts = facts_[numbers ? numbers[i] : static_cast<size_t>(segment->workIndex)];
+      if (facts.sized) continue;
+      facts.sized = true;
+      segment->sized = true;
     }
   }
   // Before the path is sized: the values the gradients depend on. They are kept per segment from the
@@ -709,7 +799,7 @@ class PipeSizingChoice {
       if (seen.at != kUnseen) continue;
       seen.at = static_cast<uint32_t>(seenValues_.size());
       snapshot(segment, seenValues_);
-      if (numbers) walkSeen_[numbers[i]] = walkValues(segment);
+      if (numbers) look(segment, facts_[numbers[i]]);
       seen.nan = false;
       for (size_t k = seen.at; k < seenValues_.size(); ++k) seen.nan = seen.nan || std::isnan(seenValues_[k]);
     }
@@ -717,15 +807,15 @@ class PipeSizingChoice {
   // After: every path through a segment whose values changed is worked out again. Since the search
   // calculates only the path's own segments, with calculations that kept to themselves only a segment
   // calculated since `before` can have changed (or one with a value that is not a number, which never
-  // compares equal).
-  void after(const mvkNetFliessweg* path) {
+  // compares equal). The search calculated none of the first `untouched` segments.
+  void after(const mvkNetFliessweg* path, size_t untouched) {
     const bool local = mvkNetTeilstrecke::calculationsLocalSince(beforeClock_);
     const uint32_t* numbers = numbersOf(path);
     for (size_t i = 0; i < path->teilstrecken.size(); ++i) {
       const mvkNetTeilstrecke* segment = path->teilstrecken[i];
       const size_t number = numbers ? numbers[i] : static_cast<size_t>(segment->workIndex);
       Seen& seen = seen_[number];
-      if (local && segment->calcStamp <= beforeClock_ && !seen.nan) continue;
+      if (local && (i < untouched || segment->calcStamp <= beforeClock_) && !seen.nan) continue;
       now_.clear();
       snapshot(segment, now_);
       bool changed = false;
@@ -740,9 +830,10 @@ class PipeSizingChoice {
         seen.nan = seen.nan || std::isnan(was);
       }
       if (numbers) {
-        const WalkValues values = walkValues(segment);
-        walkChanged = walkChanged || !walkSeen_[number].same(values);
-        walkSeen_[number] = values;
+        PipeSizingSegmentFacts& facts = facts_[number];
+        const mvkNetFliessweg::SegmentSums was = facts.sums;
+        look(segment, facts);
+        walkChanged = walkChanged || !sameSums(was, facts.sums);
         if (walkChanged) changedIn_[number] = searches_;
       } else {
         tracked_ = false;
@@ -786,30 +877,34 @@ class PipeSizingChoice {
   bool plainWalk(size_t index) {
     if (plainWalk_[index] == kWalkUnknown) {
       const std::vector<mvkNetTeilstrecke*>& segments = installation_.fliesswege[index]->teilstrecken;
-      const bool zirk = std::any_of(segments.begin(), segments.end(), [](const mvkNetTeilstrecke* segment) {
-        return segment->zirkRecord != nullptr;
-      });
+      const uint32_t* numbers = numbersAt(index, segments.size());
+      bool zirk = false;
+      // A segment held has none (its lines are not read).
+      for (size_t i = 0; i < segments.size() && !zirk; ++i)
+        zirk = !(numbers && facts_[numbers[i]].held) && segments[i]->zirkRecord != nullptr;
       plainWalk_[index] = zirk ? kWalkMore : kWalkPlain;
     }
     return plainWalk_[index] == kWalkPlain;
   }
   enum : uint8_t { kWalkUnknown, kWalkPlain, kWalkMore };
 
-  // What a path's walk reads of a segment besides the values of snapshot.
-  struct WalkValues {
-    float additionalLoss = 0, singleLoss = 0, frictionLoss = 0, length = 0;
-    uint16_t medium = 0;
-    bool same(const WalkValues& other) const {
-      return sameBits(additionalLoss, other.additionalLoss) && sameBits(singleLoss, other.singleLoss) &&
-             sameBits(frictionLoss, other.frictionLoss) && sameBits(length, other.length) &&
-             medium == other.medium;
-    }
-  };
-  WalkValues walkValues(const mvkNetTeilstrecke* segment) const {
+  // What a path's walk reads of the segment (its mark stays).
+  void look(const mvkNetTeilstrecke* segment, PipeSizingSegmentFacts& facts) const {
     const BerechnungsWerte& record = segment->calcRecord;
-    return {record.additionalLoss, record.singleLoss, record.frictionLoss,
-            segment->calculationRepeats(keepSince_) ? segment->calcLength : segment->getLength(),
-            record.mediumFlags};
+    const bool repeats = segment->calculationRepeats(keepSince_);
+    facts.sums.constantLoss = record.constantLoss;
+    facts.sums.additionalLoss = record.additionalLoss;
+    facts.sums.singleLoss = record.singleLoss;
+    facts.sums.frictionLoss = record.frictionLoss;
+    facts.sums.pressureGain = record.pressureGain;
+    facts.sums.length = repeats ? segment->calcLength : segment->getLength();
+    facts.sums.medium = record.mediumFlags;
+    facts.held = repeats && !segment->zirkRecord && !segment->linkedSegment;
+  }
+  static bool sameSums(const mvkNetFliessweg::SegmentSums& a, const mvkNetFliessweg::SegmentSums& b) {
+    return sameBits(a.constantLoss, b.constantLoss) && sameBits(a.additionalLoss, b.additionalLoss) &&
+           sameBits(a.singleLoss, b.singleLoss) && sameBits(a.frictionLoss, b.frictionLoss) &&
+           sameBits(a.pressureGain, b.pressureGain) && sameBits(a.length, b.length) && a.medium == b.medium;
   }
 
   struct Entry {
@@ -838,10 +933,19 @@ class PipeSizingChoice {
   // work indices lie on a line of theirs that the search does not read otherwise).
   const uint32_t* numbersOf(const mvkNetFliessweg* path) const {
     const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
-    if (chosenIndex_ >= paths.size() || paths[chosenIndex_] != path ||
-        pathNumbersFrom_[chosenIndex_ + 1] - pathNumbersFrom_[chosenIndex_] != path->teilstrecken.size())
-      return nullptr;
-    return pathNumbers_.data() + pathNumbersFrom_[chosenIndex_];
+    if (chosenIndex_ >= paths.size() || paths[chosenIndex_] != path) return nullptr;
+    return numbersAt(chosenIndex_, path->teilstrecken.size());
+  }
+  // The numbers of the path's segments by its index, when it holds the count given.
+  const uint32_t* numbersAt(size_t index, size_t count) const {
+    if (pathNumbersFrom_[index + 1] - pathNumbersFrom_[index] != count) return nullptr;
+    return pathNumbers_.data() + pathNumbersFrom_[index];
+  }
+  // How many of the first segments (of `count`) are sized and held, fewer than all.
+  size_t heldPrefix(const uint32_t* numbers, size_t count) const {
+    size_t held = 0;
+    while (held + 1 < count && facts_[numbers[held]].sized && facts_[numbers[held]].held) ++held;
+    return held;
   }
 
   mvkNetFliessweg* nextKept(double& gradient) {
@@ -955,10 +1059,10 @@ class PipeSizingChoice {
   uint64_t seenClock_ = 0;    // the clock when the seen values were last brought up to date
   uint64_t beforeClock_ = 0;  // the clock at `before`
   // Which path records are still what their walk writes (walkCurrent).
-  LargeVector<uint8_t> plainWalk_;    // by path index: kWalkPlain when a walk only writes the record
-  LargeVector<uint32_t> walkedIn_;    // by path index: the search that sized it (0: none)
-  LargeVector<uint32_t> changedIn_;   // by segment number: the last search that changed its walk values
-  LargeVector<WalkValues> walkSeen_;  // by segment number
+  LargeVector<uint8_t> plainWalk_;   // by path index: kWalkPlain when a walk only writes the record
+  LargeVector<uint32_t> walkedIn_;   // by path index: the search that sized it (0: none)
+  LargeVector<uint32_t> changedIn_;  // by segment number: the last search that changed its walk values
+  LargeVector<PipeSizingSegmentFacts> facts_;  // by segment number
   uint32_t searches_ = 0;
   bool tracked_ = true;  // every write since the start was a search's calculation, compared after it
   uint64_t lengthEdits_ = 0;
@@ -975,10 +1079,11 @@ void PipeSizingRoundFetch::step() {
   if (next_ >= kPipeSizingFetchStages) return;
   const int k = next_++;
   const int stage = kPipeSizingFetchStages - 1 - k;
-  if (const mvkNetFliessweg* ahead = choice_.pathAt(soon_[k])) pipeSizingFetchPathStage(*ahead, stage);
-  // The choice's own values: the numbers two rounds ahead, their entries one.
-  if (k == 0) choice_.fetchAhead(soon_[0], 1);
-  if (k == 2) choice_.fetchAhead(soon_[2], 0);
+  if (const mvkNetFliessweg* ahead = choice_.pathAt(soon_[k]))
+    pipeSizingFetchPathStage(*ahead, stage, stage >= 2 ? choice_.knownAhead(soon_[k]) : 0);
+  // The choice's own values, which the later stages read: the numbers, their entries a round later.
+  if (k == 3) choice_.fetchAhead(soon_[3], 1);
+  if (k == 4) choice_.fetchAhead(soon_[4], 0);
 }
 
 }  // namespace
@@ -1177,11 +1282,12 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     fetch.start();
     if (pipeSizingSearches(path)) {
       choice.before(path);
-      if (!pipeSizingSearch(path, gradient, since, scratch, fetch)) path->calculateSince(since);
-      choice.after(path);
+      PipeSizingTrials trials(path, since, scratch, &fetch, choice.knownPrefix(path));
+      if (!pipeSizingSearch(trials, gradient)) path->calculateSince(since);
+      choice.after(path, trials.untouched());
     }
     fetch.finish();
-    pipeSizingMarkSized(path, true);
+    choice.markSized(path);
   }
   for (size_t i = 0; i < paths.size(); ++i) {
     if (i + kPipeSizingPathsFetch < paths.size()) pipeSizingFetchPathRecord(paths[i + kPipeSizingPathsFetch]);

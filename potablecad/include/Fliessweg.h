@@ -85,6 +85,18 @@ class alignas(64) mvkNetFliessweg : public NetPooled {
   // change while the prefix is kept. No prefix is kept for a mixed-water end or circulation values
   // within it.
   void calculateSince(uint64_t since, SumsPrefix& prefix);
+  // What calculateSince reads of a segment without circulation values whose calculation repeats since
+  // its clock.
+  struct SegmentSums {
+    float constantLoss = 0, additionalLoss = 0, singleLoss = 0, frictionLoss = 0, pressureGain = 0;
+    float length = 0;
+    uint16_t medium = 0;
+  };
+  // A known prefix from values the caller keeps of the path's first segments, as calculateSince would
+  // read them: started empty, then each segment's values added in order. The caller vouches for the
+  // values and that the prefix stops before the path's last segment.
+  static void startSumsPrefix(SumsPrefix& prefix);
+  static void addToSumsPrefix(SumsPrefix& prefix, const SegmentSums& values);
   // calculate(false) from the path sums of its last segment when they are of the pass and the path is
   // that segment's chain of parents from the start; false (nothing done) otherwise or where the plain
   // calculation does more (no open end, a mixed-water end, circulation values on the way).

@@ -159,6 +159,24 @@ void mvkNetFliessweg::calculateSince(uint64_t since, SumsPrefix& prefix) {
   calculateSegments(kRecalculateNone, since, &prefix);
 }
 
+void mvkNetFliessweg::startSumsPrefix(SumsPrefix& prefix) {
+  prefix = SumsPrefix{};
+  prefix.known = true;
+  prefix.lengthEdits = mvkNetTeilstrecke::lengthEditCount();
+}
+
+void mvkNetFliessweg::addToSumsPrefix(SumsPrefix& prefix, const SegmentSums& values) {
+  // The additions of calculateSegments in its order (a segment before the last).
+  prefix.length += values.length;
+  if (prefix.count == 0 || fliesswegMediumKnown(values.medium)) prefix.record.mediumFlags = values.medium;
+  prefix.record.constantLoss += values.constantLoss;
+  prefix.record.additionalLoss += values.additionalLoss;
+  prefix.record.singleLoss += values.singleLoss;
+  prefix.record.frictionLoss += values.frictionLoss;
+  prefix.record.pressureGain += values.pressureGain;
+  ++prefix.count;
+}
+
 void mvkNetFliessweg::calculateSegments(Recalculation recalculation, uint64_t since, SumsPrefix* prefix) {
   if (isCollector()) return;
   noteRecordWrite();
