@@ -101,8 +101,8 @@ void pipeSizingFetchLimits(const std::vector<mvkNetTeilstrecke*>& segments, size
 // segments: of those the search reads only the walk lines and the size of the one its first unsized segment
 // is limited by. Fetching the last few segments whole, sized or not, took the memory's time from the lines
 // waited on. Of the first `known` segments, sized and held by the choice (PipeSizingKnownPrefix), the search
-// reads only the mark and the size of the last, which limits the first unsized one (a segment of them within
-// reach of the unsized ones is read as well, but in the networks seen none is).
+// reads only the mark and the size of the last, which limits the first unsized one (and one within reach of
+// the unsized ones' components, which is rare: it is left to the search).
 void pipeSizingFetchPathStage(const mvkNetFliessweg& path, int stage, size_t known) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   const size_t from = known > 0 ? known - 1 : 0;
@@ -250,7 +250,7 @@ struct PipeSizingSegmentFacts {
 };
 
 // A flow path's first segments that are sized and whose values the choice holds (PipeSizingSegmentFacts):
-// a search reads of them only the last few (within reach of the unsized ones), the others not at all.
+// a search reads of them only the last one's mark and size and those within reach of the unsized ones.
 struct PipeSizingKnownPrefix {
   size_t count = 0;                         // fewer than the path's segments
   const uint32_t* numbers = nullptr;        // the path's segment numbers (null: their work indices)
