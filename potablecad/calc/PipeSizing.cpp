@@ -1007,13 +1007,21 @@ class VelocityPathSums {
   // Right after the pass sized the segment.
   void add(mvkNetTeilstrecke& segment) {
     outlets_ = outlets_ || segment.findBauteil(kTwStrangausgang);
+    ++added_;
     if (segment.pathSums.pass == pass_) {
       // Met twice: the sums its children took may no longer hold.
       hold_ = false;
     } else if (segment.calculationRepeats(since_)) {
       // (One the walks would calculate again leaves no sums: the paths through it are walked.)
       addPathSums(segment, pass_, &segment.calcLength);
+    } else {
+      every_ = false;
     }
+  }
+  // Right after close: when the pass summed every one of the collector's segments, in its order, the
+  // pressure sizing's first keeping pass takes the sums instead of adding them again.
+  void note(mvkNetContainer& network, size_t segments) const {
+    network.noteSegmentSums(every_ && added_ == segments ? pass_ : 0, since_, hold_);
   }
   // Once the level's segments are sized.
   void close() {
@@ -1038,7 +1046,9 @@ class VelocityPathSums {
   uint64_t pass_;
   uint64_t lengthEdits_;
   uint64_t clock_ = 0;
+  size_t added_ = 0;
   bool hold_ = true;
+  bool every_ = true;
   bool outlets_ = false;
 };
 
@@ -1051,6 +1061,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   // From here on only calculations, size settings followed by their segment's calculation and the riser
   // ends, which invalidate, write: a segment calculated since is not calculated again by a flow path.
   const uint64_t since = mvkNetTeilstrecke::calcClock();
+  noteSegmentSums(0, since, false);
   // With sub-networks, the segments and the flow paths are grouped by level once, each group in list
   // order: a level's pass reads and fetches only its own (nothing here writes a level or a path's end).
   const bool grouped = maxSubNetLevel > 0;
@@ -1119,6 +1130,8 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       }
     }
     sums.close();
+    // One level: every segment was summed in the collector's order.
+    if (maxSubNetLevel == 0 && collector) sums.note(*this, collector->teilstrecken.size());
     // Where the sums hold, only what a path taking them reads is fetched.
     FliesswegPrefetch paths(supply.head->next, sums.holding());
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {

@@ -246,21 +246,40 @@ int mvkNetContainer::calculateAll() {
 namespace {
 // The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated, with
 // the paths it walked (those that did not take their sums) and the path record writes after it.
+// `pass` numbers its sums (see mvkNetContainer::noteSegmentSums), `passes` counts the passes.
 struct NetKeptPass {
   const mvkNetContainer* network = nullptr;
-  uint64_t scope = 0, pass = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
+  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
   bool sumsHold = false;
   std::vector<mvkNetFliessweg*> walked;
 };
 uint64_t netCalculatePasses = 0;
 NetKeptPass netKeptPass;
 
+// The segments' sums noted by noteSegmentSums.
+struct NetSegmentSums {
+  const mvkNetContainer* network = nullptr;
+  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+  bool hold = false;
+};
+NetSegmentSums netSegmentSums;
+
 // Nothing calculated, invalidated, edited or passed since the kept pass with that keep clock.
 bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
   const NetKeptPass& last = netKeptPass;
   const uint64_t scope = mvkNetFliessweg::RunScope::current();
   return keepSince != UINT64_MAX && scope != 0 && last.network == network && last.scope == scope &&
-         last.pass == netCalculatePasses && last.keepSince == keepSince &&
+         last.passes == netCalculatePasses && last.keepSince == keepSince &&
+         last.clock == mvkNetTeilstrecke::calcClock() &&
+         last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
+}
+
+// The same for the noted segments' sums: every segment would be kept and add them again.
+bool netSegmentSumsStand(const mvkNetContainer* network, uint64_t keepSince) {
+  const NetSegmentSums& last = netSegmentSums;
+  const uint64_t scope = mvkNetFliessweg::RunScope::current();
+  return keepSince != UINT64_MAX && scope != 0 && last.pass != 0 && last.network == network &&
+         last.scope == scope && last.passes == netCalculatePasses && last.keepSince == keepSince &&
          last.clock == mvkNetTeilstrecke::calcClock() &&
          last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
 }
@@ -335,6 +354,17 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
   return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
+void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince, bool hold) {
+  netSegmentSums = {this,
+                    mvkNetFliessweg::RunScope::current(),
+                    pass,
+                    netCalculatePasses,
+                    keepSince,
+                    mvkNetTeilstrecke::calcClock(),
+                    mvkNetTeilstrecke::lengthEditCount(),
+                    hold};
+}
+
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
@@ -348,9 +378,14 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   // When no path record was written since either, the paths that took their sums hold them still.
   const bool repeats = netKeptPassStands(this, keepSince);
   const bool pathsHold = repeats && netKeptPass.pathWrites == mvkNetFliessweg::recordWrites();
-  const uint64_t pass = repeats ? netKeptPass.pass : ++netCalculatePasses;
-  bool sumsHold = repeats ? netKeptPass.sumsHold : true;
-  if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
+  // Sums that every segment added in this order, each kept since the clock, with nothing calculated
+  // since: every segment would be kept and add the same sums again.
+  const bool summed = !repeats && netSegmentSumsStand(this, keepSince);
+  uint64_t pass = repeats ? netKeptPass.pass : summed ? netSegmentSums.pass : 0;
+  if (!repeats) ++netCalculatePasses;
+  if (pass == 0) pass = netCalculatePasses;
+  bool sumsHold = repeats ? netKeptPass.sumsHold : summed ? netSegmentSums.hold : true;
+  if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats && !summed) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const bool plain = keepSince == UINT64_MAX;
     const SegmentPrefetch prefetch(segments, keepSince);
@@ -405,6 +440,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     netKeptPass = {this,
                    scope,
                    pass,
+                   netCalculatePasses,
                    keepSince,
                    clock,
                    lengthEdits,

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -659,6 +660,83 @@ TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
       path->calculate(true);
       EXPECT_EQ(sizingChoicePathBits(*path), left) << openTee << " " << path->number;
     }
+  }
+}
+
+// The pressure sizing's first keeping pass takes the sums the velocity pass left where that pass summed
+// every segment and nothing was calculated or invalidated since; it leaves every segment's sums and every
+// path's record as a pass that adds them again does.
+TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWhereTheyStand) {
+  using Segments = std::vector<mvkNetTeilstrecke*>;
+  struct Case {
+    const char* name;
+    bool openTee;
+    std::function<void(const Segments&)> between;  // between the velocity pass and the keeping pass
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nothing", false, [](const Segments&) {}, true},
+      {"a segment writing outside itself", true, [](const Segments&) {}, false},
+      {"a segment calculated with a larger loss", false,
+       [](const Segments& s) {
+         s[5]->additionalLoss += 100;
+         s[5]->calculate();
+       },
+       false},
+      {"invalidated", false, [](const Segments&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+  };
+  struct Left {
+    std::vector<std::vector<uint32_t>> bits;
+    bool taken = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&c](bool addAgain) {
+      SizingBuildingNet building(3, 4);
+      mvkNetContainer& net = *building.network;
+      const Segments& segments = net.firstFliessweg()->teilstrecken;
+      SizingOpenTee tee(segments[1]);
+      if (c.openTee) {
+        tee.owningSegment = segments[10];
+        segments[10]->bauteile.front() = &tee;
+      }
+      net.calculateAll();
+      collectSegmentFlowParts(net);
+      calculatePeakFlows(net);
+      for (mvkNetTeilstrecke* segment : segments) {
+        segment->resetPipeSize();
+        segment->selectPipeSize();
+      }
+      const uint64_t since = mvkNetTeilstrecke::calcClock();
+      mvkNetFliessweg::RunScope scope;
+      mvkNetTeilstrecke::MinSizeScope minSizes;
+      net.sizeByVelocity(nullptr);
+      c.between(segments);
+      if (addAgain) net.noteSegmentSums(0, since, false);
+      const uint64_t velocitySums = segments.back()->pathSums.pass;
+      net.calculateAll(since);
+      Left left;
+      const uint64_t kept = net.keptSumsPass(since);
+      left.taken = kept != 0 && kept == velocitySums;
+      for (const mvkNetTeilstrecke* segment : segments) {
+        const mvkNetTeilstrecke::PathSums& sums = segment->pathSums;
+        std::vector<uint32_t> bits{sums.pass == kept, sums.medium, sums.mediumBefore, sums.zirk};
+        for (float value : {sums.constantLoss, sums.additionalLoss, sums.singleLoss, sums.frictionLoss,
+                            sums.pressureGain, sums.length})
+          bits.push_back(std::bit_cast<uint32_t>(value));
+        left.bits.push_back(bits);
+      }
+      for (const mvkNetFliessweg* path : net.currentAnlage->fliesswege) {
+        left.bits.push_back(sizingChoicePathBits(*path));
+        left.bits.back().push_back(path->sumsPass == kept);
+      }
+      return left;
+    };
+    const Left added = run(true);
+    const Left left = run(false);
+    EXPECT_FALSE(added.taken);
+    EXPECT_EQ(left.taken, c.taken);
+    EXPECT_EQ(left.bits, added.bits);
   }
 }
 
