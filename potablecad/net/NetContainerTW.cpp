@@ -256,11 +256,13 @@ struct NetKeptPass {
 uint64_t netCalculatePasses = 0;
 NetKeptPass netKeptPass;
 
-// The segments' sums noted by noteSegmentSums.
+// The segments' sums noted by noteSegmentSums, and the paths noted by notePathSums.
 struct NetSegmentSums {
   const mvkNetContainer* network = nullptr;
   uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0;
-  bool hold = false;
+  bool pathsNoted = false;
+  uint64_t pathWrites = 0;
+  std::vector<mvkNetFliessweg*> walked;
 };
 NetSegmentSums netSegmentSums;
 
@@ -354,15 +356,23 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
   return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
-void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince, bool hold) {
+void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince) {
   netSegmentSums = {this,
                     mvkNetFliessweg::RunScope::current(),
                     pass,
                     netCalculatePasses,
                     keepSince,
                     mvkNetTeilstrecke::calcClock(),
-                    mvkNetTeilstrecke::lengthEditCount(),
-                    hold};
+                    mvkNetTeilstrecke::lengthEditCount()};
+}
+
+void mvkNetContainer::notePathSums(std::vector<mvkNetFliessweg*> walked) {
+  NetSegmentSums& sums = netSegmentSums;
+  // Only right after the sums' note, with nothing calculated in between.
+  if (sums.pass == 0 || sums.clock != mvkNetTeilstrecke::calcClock()) return;
+  sums.pathsNoted = true;
+  sums.pathWrites = mvkNetFliessweg::recordWrites();
+  sums.walked = std::move(walked);
 }
 
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
@@ -384,7 +394,15 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   uint64_t pass = repeats ? netKeptPass.pass : summed ? netSegmentSums.pass : 0;
   if (!repeats) ++netCalculatePasses;
   if (pass == 0) pass = netCalculatePasses;
-  bool sumsHold = repeats ? netKeptPass.sumsHold : summed ? netSegmentSums.hold : true;
+  bool sumsHold = repeats ? netKeptPass.sumsHold : true;
+  // The paths that took their records from those sums hold them still where no record was written
+  // since; a mixed-water end among the others would have stopped the pass's paths from taking them.
+  const bool pathsSummed = summed && netSegmentSums.pathsNoted &&
+                           netSegmentSums.pathWrites == mvkNetFliessweg::recordWrites() &&
+                           std::none_of(netSegmentSums.walked.begin(), netSegmentSums.walked.end(),
+                                        [](const mvkNetFliessweg* path) {
+                                          return path->endBauteil && path->endBauteil->medium == kTwMisch;
+                                        });
   if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats && !summed) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const bool plain = keepSince == UINT64_MAX;
@@ -411,6 +429,10 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (pathsHold) {
     // The walks add circulation sums: they are made again.
     walked = std::move(netKeptPass.walked);
+    for (mvkNetFliessweg* path : walked) path->calculate(false);
+  } else if (pathsSummed) {
+    walked = std::move(netSegmentSums.walked);
+    netSegmentSums.pathsNoted = false;
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
     std::optional<FliesswegPrefetch> paths;

@@ -664,26 +664,35 @@ TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
 }
 
 // The pressure sizing's first keeping pass takes the sums the velocity pass left where that pass summed
-// every segment and nothing was calculated or invalidated since; it leaves every segment's sums and every
-// path's record as a pass that adds them again does.
+// every segment and nothing was calculated or invalidated since, and the paths' records that took them
+// where no path record was written since; it leaves every segment's sums and every path's record as a
+// pass that adds and takes them again does.
 TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWhereTheyStand) {
-  using Segments = std::vector<mvkNetTeilstrecke*>;
   struct Case {
     const char* name;
     bool openTee;
-    std::function<void(const Segments&)> between;  // between the velocity pass and the keeping pass
-    bool taken;
+    std::function<void(mvkNetContainer&)> between;  // between the velocity pass and the keeping pass
+    bool taken;                                     // the segments' sums
   };
   const Case cases[] = {
-      {"nothing", false, [](const Segments&) {}, true},
-      {"a segment writing outside itself", true, [](const Segments&) {}, false},
+      {"nothing", false, [](mvkNetContainer&) {}, true},
+      {"a segment writing outside itself", true, [](mvkNetContainer&) {}, false},
       {"a segment calculated with a larger loss", false,
-       [](const Segments& s) {
-         s[5]->additionalLoss += 100;
-         s[5]->calculate();
+       [](mvkNetContainer& net) {
+         mvkNetTeilstrecke* segment = net.firstFliessweg()->teilstrecken[5];
+         segment->additionalLoss += 100;
+         segment->calculate();
        },
        false},
-      {"invalidated", false, [](const Segments&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+      {"invalidated", false, [](mvkNetContainer&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+      {"a path's record written", false,
+       [](mvkNetContainer& net) {
+         mvkNetFliessweg& path = *net.currentAnlage->fliesswege.back();
+         path.calcRecord.constantLoss += 1000;
+         path.length += 10;
+         path.noteRecordWrite();
+       },
+       true},
   };
   struct Left {
     std::vector<std::vector<uint32_t>> bits;
@@ -694,7 +703,7 @@ TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWher
     auto run = [&c](bool addAgain) {
       SizingBuildingNet building(3, 4);
       mvkNetContainer& net = *building.network;
-      const Segments& segments = net.firstFliessweg()->teilstrecken;
+      const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
       SizingOpenTee tee(segments[1]);
       if (c.openTee) {
         tee.owningSegment = segments[10];
@@ -711,8 +720,8 @@ TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWher
       mvkNetFliessweg::RunScope scope;
       mvkNetTeilstrecke::MinSizeScope minSizes;
       net.sizeByVelocity(nullptr);
-      c.between(segments);
-      if (addAgain) net.noteSegmentSums(0, since, false);
+      c.between(net);
+      if (addAgain) net.noteSegmentSums(0, since);
       const uint64_t velocitySums = segments.back()->pathSums.pass;
       net.calculateAll(since);
       Left left;
