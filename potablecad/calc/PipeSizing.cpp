@@ -1112,13 +1112,21 @@ class VelocityPathSums {
   // Right after the pass sized the segment.
   void add(mvkNetTeilstrecke& segment) {
     outlets_ = outlets_ || segment.findBauteil(kTwStrangausgang);
+    ++added_;
     if (segment.pathSums.pass == pass_) {
       // Met twice: the sums its children took may no longer hold.
       hold_ = false;
     } else if (segment.calculationRepeats(since_)) {
       // (One the walks would calculate again leaves no sums: the paths through it are walked.)
       addPathSums(segment, pass_, &segment.calcLength);
+    } else {
+      every_ = false;
     }
+  }
+  // Right after close: when the pass summed every one of the collector's segments, in its order, and
+  // the sums hold, the pressure sizing's first keeping pass takes them instead of adding them again.
+  void note(mvkNetContainer& network, size_t segments) const {
+    network.noteSegmentSums(every_ && added_ == segments && holding() ? pass_ : 0, since_);
   }
   // Once the level's segments are sized.
   void close() {
@@ -1133,9 +1141,11 @@ class VelocityPathSums {
   bool mayEndAtOutlet(const mvkNetFliessweg& path) const {
     return outlets_ || path.teilstrecken.back()->pathSums.pass != pass_;
   }
-  // The path's record as calculateRecalculatingSince writes it.
-  void calculate(mvkNetFliessweg& path) const {
-    if (!(holding() && path.calculateFromPathSums(pass_))) path.calculateRecalculatingSince(since_);
+  // The path's record as calculateRecalculatingSince writes it; whether it took the sums.
+  bool calculate(mvkNetFliessweg& path) const {
+    if (holding() && path.calculateFromPathSums(pass_)) return true;
+    path.calculateRecalculatingSince(since_);
+    return false;
   }
 
  private:
@@ -1143,7 +1153,9 @@ class VelocityPathSums {
   uint64_t pass_;
   uint64_t lengthEdits_;
   uint64_t clock_ = 0;
+  size_t added_ = 0;
   bool hold_ = true;
+  bool every_ = true;
   bool outlets_ = false;
 };
 
@@ -1156,6 +1168,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   // From here on only calculations, size settings followed by their segment's calculation and the riser
   // ends, which invalidate, write: a segment calculated since is not calculated again by a flow path.
   const uint64_t since = mvkNetTeilstrecke::calcClock();
+  noteSegmentSums(0, since);
   // With sub-networks, the segments and the flow paths are grouped by level once, each group in list
   // order: a level's pass reads and fetches only its own (nothing here writes a level or a path's end).
   const bool grouped = maxSubNetLevel > 0;
@@ -1175,7 +1188,7 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
     }
   }
   // The flow path's part of the level's pass.
-  auto pathPass = [](mvkNetFliessweg* path, const VelocityPathSums& sums) {
+  auto pathPass = [](mvkNetFliessweg* path, const VelocityPathSums& sums) -> bool {
     mvkNetTeilstrecke* first = path->teilstrecken.front();
     if (sums.mayEndAtOutlet(*path))
       if (auto* outlet =
@@ -1183,13 +1196,14 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
         outlet->adoptLinkedInlet();
         mvkNetTeilstrecke::invalidateCalculations();
       }
-    sums.calculate(*path);
+    const bool summed = sums.calculate(*path);
     mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
     if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
       const BerechnungsWerte copy = path->calcRecord;
       inlet->applyCalcResult(copy);
       mvkNetTeilstrecke::invalidateCalculations();
     }
+    return summed;
   };
   for (int level = maxSubNetLevel; level >= 0; --level) {
     if (grouped) {
@@ -1224,15 +1238,28 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
       }
     }
     sums.close();
+    // One level: every segment was summed in the collector's order, and every supply path that
+    // could take its record from the sums was offered them.
+    const bool one = maxSubNetLevel == 0 && collector;
+    if (one) sums.note(*this, collector->teilstrecken.size());
+    bool offered = one;
+    std::vector<mvkNetFliessweg*> walked;
     // Where the sums hold, only what a path taking them reads is fetched.
     FliesswegPrefetch paths(supply.head->next, sums.holding());
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
       paths.ahead();
       mvkNetFliessweg* path = node->path.get();
-      if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
-      if (path->teilstrecken.front()->subNetLevel != level) continue;
-      pathPass(path, sums);
+      if (!path->hasOpenEnd() || path->teilstrecken.empty()) {
+        if (one) walked.push_back(path);
+        continue;
+      }
+      if (path->teilstrecken.front()->subNetLevel != level) {
+        offered = false;
+        continue;
+      }
+      if (!pathPass(path, sums) && one) walked.push_back(path);
     }
+    if (offered) notePathSums(std::move(walked));
   }
 }
 
@@ -1257,7 +1284,9 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   // The segments' marks are cleared by the choice (only the sizing reads them).
+  // (A mark already clear is no write: a record that holds a pass's sums holds them still.)
   for (mvkNetFliessweg* path : paths) {
+    if (!path->calcRecord.sized) continue;
     path->calcRecord.sized = false;
     path->noteRecordWrite();
   }

@@ -90,6 +90,16 @@ class mvkNetContainer {
   // other pass ran within the open run scope (0: none): a path whose record holds that pass's sums
   // (mvkNetFliessweg::sumsPass) is as its calculation would leave it.
   uint64_t keptSumsPass(uint64_t keepSince) const;
+  // Every supply segment, in the collector's order, has just added its sums (addPathSums, with its
+  // calculation's length) under that pass number, once, each one's calculation repeating since
+  // keepSince and nothing invalidated since then: the next keeping pass of calculateAll with that clock
+  // takes them instead of adding them again, while nothing is calculated, invalidated, edited or summed
+  // since. Pass 0: no such sums.
+  void noteSegmentSums(uint64_t pass, uint64_t keepSince);
+  // Right after noteSegmentSums, every supply path offered those sums: all took their records from them
+  // (mvkNetFliessweg::calculateFromPathSums) except these, in the list's order. While no path record is
+  // written either, the keeping pass that takes the sums walks only these.
+  void notePathSums(std::vector<mvkNetFliessweg*> walked);
   // Finds the real network starts (those no riser outlet feeds), gives every supply segment the level
   // of its sub-network and every component its link multiplicity, and sorts the supply segments by
   // level; false for circular links or a link out of a multiply fed sub-network (a box when

@@ -246,21 +246,42 @@ int mvkNetContainer::calculateAll() {
 namespace {
 // The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated, with
 // the paths it walked (those that did not take their sums) and the path record writes after it.
+// `pass` numbers its sums (see mvkNetContainer::noteSegmentSums), `passes` counts the passes.
 struct NetKeptPass {
   const mvkNetContainer* network = nullptr;
-  uint64_t scope = 0, pass = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
+  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
   bool sumsHold = false;
   std::vector<mvkNetFliessweg*> walked;
 };
 uint64_t netCalculatePasses = 0;
 NetKeptPass netKeptPass;
 
+// The segments' sums noted by noteSegmentSums, and the paths noted by notePathSums.
+struct NetSegmentSums {
+  const mvkNetContainer* network = nullptr;
+  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+  bool pathsNoted = false;
+  uint64_t pathWrites = 0;
+  std::vector<mvkNetFliessweg*> walked;
+};
+NetSegmentSums netSegmentSums;
+
 // Nothing calculated, invalidated, edited or passed since the kept pass with that keep clock.
 bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
   const NetKeptPass& last = netKeptPass;
   const uint64_t scope = mvkNetFliessweg::RunScope::current();
   return keepSince != UINT64_MAX && scope != 0 && last.network == network && last.scope == scope &&
-         last.pass == netCalculatePasses && last.keepSince == keepSince &&
+         last.passes == netCalculatePasses && last.keepSince == keepSince &&
+         last.clock == mvkNetTeilstrecke::calcClock() &&
+         last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
+}
+
+// The same for the noted segments' sums: every segment would be kept and add them again.
+bool netSegmentSumsStand(const mvkNetContainer* network, uint64_t keepSince) {
+  const NetSegmentSums& last = netSegmentSums;
+  const uint64_t scope = mvkNetFliessweg::RunScope::current();
+  return keepSince != UINT64_MAX && scope != 0 && last.pass != 0 && last.network == network &&
+         last.scope == scope && last.passes == netCalculatePasses && last.keepSince == keepSince &&
          last.clock == mvkNetTeilstrecke::calcClock() &&
          last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
 }
@@ -335,6 +356,25 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
   return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
+void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince) {
+  netSegmentSums = {this,
+                    mvkNetFliessweg::RunScope::current(),
+                    pass,
+                    netCalculatePasses,
+                    keepSince,
+                    mvkNetTeilstrecke::calcClock(),
+                    mvkNetTeilstrecke::lengthEditCount()};
+}
+
+void mvkNetContainer::notePathSums(std::vector<mvkNetFliessweg*> walked) {
+  NetSegmentSums& sums = netSegmentSums;
+  // Only right after the sums' note, with nothing calculated in between.
+  if (sums.pass == 0 || sums.clock != mvkNetTeilstrecke::calcClock()) return;
+  sums.pathsNoted = true;
+  sums.pathWrites = mvkNetFliessweg::recordWrites();
+  sums.walked = std::move(walked);
+}
+
 int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (!supply.head) return 0;
   // The flow paths take their sums from the sums each segment adds to its parent's right after its
@@ -348,9 +388,22 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   // When no path record was written since either, the paths that took their sums hold them still.
   const bool repeats = netKeptPassStands(this, keepSince);
   const bool pathsHold = repeats && netKeptPass.pathWrites == mvkNetFliessweg::recordWrites();
-  const uint64_t pass = repeats ? netKeptPass.pass : ++netCalculatePasses;
+  // Sums that every segment added in this order, each kept since the clock, with nothing calculated
+  // since: every segment would be kept and add the same sums again.
+  const bool summed = !repeats && netSegmentSumsStand(this, keepSince);
+  uint64_t pass = repeats ? netKeptPass.pass : summed ? netSegmentSums.pass : 0;
+  if (!repeats) ++netCalculatePasses;
+  if (pass == 0) pass = netCalculatePasses;
   bool sumsHold = repeats ? netKeptPass.sumsHold : true;
-  if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats) {
+  // The paths that took their records from those sums hold them still where no record was written
+  // since; a mixed-water end among the others would have stopped the pass's paths from taking them.
+  const bool pathsSummed = summed && netSegmentSums.pathsNoted &&
+                           netSegmentSums.pathWrites == mvkNetFliessweg::recordWrites() &&
+                           std::none_of(netSegmentSums.walked.begin(), netSegmentSums.walked.end(),
+                                        [](const mvkNetFliessweg* path) {
+                                          return path->endBauteil && path->endBauteil->medium == kTwMisch;
+                                        });
+  if (mvkNetFliessweg* collector = supply.head->path.get(); collector && !repeats && !summed) {
     const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
     const bool plain = keepSince == UINT64_MAX;
     const SegmentPrefetch prefetch(segments, keepSince);
@@ -376,6 +429,10 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   if (pathsHold) {
     // The walks add circulation sums: they are made again.
     walked = std::move(netKeptPass.walked);
+    for (mvkNetFliessweg* path : walked) path->calculate(false);
+  } else if (pathsSummed) {
+    walked = std::move(netSegmentSums.walked);
+    netSegmentSums.pathsNoted = false;
     for (mvkNetFliessweg* path : walked) path->calculate(false);
   } else {
     std::optional<FliesswegPrefetch> paths;
@@ -405,6 +462,7 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
     netKeptPass = {this,
                    scope,
                    pass,
+                   netCalculatePasses,
                    keepSince,
                    clock,
                    lengthEdits,

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -659,6 +660,92 @@ TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
       path->calculate(true);
       EXPECT_EQ(sizingChoicePathBits(*path), left) << openTee << " " << path->number;
     }
+  }
+}
+
+// The pressure sizing's first keeping pass takes the sums the velocity pass left where that pass summed
+// every segment and nothing was calculated or invalidated since, and the paths' records that took them
+// where no path record was written since; it leaves every segment's sums and every path's record as a
+// pass that adds and takes them again does.
+TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWhereTheyStand) {
+  struct Case {
+    const char* name;
+    bool openTee;
+    std::function<void(mvkNetContainer&)> between;  // between the velocity pass and the keeping pass
+    bool taken;                                     // the segments' sums
+  };
+  const Case cases[] = {
+      {"nothing", false, [](mvkNetContainer&) {}, true},
+      {"a segment writing outside itself", true, [](mvkNetContainer&) {}, false},
+      {"a segment calculated with a larger loss", false,
+       [](mvkNetContainer& net) {
+         mvkNetTeilstrecke* segment = net.firstFliessweg()->teilstrecken[5];
+         segment->additionalLoss += 100;
+         segment->calculate();
+       },
+       false},
+      {"invalidated", false, [](mvkNetContainer&) { mvkNetTeilstrecke::invalidateCalculations(); }, false},
+      {"a path's record written", false,
+       [](mvkNetContainer& net) {
+         mvkNetFliessweg& path = *net.currentAnlage->fliesswege.back();
+         path.calcRecord.constantLoss += 1000;
+         path.length += 10;
+         path.noteRecordWrite();
+       },
+       true},
+  };
+  struct Left {
+    std::vector<std::vector<uint32_t>> bits;
+    bool taken = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&c](bool addAgain) {
+      SizingBuildingNet building(3, 4);
+      mvkNetContainer& net = *building.network;
+      const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
+      SizingOpenTee tee(segments[1]);
+      if (c.openTee) {
+        tee.owningSegment = segments[10];
+        segments[10]->bauteile.front() = &tee;
+      }
+      net.calculateAll();
+      collectSegmentFlowParts(net);
+      calculatePeakFlows(net);
+      for (mvkNetTeilstrecke* segment : segments) {
+        segment->resetPipeSize();
+        segment->selectPipeSize();
+      }
+      const uint64_t since = mvkNetTeilstrecke::calcClock();
+      mvkNetFliessweg::RunScope scope;
+      mvkNetTeilstrecke::MinSizeScope minSizes;
+      net.sizeByVelocity(nullptr);
+      c.between(net);
+      if (addAgain) net.noteSegmentSums(0, since);
+      const uint64_t velocitySums = segments.back()->pathSums.pass;
+      net.calculateAll(since);
+      Left left;
+      const uint64_t kept = net.keptSumsPass(since);
+      left.taken = kept != 0 && kept == velocitySums;
+      for (const mvkNetTeilstrecke* segment : segments) {
+        const mvkNetTeilstrecke::PathSums& sums = segment->pathSums;
+        std::vector<uint32_t> bits{sums.pass == kept, sums.medium, sums.mediumBefore, sums.zirk};
+        for (float value : {sums.constantLoss, sums.additionalLoss, sums.singleLoss, sums.frictionLoss,
+                            sums.pressureGain, sums.length})
+          bits.push_back(std::bit_cast<uint32_t>(value));
+        left.bits.push_back(bits);
+      }
+      for (const mvkNetFliessweg* path : net.currentAnlage->fliesswege) {
+        left.bits.push_back(sizingChoicePathBits(*path));
+        left.bits.back().push_back(path->sumsPass == kept);
+      }
+      return left;
+    };
+    const Left added = run(true);
+    const Left left = run(false);
+    EXPECT_FALSE(added.taken);
+    EXPECT_EQ(left.taken, c.taken);
+    EXPECT_EQ(left.bits, added.bits);
   }
 }
 
