@@ -7,6 +7,7 @@
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
+#include "RankedOrder.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
 #include "SameBits.h"
@@ -564,7 +565,7 @@ class PipeSizingOrder {
 
   // With the order empty: the batch goes in (and is left empty).
   void fill(std::vector<Ranked>& batch) {
-    std::sort(batch.begin(), batch.end());
+    sortRanked(batch);
     list_.swap(batch);
     batch.clear();
     front_ = 0;
