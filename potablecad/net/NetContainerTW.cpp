@@ -357,13 +357,15 @@ uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
 }
 
 void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince) {
-  netSegmentSums = {this,
-                    mvkNetFliessweg::RunScope::current(),
-                    pass,
-                    netCalculatePasses,
-                    keepSince,
-                    mvkNetTeilstrecke::calcClock(),
-                    mvkNetTeilstrecke::lengthEditCount()};
+  NetSegmentSums& sums = netSegmentSums;
+  sums = NetSegmentSums{};
+  sums.network = this;
+  sums.scope = mvkNetFliessweg::RunScope::current();
+  sums.pass = pass;
+  sums.passes = netCalculatePasses;
+  sums.keepSince = keepSince;
+  sums.clock = mvkNetTeilstrecke::calcClock();
+  sums.lengthEdits = mvkNetTeilstrecke::lengthEditCount();
 }
 
 void mvkNetContainer::notePathSums(std::vector<mvkNetFliessweg*> walked) {
