@@ -206,6 +206,7 @@ BENCHMARK(BM_CalculateZirkAnlage)
     ->Arg(28)
     ->Arg(285)
     ->Arg(2850)
+    ->Arg(5300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
