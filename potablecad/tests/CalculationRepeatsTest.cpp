@@ -226,6 +226,15 @@ std::vector<uint32_t> repeatsPathBits(const mvkNetFliessweg& path) {
           repeatsBits(r.pressureGain),   r.mediumFlags};
 }
 
+// The sums of a prefix, bit for bit (without the ends' values, which a walk reads anew).
+std::vector<uint32_t> repeatsPrefixBits(const mvkNetFliessweg::SumsPrefix& prefix) {
+  const BerechnungsWerte& r = prefix.record;
+  return {static_cast<uint32_t>(prefix.count), repeatsBits(prefix.length),
+          repeatsBits(r.constantLoss),         repeatsBits(r.additionalLoss),
+          repeatsBits(r.singleLoss),           repeatsBits(r.frictionLoss),
+          repeatsBits(r.pressureGain),         r.mediumFlags};
+}
+
 TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
   SizingBuildingNet building(2, 3);
   getC1988Config().calcLevel = C1988Config::kCaptured;
@@ -242,6 +251,21 @@ TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
       path->calculateSince(since, prefix);  // takes the prefix
       EXPECT_TRUE(prefix.known);
       EXPECT_EQ(plain, repeatsPathBits(*path));
+      if (prefixCount > 0 && prefixCount < count) {
+        // The same prefix from the segments' values, as a caller that keeps them builds it.
+        mvkNetFliessweg::SumsPrefix given;
+        mvkNetFliessweg::startSumsPrefix(given);
+        for (size_t i = 0; i < prefixCount; ++i) {
+          const mvkNetTeilstrecke& segment = *path->teilstrecken[i];
+          const BerechnungsWerte& r = segment.calcRecord;
+          mvkNetFliessweg::addToSumsPrefix(
+              given, {r.constantLoss, r.additionalLoss, r.singleLoss, r.frictionLoss, r.pressureGain,
+                      segment.lengthSince(since), r.mediumFlags});
+        }
+        EXPECT_EQ(repeatsPrefixBits(prefix), repeatsPrefixBits(given));
+        path->calculateSince(since, given);
+        EXPECT_EQ(plain, repeatsPathBits(*path));
+      }
       path->calculateSince(since, prefix);  // starts from it
       EXPECT_EQ(plain, repeatsPathBits(*path));
       // A prefix of other sums shows that it was used.
@@ -258,46 +282,6 @@ TEST_F(CalculationRepeats, APathsSumsFromAPrefixAreThoseOfTheWholeWalk) {
       EXPECT_EQ(edited, repeatsPathBits(*path));
       path->calculateSince(since, prefix);
       EXPECT_EQ(edited, repeatsPathBits(*path));
-    }
-  }
-}
-
-// The sums of a prefix, bit for bit (without the ends' values, which a walk reads anew).
-std::vector<uint32_t> repeatsPrefixBits(const mvkNetFliessweg::SumsPrefix& prefix) {
-  const BerechnungsWerte& r = prefix.record;
-  return {static_cast<uint32_t>(prefix.count), repeatsBits(prefix.length),
-          repeatsBits(r.constantLoss),         repeatsBits(r.additionalLoss),
-          repeatsBits(r.singleLoss),           repeatsBits(r.frictionLoss),
-          repeatsBits(r.pressureGain),         r.mediumFlags};
-}
-
-TEST_F(CalculationRepeats, APrefixFromTheSegmentsValuesIsTheOneTheWalkTakes) {
-  SizingBuildingNet building(2, 3);
-  getC1988Config().calcLevel = C1988Config::kCaptured;
-  building.network->runCalculation();
-  const uint64_t since = 0;
-  for (mvkNetFliessweg* path : building.network->currentAnlage->fliesswege) {
-    const size_t count = path->teilstrecken.size();
-    for (size_t prefixCount : {size_t{1}, count / 2, count - 1}) {
-      if (prefixCount == 0 || prefixCount >= count) continue;
-      SCOPED_TRACE(testing::Message() << path->number << " " << prefixCount);
-      mvkNetFliessweg::SumsPrefix taken;
-      taken.count = prefixCount;
-      path->calculateSince(since, taken);
-      ASSERT_TRUE(taken.known);
-      const std::vector<uint32_t> plain = repeatsPathBits(*path);
-      mvkNetFliessweg::SumsPrefix given;
-      mvkNetFliessweg::startSumsPrefix(given);
-      for (size_t i = 0; i < prefixCount; ++i) {
-        const mvkNetTeilstrecke& segment = *path->teilstrecken[i];
-        const BerechnungsWerte& r = segment.calcRecord;
-        mvkNetFliessweg::addToSumsPrefix(
-            given, {r.constantLoss, r.additionalLoss, r.singleLoss, r.frictionLoss, r.pressureGain,
-                    segment.lengthSince(since), r.mediumFlags});
-      }
-      EXPECT_EQ(repeatsPrefixBits(taken), repeatsPrefixBits(given));
-      path->calculateSince(since, given);
-      EXPECT_EQ(plain, repeatsPathBits(*path));
     }
   }
 }

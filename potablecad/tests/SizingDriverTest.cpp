@@ -631,14 +631,12 @@ class SizingOpenTee : public NetTestBauteil {
   mvkNetTeilstrecke* other_;
 };
 
-TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
-  // Where every segment's calculation repeats the paths take their sums; the open tee, sized after the
-  // first riser segment, changes that segment's loss: the walks calculate it again.
-  for (bool openTee : {false, true}) {
-    SizingBuildingNet building(3, 4);
+// The 3 x 4 building with its flows and sizes selected, ready for the velocity pass; with openTee the
+// first riser's tee writes outside its segment (it sits on segment 10 and sets segment 1's loss).
+struct SizingOpenTeeNet {
+  explicit SizingOpenTeeNet(bool openTee) {
     mvkNetContainer& net = *building.network;
     const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
-    SizingOpenTee tee(segments[1]);
     if (openTee) {
       tee.owningSegment = segments[10];
       segments[10]->bauteile.front() = &tee;
@@ -651,6 +649,18 @@ TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
       segment->resetPipeSize();
       segment->selectPipeSize();
     }
+  }
+  SizingBuildingNet building{3, 4};
+  SizingOpenTee tee{building.network->firstFliessweg()->teilstrecken[1]};
+};
+
+TEST_F(SizingChoiceSized, VelocityPassLeavesEachPathTheRecordOfItsWalk) {
+  // Where every segment's calculation repeats the paths take their sums; the open tee, sized after the
+  // first riser segment, changes that segment's loss: the walks calculate it again.
+  for (bool openTee : {false, true}) {
+    SizingOpenTeeNet ready(openTee);
+    mvkNetContainer& net = *ready.building.network;
+    const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
     mvkNetFliessweg::RunScope scope;
     mvkNetTeilstrecke::MinSizeScope minSizes;
     net.sizeByVelocity(nullptr);
@@ -701,21 +711,9 @@ TEST_F(SizingChoiceSized, TheKeepingPassAfterTheVelocityPassTakesItsSumsOnlyWher
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = [&c](bool addAgain) {
-      SizingBuildingNet building(3, 4);
-      mvkNetContainer& net = *building.network;
+      SizingOpenTeeNet ready(c.openTee);
+      mvkNetContainer& net = *ready.building.network;
       const std::vector<mvkNetTeilstrecke*>& segments = net.firstFliessweg()->teilstrecken;
-      SizingOpenTee tee(segments[1]);
-      if (c.openTee) {
-        tee.owningSegment = segments[10];
-        segments[10]->bauteile.front() = &tee;
-      }
-      net.calculateAll();
-      collectSegmentFlowParts(net);
-      calculatePeakFlows(net);
-      for (mvkNetTeilstrecke* segment : segments) {
-        segment->resetPipeSize();
-        segment->selectPipeSize();
-      }
       const uint64_t since = mvkNetTeilstrecke::calcClock();
       mvkNetFliessweg::RunScope scope;
       mvkNetTeilstrecke::MinSizeScope minSizes;
