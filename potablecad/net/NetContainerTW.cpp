@@ -244,47 +244,42 @@ int mvkNetContainer::calculateAll() {
 }
 
 namespace {
+uint64_t netCalculatePasses = 0;
+
+// When a pass's sums were made: what must stay the same for them to serve a later keeping pass.
+struct NetPassStamp {
+  const mvkNetContainer* network = nullptr;
+  uint64_t scope = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+
+  // Nothing calculated, invalidated, edited or passed since, in the same run scope and keep clock.
+  bool stands(const mvkNetContainer* current, uint64_t keep) const {
+    const uint64_t now = mvkNetFliessweg::RunScope::current();
+    return keep != UINT64_MAX && now != 0 && network == current && scope == now &&
+           passes == netCalculatePasses && keepSince == keep && clock == mvkNetTeilstrecke::calcClock() &&
+           lengthEdits == mvkNetTeilstrecke::lengthEditCount();
+  }
+};
+
 // The last pass of calculateAll with a keep clock in which nothing was calculated or invalidated, with
 // the paths it walked (those that did not take their sums) and the path record writes after it.
-// `pass` numbers its sums (see mvkNetContainer::noteSegmentSums), `passes` counts the passes.
+// `pass` numbers its sums (see mvkNetContainer::noteSegmentSums).
 struct NetKeptPass {
-  const mvkNetContainer* network = nullptr;
-  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0, pathWrites = 0;
+  NetPassStamp stamp;
+  uint64_t pass = 0, pathWrites = 0;
   bool sumsHold = false;
   std::vector<mvkNetFliessweg*> walked;
 };
-uint64_t netCalculatePasses = 0;
 NetKeptPass netKeptPass;
 
-// The segments' sums noted by noteSegmentSums, and the paths noted by notePathSums.
+// The segments' sums noted by noteSegmentSums (pass 0: none), and the paths noted by notePathSums.
 struct NetSegmentSums {
-  const mvkNetContainer* network = nullptr;
-  uint64_t scope = 0, pass = 0, passes = 0, keepSince = 0, clock = 0, lengthEdits = 0;
+  NetPassStamp stamp;
+  uint64_t pass = 0;
   bool pathsNoted = false;
   uint64_t pathWrites = 0;
   std::vector<mvkNetFliessweg*> walked;
 };
 NetSegmentSums netSegmentSums;
-
-// Nothing calculated, invalidated, edited or passed since the kept pass with that keep clock.
-bool netKeptPassStands(const mvkNetContainer* network, uint64_t keepSince) {
-  const NetKeptPass& last = netKeptPass;
-  const uint64_t scope = mvkNetFliessweg::RunScope::current();
-  return keepSince != UINT64_MAX && scope != 0 && last.network == network && last.scope == scope &&
-         last.passes == netCalculatePasses && last.keepSince == keepSince &&
-         last.clock == mvkNetTeilstrecke::calcClock() &&
-         last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
-}
-
-// The same for the noted segments' sums: every segment would be kept and add them again.
-bool netSegmentSumsStand(const mvkNetContainer* network, uint64_t keepSince) {
-  const NetSegmentSums& last = netSegmentSums;
-  const uint64_t scope = mvkNetFliessweg::RunScope::current();
-  return keepSince != UINT64_MAX && scope != 0 && last.pass != 0 && last.network == network &&
-         last.scope == scope && last.passes == netCalculatePasses && last.keepSince == keepSince &&
-         last.clock == mvkNetTeilstrecke::calcClock() &&
-         last.lengthEdits == mvkNetTeilstrecke::lengthEditCount();
-}
 
 // The plain pass calculates every segment (NetCalcPassPrefetch) and reads of a draw-off point its own
 // values, its fixture's and its kind, lines past the component's first ones.
@@ -353,25 +348,21 @@ class NetPathSumsPrefetch {
 }  // namespace
 
 uint64_t mvkNetContainer::keptSumsPass(uint64_t keepSince) const {
-  return netKeptPassStands(this, keepSince) ? netKeptPass.pass : 0;
+  return netKeptPass.stamp.stands(this, keepSince) ? netKeptPass.pass : 0;
 }
 
 void mvkNetContainer::noteSegmentSums(uint64_t pass, uint64_t keepSince) {
-  NetSegmentSums& sums = netSegmentSums;
-  sums = NetSegmentSums{};
-  sums.network = this;
-  sums.scope = mvkNetFliessweg::RunScope::current();
-  sums.pass = pass;
-  sums.passes = netCalculatePasses;
-  sums.keepSince = keepSince;
-  sums.clock = mvkNetTeilstrecke::calcClock();
-  sums.lengthEdits = mvkNetTeilstrecke::lengthEditCount();
+  netSegmentSums = {};
+  netSegmentSums.stamp = {
+      this,      mvkNetFliessweg::RunScope::current(), netCalculatePasses,
+      keepSince, mvkNetTeilstrecke::calcClock(),       mvkNetTeilstrecke::lengthEditCount()};
+  netSegmentSums.pass = pass;
 }
 
 void mvkNetContainer::notePathSums(std::vector<mvkNetFliessweg*> walked) {
   NetSegmentSums& sums = netSegmentSums;
   // Only right after the sums' note, with nothing calculated in between.
-  if (sums.pass == 0 || sums.clock != mvkNetTeilstrecke::calcClock()) return;
+  if (sums.pass == 0 || sums.stamp.clock != mvkNetTeilstrecke::calcClock()) return;
   sums.pathsNoted = true;
   sums.pathWrites = mvkNetFliessweg::recordWrites();
   sums.walked = std::move(walked);
@@ -388,11 +379,11 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
   // Right after a pass with the same keep clock that calculated nothing, with nothing calculated or
   // invalidated since, every segment is kept again and adds the same sums: that pass's sums serve.
   // When no path record was written since either, the paths that took their sums hold them still.
-  const bool repeats = netKeptPassStands(this, keepSince);
+  const bool repeats = netKeptPass.stamp.stands(this, keepSince);
   const bool pathsHold = repeats && netKeptPass.pathWrites == mvkNetFliessweg::recordWrites();
   // Sums that every segment added in this order, each kept since the clock, with nothing calculated
   // since: every segment would be kept and add the same sums again.
-  const bool summed = !repeats && netSegmentSumsStand(this, keepSince);
+  const bool summed = !repeats && netSegmentSums.pass != 0 && netSegmentSums.stamp.stands(this, keepSince);
   uint64_t pass = repeats ? netKeptPass.pass : summed ? netSegmentSums.pass : 0;
   if (!repeats) ++netCalculatePasses;
   if (pass == 0) pass = netCalculatePasses;
@@ -461,13 +452,8 @@ int mvkNetContainer::calculateAll(uint64_t keepSince) {
       if (!segment->calculationRepeats(keepSince)) segment->calculate();
   netKeptPass = {};
   if (keepSince != UINT64_MAX && mvkNetTeilstrecke::calcClock() == clock)
-    netKeptPass = {this,
-                   scope,
+    netKeptPass = {{this, scope, netCalculatePasses, keepSince, clock, lengthEdits},
                    pass,
-                   netCalculatePasses,
-                   keepSince,
-                   clock,
-                   lengthEdits,
                    mvkNetFliessweg::recordWrites(),
                    segmentSumsHold,
                    std::move(walked)};
