@@ -34,6 +34,19 @@ const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDime
   return nullptr;
 }
 
+double PipeRowRoughness(const CPipeSeries& table, const CPipeDimension& row) {
+  return row.roughnessGiven || row.roughness > 0 ? row.roughness : table.roughness;
+}
+
+bool PipeTableHasRoughness(const CPipeSeries& table) {
+  if (table.roughnessGiven || table.roughness > 0) return true;
+  CPipeSeries& walked = const_cast<CPipeSeries&>(table);
+  POSITION pos = walked.GetFirstDimensionPos();
+  while (const CPipeDimension* row = walked.GetNextDimension(pos))
+    if (row->roughnessGiven || row->roughness > 0) return true;
+  return false;
+}
+
 int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction, CPipeSizeEntry& entry) {
   if (!table || (direction != 1 && direction != -1)) return -1;
   const CPipeDimension* found = nullptr;
@@ -51,7 +64,7 @@ int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction, CP
   entry = CPipeSizeEntry{};
   if (row)
     entry = CPipeSizeEntry{row->name,     row->dn,      row->innerDiameter(), row->outerDiameter,
-                           row->coupling, row->article, row->preText};
+                           row->coupling, row->article, row->preText,         PipeRowRoughness(*table, *row)};
   return found ? found->dn : -3;
 }
 

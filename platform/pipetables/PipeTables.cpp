@@ -38,6 +38,7 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   if (roughnessGiven && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0) ||
                          !(dimension.roughness < dimension.wallThickness)))
     return false;
+  dimension.roughnessGiven = roughnessGiven;
   if (fields.size() == 8) {
     dimension.coupling = fields[5];
     dimension.article = fields[6];
@@ -49,13 +50,15 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
 }
 
 // The series' own roughness when it gives a number of at least 0, else that of its first dimension
-// with one above 0, else 0.
-float SeriesRoughness(const mvkInfoNode& node, CPipeSeries& series) {
+// with one above 0, else 0; given tells whether one of them was there.
+float SeriesRoughness(const mvkInfoNode& node, CPipeSeries& series, bool& given) {
+  given = true;
   double value = 0;
   if (ReadPipeNumber(node.GetLeafValue("RAUHIGKEIT"), value) && value >= 0) return static_cast<float>(value);
   POSITION pos = series.GetFirstDimensionPos();
   while (const CPipeDimension* dimension = series.GetNextDimension(pos))
     if (dimension->roughness > 0) return static_cast<float>(dimension->roughness);
+  given = false;
   return 0;
 }
 
@@ -146,7 +149,7 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
       CPipeDimension dimension;
       if (ReadDimension(*leaf, dimension)) series->AddDimension(dimension);
     }
-    series->roughness = SeriesRoughness(*node, *series);
+    series->roughness = SeriesRoughness(*node, *series, series->roughnessGiven);
     AddSeries(std::move(series));
   }
   return true;

@@ -87,10 +87,25 @@ std::string rohrTableKeyOf(const std::string& seriesText) {
   return seriesText.substr(start, seriesText.find('#', start) - start);
 }
 
+// The size's roughness too: a row of its own roughness gives it to its size only.
 void rohrApplyEntry(RohrDimension& dimension, const pt::CPipeSizeEntry& entry) {
   dimension.dn = entry.dn;
   dimension.innerDiameter = entry.innerDiameter * 0.001;
   dimension.outerDiameter = entry.outerDiameter * 0.001;
+  dimension.roughness = entry.roughness * 0.001;
+}
+
+// A series without any roughness is calculated smooth; the captured network says so once per series.
+void rohrHintNoRoughness(const pt::CPipeSeries& series) {
+  if (pt::PipeTableHasRoughness(series)) return;
+  mvkNetContainer* network = getNetContainer();
+  mvkReportUtil* messages = network ? network->getReportList() : nullptr;
+  if (!messages) return;
+  messages->addHint(10, langText("Hinweis Material"),
+                    formatLangText("Die Rohrtabelle %s gibt keine Rauhigkeit an: die Rohre werden mit 0 mm "
+                                   "(hydraulisch glatt) berechnet.",
+                                   series.GetDisplayName().c_str()),
+                    0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
 bool rohrHasInliner(const Rohr& pipe) {
@@ -252,6 +267,8 @@ bool Rohr::assignPipeTable() {
   const pt::CPipeTables* tables = getPipeSeriesTable();
   const int index = tables ? tables->GetSeriesIndex(pipeTable->seriesKey) : -1;
   tableIndex = static_cast<uint16_t>(std::max(index, 0));
+  dimension.roughness = pipeTable->roughness * 0.001;
+  rohrHintNoRoughness(*pipeTable);
   // The series' article tables give the pipe its pipe system.
   if (pipeTable->articleSetTable) pipeSystem = CRohrNetzSystem::Get(pipeTable->articleSetTable, "DIN1988");
   getDnText();
@@ -275,7 +292,7 @@ int16_t Rohr::getDnText() {
     dimension.dn = row->dn;
     dimension.innerDiameter = row->innerDiameter() * 0.001;
     dimension.outerDiameter = row->outerDiameter * 0.001;
-    dimension.roughness = row->roughness * 0.001;
+    dimension.roughness = pt::PipeRowRoughness(*pipeTable, *row) * 0.001;
   }
   return static_cast<int16_t>(dimension.dn);
 }

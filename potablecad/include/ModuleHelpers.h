@@ -78,14 +78,17 @@ bool checkDataVersion();
 
 // Per distinct pipe series of the segments' first pipes, in the order met: its display name, and where
 // its loss coefficients come from ("Widerstandsbeiwerte: Von Hersteller" when manufacturer coefficients
-// are on and the series' tables load, else the text of its reference table).
-void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts);
+// are on and the series' tables load, else the text of its reference table); with roughness, also
+// each series' wall roughness in mm as its table gives it.
+void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts,
+                       std::vector<double>* roughness = nullptr);
 // The same for a walk over the segments that reads them anyway: add each segment in the network's order
 // (up to the first empty entry), then ask the texts.
 class ZetaSeriesMet {
  public:
   void add(const mvkNetTeilstrecke& segment);
-  void texts(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) const;
+  void texts(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts,
+             std::vector<double>* roughness = nullptr) const;
 
  private:
   struct Series {

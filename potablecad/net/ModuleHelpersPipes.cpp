@@ -51,10 +51,11 @@ void ZetaSeriesMet::add(const mvkNetTeilstrecke& segment) {
   met_.push_back({table, pipe->getZetaTableName()});
 }
 
-void ZetaSeriesMet::texts(std::vector<std::string>& seriesNames,
-                          std::vector<std::string>& sourceTexts) const {
+void ZetaSeriesMet::texts(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts,
+                          std::vector<double>* roughness) const {
   seriesNames.clear();
   sourceTexts.clear();
+  if (roughness) roughness->clear();
   const bool manufacturer = getC1988Config().manufacturerZeta != 0;
   // Outside a calculation the coefficient mode is off and would answer no; the question is whether the
   // tables are there, so ask in the manufacturer mode and give the calculation its mode back.
@@ -68,11 +69,13 @@ void ZetaSeriesMet::texts(std::vector<std::string>& seriesNames,
       // A series without a reference table of its own uses the metal one, as the segments do.
       sourceTexts.push_back(getRefZetaText(series.zetaTable.empty() ? "RefZeta_Metall" : series.zetaTable));
     seriesNames.push_back(series.table->GetDisplayName());
+    if (roughness) roughness->push_back(series.table->roughness);
   }
   zetaTables.setMode(mode);
 }
 
-void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts) {
+void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts,
+                       std::vector<double>* roughness) {
   ZetaSeriesMet met;
   const mvkNetTeilstreckeIterator segments(getNetContainer());
   const std::vector<mvkNetTeilstrecke*>& items = segments.getItems();
@@ -81,7 +84,7 @@ void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::s
     moduleHelpersFirstPipeAhead(items, i);
     met.add(*items[i]);
   }
-  met.texts(seriesNames, sourceTexts);
+  met.texts(seriesNames, sourceTexts, roughness);
 }
 
 void collectPipeContents(PipeContents& contents) {

@@ -153,10 +153,13 @@ void TwBerechnungSummary(CDataTree& tree, mvkNetContainer& network, mvkNetFliess
   std::string zeta;
   if (config.method == C1988Config::kDin1988_300 || config.method == C1988Config::kSvgw) {
     std::vector<std::string> first, second;
-    getZetaSourceText(first, second);
-    for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+    std::vector<double> roughness;
+    getZetaSourceText(first, second, &roughness);
+    // Each series with the roughness its pipes are calculated with.
+    for (size_t i = 0; i < first.size() && i < second.size() && i < roughness.size(); ++i) {
       if (i > 0) zeta += "\n";
-      zeta += first[i] + ", " + second[i];
+      zeta += first[i] + ", " + std::string(CStringFormat(CtrString::translate("k = %g mm"), roughness[i])) +
+              ", " + second[i];
     }
   } else {
     zeta = CtrString::translate("Bei dem Verfahren sind keine Angaben erforderlich.");

@@ -4,6 +4,7 @@
 #include "Hausanschluss.h"
 #include "ModuleHelpers.h"
 #include "PrintEngine.h"
+#include "RohrTestSupport.h"
 #include "Verbraucher.h"
 #include "ZirkAnlage.h"
 #include "gfx/DC.h"
@@ -121,6 +122,19 @@ TEST_F(TwBerechnungFill, ConditionsCirculationAndLossCoefficientTexts) {
     getC1988Config().method = method;
     EXPECT_EQ(value(fill(), "ZETA"), "Bei dem Verfahren sind keine Angaben erforderlich.") << method;
   }
+}
+
+// Each pipe series is listed with the roughness of its table, the one its pipes are calculated with.
+TEST_F(TwBerechnungFill, TheSeriesAreListedWithTheirRoughness) {
+  coldPath();
+  std::unique_ptr<pt::CPipeSeries> steel = makeNetTestCopperTable();
+  steel->displayName = "Gewinderohr";
+  steel->roughness = 0.045f;
+  std::unique_ptr<Rohr> pipe = makeTestRohr(20);
+  pipe->pipeTable = steel.get();
+  segment(1, {pipe.get()});
+  EXPECT_EQ(value(fill(), "ZETA"),
+            "Gewinderohr, k = 0.045 mm, Widerstandsbeiwerte: Metall-Rohrsysteme (CU, Rg, Fe)");
 }
 
 TEST_F(TwBerechnungFill, APathOfNoLengthHasNoGradient) {

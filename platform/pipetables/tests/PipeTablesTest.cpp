@@ -176,3 +176,40 @@ TEST(PipeTables, TablesByNameAndTheirRows) {
   pt::CPipeTables none;
   EXPECT_EQ(pt::PipeTableFirst(none), nullptr);
 }
+
+// The roughness a size is calculated with: the row's own where the table gives one (0 included), else
+// the series'; a series gives RAUHIGKEIT, else its first row's, else none.
+TEST(PipeTables, TheRoughnessOfARowIsItsOwnElseTheSeries) {
+  ostest::TempDir dir("pipetables-roughness");
+  const std::string file = dir.path() + "/stahl.rtb";
+  ostest::Touch(
+      dir / "stahl.rtb",
+      "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:ST\nREIHE:S1\nRAUHIGKEIT:0.045\nDIM:DN15:15:21.3:2.65\n"
+      "DIM:DN20:20:26.9:2.65:0.15\nDIM:DN25:25:33.7:3.25:0\n[ENDE_REIHE]\n"
+      "[REIHE]\nWERKSTOFF:ST\nREIHE:S2\nDIM:DN15:15:21.3:2.65\nDIM:DN20:20:26.9:2.65:0.1\n[ENDE_REIHE]\n"
+      "[REIHE]\nWERKSTOFF:ST\nREIHE:S3\nDIM:DN15:15:21.3:2.65\n[ENDE_REIHE]\n"
+      "[REIHE]\nWERKSTOFF:ST\nREIHE:S4\nRAUHIGKEIT:0\nDIM:DN15:15:21.3:2.65\n[ENDE_REIHE]\n"
+      "[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  ASSERT_TRUE(tables.LoadFile(file));
+  struct Case {
+    const char* series;
+    int dn;
+    double roughness;  // mm
+    bool seriesHasOne;
+  } cases[] = {{"S1", 15, 0.045, true}, {"S1", 20, 0.15, true}, {"S1", 25, 0, true}, {"S2", 15, 0.1, true},
+               {"S2", 20, 0.1, true},   {"S3", 15, 0, false},   {"S4", 15, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.series) + " DN" + std::to_string(c.dn));
+    const pt::CPipeSeries* series = tables.FindSeries("ST", c.series);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(pt::PipeTableHasRoughness(*series), c.seriesHasOne);
+    pt::CPipeSizeEntry entry;
+    ASSERT_EQ(pt::PipeTableLookupSize(series, c.dn, 1, entry), c.dn);
+    EXPECT_NEAR(entry.roughness, c.roughness, 1e-7);  // the series keeps a float
+    const pt::CPipeDimension* row = pt::PipeTableFirstRow(series);
+    while (row && row->dn != c.dn) row = pt::PipeTableNextRow(series, row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(pt::PipeRowRoughness(*series, *row), c.roughness, 1e-7);
+  }
+}

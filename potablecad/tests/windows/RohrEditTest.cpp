@@ -16,6 +16,7 @@
 #include "ZirkDaten.h"
 #include "ZirkRechenzustand.h"
 #include "pipetables/InsulationTables.h"
+#include "pipetables/PipeTables.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,30 @@ TEST_F(RohrDialog, MeasuredLengthShownAndATypedOneEntered) {
   auto made = createRohr("Rohr", key, "", pipe->getHandle(), rohrTestEntity("LINE"));
   EXPECT_EQ(made->readFromEntity(&db, {2}), 0);
   EXPECT_FLOAT_EQ(dynamic_cast<Rohr&>(*made).enteredLength, 4.25f);
+}
+
+// The dialog shows the roughness the pipe is calculated with: its series' when the sizes give none.
+TEST_F(RohrDialog, ShowsTheRoughnessOfThePipesSeries) {
+  pt::CPipeTables tables;
+  std::unique_ptr<pt::CPipeSeries> steel = makeNetTestCopperTable();
+  steel->materialKey = "ST";
+  steel->seriesKey = "EN10255M";
+  steel->roughness = 0.045f;
+  pt::POSITION pos = steel->GetFirstDimensionPos();
+  while (pt::CPipeDimension* row = steel->GetNextDimension(pos)) row->roughness = 0;
+  tables.AddSeries(std::move(steel));
+  setPipeSeriesTable(&tables);
+  config_.defaultRigidPipe = "ST#DIN1988#Gewinderohr#EN10255M";
+  auto pipe = drawn();
+  pipe->dimension.dn = 20;
+  EXPECT_TRUE(pipe->assignPipeTable());
+  std::string shown;
+  ui::ScriptedHost host;
+  EXPECT_EQ(
+      runComponentEdit(host, *pipe, {[&](ui::HWND d) { shown = componentDlgText(d, 21182); }}, ui::IDCANCEL),
+      ui::IDCANCEL);
+  EXPECT_EQ(shown, "0.0450");
+  setPipeSeriesTable(nullptr);
 }
 
 TEST_F(RohrDialog, ALengthOfZeroKeepsTheDialogOpen) {

@@ -19,6 +19,7 @@
 //   KUPPLUNGEN:1               delivered in bars joined by couplings (kSeriesCouplings); none: 0
 //   KURZNAME:Cu                the short name dimension texts begin with ("Cu DN15")
 //   RAUHIGKEIT:0.0015          the wall roughness of the series in mm; none: the first dimension's
+//                              (a dimension's own roughness wins for that dimension)
 //   WERT:2                     a 32-bit value of the series kept for the modules; none: 0
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
 //                              optionally the wall roughness in mm (":0.0015", below the wall; may be
@@ -64,10 +65,11 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
-  double roughness = 0;    // mm; the optional fifth field of "DIM"
-  std::string coupling{};  // the connection type (article database key) couplings are chosen by
-  std::string article{};   // the pipe article's number in the article database
-  std::string preText{};   // the key of the pipe's pre-text
+  double roughness = 0;         // mm; the optional fifth field of "DIM"
+  bool roughnessGiven = false;  // the fifth field was there
+  std::string coupling{};       // the connection type (article database key) couplings are chosen by
+  std::string article{};        // the pipe article's number in the article database
+  std::string preText{};        // the key of the pipe's pre-text
 };
 
 // A size as the size look-up hands it out.
@@ -79,6 +81,7 @@ struct PIPETABLES_API CPipeSizeEntry {
   std::string coupling;
   std::string article;
   std::string preText;
+  double roughness = 0;  // mm: the row's own when it gives one, else the series' (PipeRowRoughness)
 };
 
 class PIPETABLES_API CPipeSeries {
@@ -94,7 +97,9 @@ class PIPETABLES_API CPipeSeries {
   uint32_t flags = 0;     // kSeriesCouplings
   std::string shortName;  // KURZNAME
   float roughness = 0;    // RAUHIGKEIT, mm
-  int32_t value = 0;      // WERT
+  // RAUHIGKEIT read, or a dimension's own roughness taken in its place; false: the series has none.
+  bool roughnessGiven = false;
+  int32_t value = 0;  // WERT
   // The display name in the language the tables were set to, else the plain one.
   const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and
@@ -191,6 +196,10 @@ PIPETABLES_API const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, 
 // direction.
 PIPETABLES_API int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction,
                                        CPipeSizeEntry& entry);
+// The wall roughness of a row in mm: its own when the table gives one, else the series'.
+PIPETABLES_API double PipeRowRoughness(const CPipeSeries& table, const CPipeDimension& row);
+// Whether the series or one of its rows gives a roughness (a table without one is calculated smooth).
+PIPETABLES_API bool PipeTableHasRoughness(const CPipeSeries& table);
 // The row's flag byte; the bit kDimensionEnabled marks a size that may be chosen.
 inline uint8_t PipeRowFlags(const CPipeDimension& row) {
   return static_cast<uint8_t>(row.flags & 0xFF);
