@@ -63,11 +63,7 @@ class EjectionTimeRun : public NetBuildTest {
     chain({start, main, tee});
     chain({tee, pipe(8), shower_});
     chain({tee, toFlushingPipe_, flushing_});
-    for (size_t i = 0; i < capture_->getCount(); ++i) {
-      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
-      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
-        component->setAnschlussObject(slot, component->getNeighbour(slot));
-    }
+    linkConnectionRecords();
     std::string message;
     ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
   }

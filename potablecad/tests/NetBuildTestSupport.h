@@ -81,6 +81,14 @@ class NetBuildTest : public CadTestDrawing {
       link(parts[i], slot, parts[i + 1], 0);
     }
   }
+  // The connection records follow the links, so that sizes pass from pipe to pipe.
+  void linkConnectionRecords() {
+    for (size_t i = 0; i < capture_->getCount(); ++i) {
+      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
+      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
+        component->setAnschlussObject(slot, component->getNeighbour(slot));
+    }
+  }
   int buildPaths() {
     const int segments = buildSupplySegments(*network_, *capture_, message_);
     return segments == kTwOk ? buildFlowPaths(*network_, message_) : segments;

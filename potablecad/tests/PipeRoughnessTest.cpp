@@ -134,11 +134,7 @@ class PipeRoughness : public NetBuildTest, protected CaptureModuleSetup {
     chain({start, mainPipe, tee});
     chain({tee, pipe(first, 4), tap(0.6f)});
     chain({tee, pipe(second, 7), tap(0.9f)});
-    for (size_t i = 0; i < capture_->getCount(); ++i) {
-      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
-      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
-        component->setAnschlussObject(slot, component->getNeighbour(slot));
-    }
+    linkConnectionRecords();
     std::string message;
     ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
     getC1988Config().calcLevel = C1988Config::kCaptured;

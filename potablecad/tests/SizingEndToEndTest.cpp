@@ -67,15 +67,6 @@ class SizingEndToEnd : public NetBuildTest {
     return add(std::move(made), 1, kTwKalt);
   }
 
-  // The connection records follow the links, so that sizes pass from pipe to pipe.
-  void linkConnectionRecords() {
-    for (size_t i = 0; i < capture_->getCount(); ++i) {
-      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
-      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
-        component->setAnschlussObject(slot, component->getNeighbour(slot));
-    }
-  }
-
   // A house connection and a riser of three floors, each floor a run with a tee for each of its first
   // three taps (a WC, a basin, a shower) and a sink closing the run; built, captured and sized.
   void buildRiser(bool realTees) {
