@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,7 +101,7 @@ class PipeRoughness : public NetBuildTest, protected CaptureModuleSetup {
   mvkNetBauteil* pipe(const std::string& seriesKey, double length) {
     const pt::CPipeSeries* series = tables_.FindSeries("ST", seriesKey);
     EXPECT_NE(series, nullptr) << seriesKey;
-    const int index = getPipeSystemRegistry().findOrAdd(tables_.GetSeriesKeyText(*series));
+    const int index = series ? getPipeSystemRegistry().findOrAdd(tables_.GetSeriesKeyText(*series)) : -1;
     const cad::ObjectId drawn = line("S_ZEICHNEN_TWK", {x_, 0, 0}, {x_ + 1000 * length, 0, 0});
     x_ += 1000 * length + 500;
     cad::ObjectPointer<cad::Entity>(drawn, cad::OpenMode::kForWrite)
@@ -191,7 +192,10 @@ TEST_P(PipeRoughnessGradient, EqualsColebrookWithTheTablesRoughness) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, PipeRoughnessGradient,
                          ::testing::Values(RoughnessCase{"VERZINKT", 0.15e-3},
-                                           RoughnessCase{"ZEILEN", 0.5e-3}, RoughnessCase{"ALT1", 0.0}));
+                                           RoughnessCase{"ZEILEN", 0.5e-3}, RoughnessCase{"ALT1", 0.0}),
+                         [](const ::testing::TestParamInfo<RoughnessCase>& info) {
+                           return std::string(info.param.series);
+                         });
 
 // A table without roughness is calculated smooth and said once per series, however many pipes take it;
 // a series with one is not named.
