@@ -204,6 +204,17 @@ int Waermeverbraucher::balance() {
     }
   }
 
+  // A valve without settings cannot be preset: it stays open, and the log says so.
+  if (!(fittingFlags & kHasReturnFitting) && fittingNamed(valve) && wvCount(valve) == 0 && phase &&
+      kvRequired > 0 && componentNumber != 0)
+    reportBalancing(2, false, "Hinweis Abgleich",
+                    messageLine() + "\n" +
+                        hzFormatLang("Das Heizkörperventil %s, %s, %s hat keine Voreinstellwerte (kv-Werte) "
+                                     "und bleibt offen.",
+                                     ventilText(valve.manufacturer).c_str(), ventilText(valve.type).c_str(),
+                                     ventilText(valve.version).c_str()) +
+                        "\n" + hzFormatLang("Geforderter kv-Wert: %.3f", kvRequired) + "\n");
+
   // Without return fitting: what the valve alone cannot do.
   if (!(fittingFlags & kHasReturnFitting) && valve.presettings && phase && componentNumber != 0) {
     const int count = wvCount(valve);
