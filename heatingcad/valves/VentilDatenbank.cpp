@@ -4,6 +4,7 @@
 #include "HeizungConfig.h"
 #include "PvfFile.h"
 #include "RegUtil.h"
+#include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
 
 #include <cstdio>
@@ -68,6 +69,27 @@ int VentilDatenbank::LoadFolders(const std::vector<std::string>& folders) {
     for (const std::string& parent : pvfMmdParents(folder))
       for (const std::string& path : pvfFilesOf(parent)) sections += LoadFile(path);
   return sections > 0 ? kVentilGefunden : kVentilNichtGefunden;
+}
+
+int VentilDatenbank::LoadKataloge() {
+  int sections = 0;
+  for (const std::string& path : hzValveCatalogueFiles()) sections += LoadFile(path);
+  return sections > 0 ? kVentilGefunden : kVentilNichtGefunden;
+}
+
+std::vector<std::string> hzValveCatalogueFiles() {
+  std::vector<std::string> files;
+  std::vector<mvkCatalogInfo*> catalogs;
+  mvkCatalogManager::getInstance()->getCatalogList(catalogs, nullptr, "PVF:PVF_HZ");
+  for (const mvkCatalogInfo* catalog : catalogs) {
+    const mvkInfoNode* root = catalog ? catalog->getOrgInfoRootNode() : nullptr;
+    if (!root) continue;
+    const mvkInfoLeaf* leaf = root->FindLeaf("PVFFile_HZ");
+    if (!leaf) leaf = root->FindLeaf("PvfFile");
+    if (!leaf) leaf = root->FindLeaf("PVF");
+    if (leaf) files.push_back(catalog->getStrRootPath() + leaf->GetFirstValue(':'));
+  }
+  return files;
 }
 
 namespace {
