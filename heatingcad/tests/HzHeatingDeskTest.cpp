@@ -392,10 +392,11 @@ TEST_F(HzDesk, WriteComponentDataPutsTheValvesBehindTheConsumersRecord) {
   EXPECT_EQ(valueAt<int32_t>(block, 1630), 7);
 }
 
-// Radiator valves "T" (four settings, kv 0.2 to 0.8, any size) of the heating valve catalogue.
+// Radiator valves "T" of the heating valve catalogue, in the catalogue's form: names before values,
+// falling, one group per proportional band (the last one counts): four settings, kv 0.2 to 0.8, any size.
 constexpr char kHzDeskValves[] =
-    "#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#AFÜ A\n#KVW 0.2;0.4;0.6;0.8\n#KVE 1;2;3;4\n#END\n#EAB "
-    "HK2R\n";
+    "#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#AFÜ A\n#TXP 1\n#KVE 4;3;2;1;\n#KVW 0.4;0.3;0.2;0.1;\n"
+    "#TXP 2\n#KVE 4;3;2;1;\n#KVW 0.8;0.6;0.4;0.2;\n#KVS 1.0\n#END\n#EAB HK2R\n";
 
 // The desktop hands each radiator a valve; the rest as the desktop calculates: settings reloaded (the
 // valve catalogue with them), balancing on, the whole network captured and calculated.
@@ -459,7 +460,12 @@ TEST_F(HzDeskValves, TheCatalogueModeGivesTheCalculationItsValves) {
   setVentilText(record.version, "A");
   EXPECT_EQ(valves->FindVentil(record, kVentilThermostat), kVentilGefunden);
   ASSERT_NE(record.presettings, nullptr);
-  EXPECT_EQ(record.presettings->count, 4);
+  ASSERT_EQ(record.presettings->count, 4);
+  // Rising, each with its name.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(record.presettings->values[i], 0.2f * static_cast<float>(i + 1)) << i;
+    EXPECT_EQ(ventilText(record.presettings->names[i]), std::to_string(i + 1)) << i;
+  }
 }
 
 // The scheme's radiators carry their heat output only: handed a valve, each keeps "heat output given",

@@ -8,6 +8,7 @@
 #include "os/CodePage.h"
 
 #include <cstdio>
+#include <optional>
 
 VentilArtikel* VentilDimension::AddArtikel(const std::string& bestellNummer) {
   auto article = std::make_unique<VentilArtikel>();
@@ -103,6 +104,9 @@ struct PvfDbReader {
   VentilDimension* dimension = nullptr;
   VentilArtikel* artikel = nullptr;
   VoreinstellTabelle* pending = nullptr;
+  bool pendingNamed = false;
+  // Names read before their values (the catalogue form writes "#KVE" first): kept for the next table.
+  std::optional<std::string> namesAhead;
 
   void attach() {
     if (artikel && pending) artikel->tabelle = pending;
@@ -110,12 +114,23 @@ struct PvfDbReader {
   void readValues(const std::string& value) {
     if (!typ) return;
     pending = typ->AddTabelle();
+    pendingNamed = false;
     const std::vector<std::string> fields = pvfListFields(value, VoreinstellTabelle::kMaxSettings);
     for (size_t i = 0; i < fields.size(); ++i) pending->values[i] = static_cast<float>(pvfNumber(fields[i]));
     pending->count = static_cast<int32_t>(fields.size());
+    if (namesAhead) {
+      nameTable(*namesAhead);
+      namesAhead.reset();
+    }
   }
   void readNames(const std::string& value) {
-    if (!pending) return;
+    if (pending && !pendingNamed)
+      nameTable(value);
+    else
+      namesAhead = value;
+  }
+  void nameTable(const std::string& value) {
+    pendingNamed = true;
     const std::vector<std::string> fields = pvfListFields(value, VoreinstellTabelle::kMaxSettings);
     for (size_t i = 0; i < fields.size(); ++i) setVentilText(pending->names[i], pvfCut(fields[i], 10));
     if (static_cast<int32_t>(fields.size()) < pending->count)
@@ -173,6 +188,7 @@ int VentilDatenbank::LoadFile(const std::string& path) {
     } else if (pvfKeyIs(key, "#EAB") || pvfKeyIs(key, "#END")) {
       r.attach();
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#HER")) {
       r.herstellerText = value;
     } else if (pvfKeyIs(key, "#TYP")) {
@@ -184,15 +200,18 @@ int VentilDatenbank::LoadFile(const std::string& path) {
       r.dimension = nullptr;
       r.artikel = nullptr;
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#DIM")) {
       r.attach();
       if (r.typ) r.dimension = r.typ->FindOrAddDimension(static_cast<int16_t>(pvfInteger(value)));
       r.artikel = nullptr;
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#BSN")) {
       r.attach();
       if (r.dimension) r.artikel = r.dimension->AddArtikel(value);
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#AFÜ")) {
       const std::string text = pvfCut(value, 128);
       if (r.artikel) r.artikel->ausfuehrung = text;
