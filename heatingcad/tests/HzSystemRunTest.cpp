@@ -391,6 +391,18 @@ TEST_F(HzBalancingRun, EveryRadiatorValveIsPresetForTheKvTheBalancingAsks) {
     EXPECT_EQ(row["DP"], i == 0 ? "538" : "775");
   }
   EXPECT_TRUE(holds(texts(n.system), "es fehlen 225 Pa"));
+
+  // The confirmation form: both radiators preset, the circuits counted.
+  CDataTree form;
+  fillHzBalancingForm(form, &n.system);
+  ASSERT_EQ(form.GetChildren().size(), 2u);
+  std::map<std::string, std::string> page[2];
+  for (size_t p = 0; p < 2; ++p)
+    for (const VARIABLE& v : form.GetChildren()[p]->GetValues()) page[p][v.name] = v.value;
+  EXPECT_EQ(page[0]["HEIZKOERPER"], "2 Heizkörper");
+  EXPECT_EQ(page[0]["HEIZKREISE"], "2");
+  EXPECT_EQ(page[1]["THKV"], "ja, 2 Thermostatventile (siehe Ventile)");
+  EXPECT_EQ(page[1]["STRV"], "keine");
 }
 
 TEST_F(HzBalancingRun, AValveWithoutSettingsStaysOpenAndIsNamed) {
