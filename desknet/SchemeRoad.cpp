@@ -180,7 +180,11 @@ int CalculateScheme(ui::CWnd* mainWindow) {
   CVxRnModuleExports* exports = BoundExports();
   if (!app || !exports) return 0;
   exports->ClearReports();
-  if (!PrepareCalculation(app->scheme, *cad, *exports, mainWindow)) return 0;
+  if (!PrepareCalculation(app->scheme, *cad, *exports, mainWindow)) {
+    // The line says the calculation did not run; the module's log says why.
+    os::OutputDebugString(FormatString("%s: calculated 0\n", Desk().key));
+    return 0;
+  }
   exports->Calculate();
   RunState().calculated = exports->calculated != 0;
   os::OutputDebugString(FormatString("%s: calculated %d\n", Desk().key, exports->calculated));

@@ -16,6 +16,7 @@
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
+#include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "ui/FileDialog.h"
 #include "ui/PrintInfo.h"
@@ -208,7 +209,12 @@ TEST_F(RoadTest, TheComponentDialogStopsOrStoresTheDataAsUnindentedText) {
   app->scheme.GetStrangData(0).Name = "Strang 1";
   desknet::RunState().calculated = true;
   binding.cad.editOk = false;
-  EXPECT_EQ(desknet::CalculateScheme(nullptr), 0);
+  {
+    // The calculation did not run, and the trace says so.
+    os::DebugOutputCapture trace;
+    EXPECT_EQ(desknet::CalculateScheme(nullptr), 0);
+    EXPECT_NE(trace.text().find(": calculated 0\n"), std::string::npos) << trace.text();
+  }
   EXPECT_EQ(binding.cad.calls,
             (std::vector<std::string>{"ClearReports", "PrepareComponent Strang 1", "EditComponent"}));
   EXPECT_TRUE(desknet::RunState().calculated);

@@ -94,7 +94,8 @@ bool mvkNetAnlage::buildFliesswege() {
     segment->setMarked(false);
     segment->number = static_cast<int32_t>(i);
     segment->folgestrecken.clear();
-    for (mvkNetBauteil* c : segment->bauteile) c->number = componentNumber++;
+    // The messages, labels and material positions name a component by its number within the system.
+    for (mvkNetBauteil* c : segment->bauteile) c->number = c->componentNumber = componentNumber++;
   }
 
   std::vector<mvkNetTeilstrecke*> starts;

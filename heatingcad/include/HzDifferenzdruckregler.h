@@ -54,6 +54,8 @@ class Differenzdruckregler : public mvkNetBauteil {
   bool readXData() override;
   void calculate() override;
   void applyCalcResult(const HzBerechnungsWerte& record) override;
+  // The balancing's kv: the setting follows it as after the calculation's result.
+  void applyRequiredKv(const HzBerechnungsWerte& record) override;
   void resetCalcValues() override;
   HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return &dimension; }
   int adoptDimension() override;

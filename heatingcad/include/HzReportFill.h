@@ -79,6 +79,10 @@ void fillHzVentile(CDataTree& tree, heating::mvkNetAnlage* system);
 void fillHzPumpen(CDataTree& tree, heating::mvkNetAnlage* system);
 // The two forms: two nodes with the program line, whatever the network.
 void fillHzProtocolForm(CDataTree& tree);
+// The balancing's confirmation form, its two pages: the program line, and of a calculated, balanced
+// system its heat generator, temperatures, radiators and circuits, the valves' settings and the pump's
+// head.
+void fillHzBalancingForm(CDataTree& tree, heating::mvkNetAnlage* system);
 
 // Registers the report routines with the module's calculation subsystem.
 void installHzReportRoutines();

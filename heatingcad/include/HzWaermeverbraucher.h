@@ -62,6 +62,8 @@ class Waermeverbraucher : public mvkNetBauteil {
   bool readXData() override;
   void calculate() override;
   void applyCalcResult(const HzBerechnungsWerte& record) override;
+  // The balancing's kv: the setting follows it as after the calculation's result.
+  void applyRequiredKv(const HzBerechnungsWerte& record) override;
   void resetCalcValues() override;
   HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return &dimension; }
   int adoptDimension() override;
@@ -163,9 +165,10 @@ class Waermeverbraucher : public mvkNetBauteil {
   void resetOwnData();
   // Steps of the balancing.
   int nominalSizeForFittings() const;
-  // A fixed fitting released, dropped or looked up (kind, size dn); failure the message's format.
+  // A fixed fitting released, dropped or looked up (kind, size dn); failure the message's format when
+  // the preselection stands in, missing when there is none (both with manufacturer, type, version).
   void fixedFitting(VentilDaten& fitting, uint32_t fixedFlag, uint32_t lookUpFlags, int32_t all, bool listed,
-                    int kind, int dn, const char* failure);
+                    int kind, int dn, const char* failure, const char* missing);
   void choosePresettings();
   void reportBalancing(int level, bool error, const char* title, const std::string& body) const;
   double pumpPressureOnCurve(int curve) const;

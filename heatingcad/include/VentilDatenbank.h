@@ -58,6 +58,9 @@ class VentilDatenbank {
   int Load();
   // The same for given folders (each ending in a separator), as Load walks the manufacturer folders.
   int LoadFolders(const std::vector<std::string>& folders);
+  // The valve files of the heating valve catalogues (hzValveCatalogueFiles): 5100 when a section of a
+  // valve kind was read, else -5001.
+  int LoadKataloge();
   // One valve file; the number of sections of a valve kind it held (0 when it cannot be read).
   int LoadFile(const std::string& path);
   bool HasData() const;
@@ -91,6 +94,10 @@ class VentilDatenbank {
   std::vector<Kandidat> kandidaten(const VentilDaten& record, int kind);
   std::vector<std::unique_ptr<VentilHersteller>> lists_[4];
 };
+
+// The valve files of every catalogue of kind "PVF:PVF_HZ" (leaf "PVFFile_HZ", else "PvfFile", else
+// "PVF"), in the catalogue manager's order.
+std::vector<std::string> hzValveCatalogueFiles();
 
 // The module's data base; null before the manufacturer data are loaded (HeatingServices.h).
 VentilDatenbank* getHzVentilDatenbank();

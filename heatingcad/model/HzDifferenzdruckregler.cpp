@@ -222,6 +222,11 @@ void Differenzdruckregler::applyCalcResult(const HzBerechnungsWerte& record) {
   if (isController()) balance();
 }
 
+void Differenzdruckregler::applyRequiredKv(const HzBerechnungsWerte& record) {
+  mvkNetBauteil::applyRequiredKv(record);
+  applyCalcResult(record);
+}
+
 void Differenzdruckregler::calculate() {
   if (!isController()) {
     calcValues->dpValve = 0;

@@ -281,6 +281,11 @@ void Strangventil::applyCalcResult(const HzBerechnungsWerte& record) {
   calcValues->kv = kvRequired;
 }
 
+void Strangventil::applyRequiredKv(const HzBerechnungsWerte& record) {
+  mvkNetBauteil::applyRequiredKv(record);
+  applyCalcResult(record);
+}
+
 void Strangventil::resetCalcValues() {
   materialResult = 0;
   kvRequired = 0;

@@ -106,7 +106,8 @@ int Waermeverbraucher::nominalSizeForFittings() const {
 }
 
 void Waermeverbraucher::fixedFitting(VentilDaten& fitting, uint32_t fixedFlag, uint32_t lookUpFlags,
-                                     int32_t all, bool listed, int kind, int dn, const char* failure) {
+                                     int32_t all, bool listed, int kind, int dn, const char* failure,
+                                     const char* missing) {
   if (!(fittingFlags & fixedFlag)) fitting.Clear();
   if (all == 1) {
     if (listed)
@@ -125,7 +126,17 @@ void Waermeverbraucher::fixedFitting(VentilDaten& fitting, uint32_t fixedFlag, u
     (isValve ? valveSetting : returnFittingSetting) = largest;
     (isValve ? kvValve : kvReturnFitting) = wvKvAt(fitting, largest);
   } else if (!listed) {
-    fitting.Clear();
+    // The fitting the user chose is not in the valve data: it stays chosen (every run names it) and
+    // takes no loss.
+    if (fittingNamed(fitting))
+      reportBalancing(
+          4, true, "Fehler Abgleich",
+          messageLine() + "\n" +
+              hzFormatLang(missing, ventilText(fitting.manufacturer).c_str(),
+                           ventilText(fitting.type).c_str(), ventilText(fitting.version).c_str()) +
+              "\n");
+    else
+      fitting.Clear();
   } else {
     fittingFlags &= ~fixedFlag;
     reportBalancing(4, true, "Fehler Abgleich",
@@ -149,13 +160,19 @@ int Waermeverbraucher::balance() {
   valveSetting = returnFittingSetting = -1;
   const int dn = nominalSizeForFittings();
 
-  fixedFitting(valve, kValveFixed, kValveFixed, config.thkvAll, valveList, kVentilThermostat, dn,
-               "Fest gewähltes HK-Ventil:\n%s, %s, %s\nkonnte nicht verwendet werden.\nEs wurde auf ein "
-               "HK-Ventil aus der Vorauswahl ausgewichen.");
-  fixedFitting(returnFitting, kReturnFittingFixed, kReturnFittingFixed | kHasReturnFitting, config.rlvAll,
-               returnList, kVentilRuecklauf, dn,
-               "Fest gewählte Rücklaufverschraubung:\n%s, %s, %s\nkonnte nicht verwendet werden.\nEs wurde "
-               "auf eine Rücklaufverschraubung aus der Vorauswahl ausgewichen.");
+  fixedFitting(
+      valve, kValveFixed, kValveFixed, config.thkvAll, valveList, kVentilThermostat, dn,
+      "Fest gewähltes HK-Ventil:\n%s, %s, %s\nkonnte nicht verwendet werden.\nEs wurde auf ein "
+      "HK-Ventil aus der Vorauswahl ausgewichen.",
+      "Fest gewähltes HK-Ventil:\n%s, %s, %s\nwurde in den Ventildaten nicht gefunden.\nDer Heizkörper "
+      "wird ohne Ventil berechnet.");
+  fixedFitting(
+      returnFitting, kReturnFittingFixed, kReturnFittingFixed | kHasReturnFitting, config.rlvAll, returnList,
+      kVentilRuecklauf, dn,
+      "Fest gewählte Rücklaufverschraubung:\n%s, %s, %s\nkonnte nicht verwendet werden.\nEs wurde "
+      "auf eine Rücklaufverschraubung aus der Vorauswahl ausgewichen.",
+      "Fest gewählte Rücklaufverschraubung:\n%s, %s, %s\nwurde in den Ventildaten nicht gefunden.\nDer "
+      "Heizkörper wird ohne Rücklaufverschraubung berechnet.");
 
   // Automatic valve.
   if (!(fittingFlags & kValveFixed)) {
@@ -203,6 +220,17 @@ int Waermeverbraucher::balance() {
       returnFittingSetting = -1;
     }
   }
+
+  // A valve without settings cannot be preset: it stays open, and the log says so.
+  if (!(fittingFlags & kHasReturnFitting) && fittingNamed(valve) && wvCount(valve) == 0 && phase &&
+      kvRequired > 0 && componentNumber != 0)
+    reportBalancing(2, false, "Hinweis Abgleich",
+                    messageLine() + "\n" +
+                        hzFormatLang("Das Heizkörperventil %s, %s, %s hat keine Voreinstellwerte (kv-Werte) "
+                                     "und bleibt offen.",
+                                     ventilText(valve.manufacturer).c_str(), ventilText(valve.type).c_str(),
+                                     ventilText(valve.version).c_str()) +
+                        "\n" + hzFormatLang("Geforderter kv-Wert: %.3f", kvRequired) + "\n");
 
   // Without return fitting: what the valve alone cannot do.
   if (!(fittingFlags & kHasReturnFitting) && valve.presettings && phase && componentNumber != 0) {

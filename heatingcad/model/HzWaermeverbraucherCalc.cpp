@@ -75,6 +75,11 @@ void Waermeverbraucher::applyCalcResult(const HzBerechnungsWerte& record) {
   calcValues->kv = kvTotal;
 }
 
+void Waermeverbraucher::applyRequiredKv(const HzBerechnungsWerte& record) {
+  mvkNetBauteil::applyRequiredKv(record);
+  applyCalcResult(record);
+}
+
 int Waermeverbraucher::adoptDimension() {
   mvkNetBauteil* first = neighbours[0];
   mvkNetBauteil* second = neighbours[1];

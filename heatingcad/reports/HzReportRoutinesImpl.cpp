@@ -26,7 +26,7 @@ constexpr HzReportLayouts kHzReportLayouts[kHzReportKindCount] = {
     {"%sHZ_FliesswegTs.prx", "%sTXT_HZ_FliesswegTs.prx", fillHzFliesswegTs},
     {"%sHZ_Ventile.prx", "%sTXT_HZ_Ventile.prx", fillHzVentile},
     {"%sHZ_Pumpen.prx", "%sTXT_HZ_Pumpen.prx", fillHzPumpen},
-    {"%sHZ_Formblatt.prx", nullptr, HzFillForm},
+    {"%sHZ_Formblatt.prx", nullptr, fillHzBalancingForm},
     {"%sHZ_DruckprobeWasser.prx", nullptr, HzFillForm},
     {nullptr, nullptr, nullptr},
 };

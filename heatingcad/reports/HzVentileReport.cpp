@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "HzNetModel.h"
 #include "HzReportFill.h"
+#include "HzValveParts.h"
 #include "ReportData.h"
 
 #include <unordered_set>
@@ -53,6 +54,13 @@ void HzValveRow(CDataTree& group, const sVentilInfo& info, const std::string& po
   }
   row.AddValue("KV", std::string(CStringFormat("%.3f", kv)));
   if (codes.presetting) row.AddValue("ES", HzValveText(component, codes.presetting));
+  // The loss the valve takes at its kv, not the target the balancing charged the flow path with.
+  const HzBerechnungsWerte& values = *component.calcValues;
+  if (kv > 0)
+    row.AddValue(
+        "DP",
+        std::string(CStringFormat(
+            "%.0f", heating::hzValveLoss(values.massFlow, heating::hzDensityAt(values.temperature), kv))));
   row.AddValue("LAGE", HzValveLocation(info));
 }
 

@@ -218,7 +218,12 @@ bool ensureManufacturerData() {
   for (const mvkCatalogInfo* catalogue : pumps) manager->ensureMMDLoaded(catalogue, "PMP_HZ");
   ui.setWaitProgress(60);
   s.valves = std::make_unique<VentilDatenbank>();
-  if (!getValveCatalogueMode()) s.valves->Load();
+  // The calculation's valves come from where the mode says: the catalogues' files or the manufacturer
+  // folders.
+  if (getValveCatalogueMode())
+    s.valves->LoadKataloge();
+  else
+    s.valves->Load();
   if (!loadMediumFile("MEDIUM_HEIZUNG", "Wasser.mdd", *s.medium)) {
     ui.message(getLangText("mdd-Datei konnte nicht geladen werden!"), os::MB_ICONINFORMATION);
     ui.hideWait();

@@ -152,10 +152,19 @@ class HeatingDataTest : public HeatingModuleTest {
     MatReleaseAll();
   }
   // The user catalogue for the kinds, and the pipe series of a table file when one is given.
-  void installCatalogue(const std::string& kinds = "RS_HZ", const std::string& pipeTable = {}) {
+  // With a valve file (its lines, UTF-8) also the heating valve catalogue holding it.
+  void installCatalogue(const std::string& kinds = "RS_HZ", const std::string& pipeTable = {},
+                        const std::string& valveFile = {}) {
+    std::string valves;
+    if (!valveFile.empty()) {
+      ostest::Touch(common_ / "Marvek/Ventile/MMD/Ventile.pvf", "\xef\xbb\xbf" + valveFile);
+      valves =
+          "[KATALOG]\nID:HZ_VENTILE\nNAME:Heizungsventile\nPFAD:Ventile\nARTEN:PVF:PVF_HZ\nPVFFile_HZ:MMD/"
+          "Ventile.pvf\n[ENDE_KATALOG]\n";
+    }
     ostest::Touch(common_ / "Marvek/desktop.info",
                   "[DESKTOP_INFO]\n[KATALOG]\nID:RN_USER\nPFAD:Benutzer\nARTEN:" + kinds +
-                      "\nMMD:Benutzer.mmd\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
+                      "\nMMD:Benutzer.mmd\n[ENDE_KATALOG]\n" + valves + "[ENDE_DESKTOP_INFO]\n");
     ASSERT_GE(MatCreateRecord("USER", "Benutzer", nullptr), 0);
     ostest::Touch(common_ / "Marvek/Benutzer/Benutzer.mmd", "MMD3USER");
     if (!pipeTable.empty()) ostest::Touch(common_ / "Marvek/Rohrtabellen/Heizung.rtb", pipeTable);

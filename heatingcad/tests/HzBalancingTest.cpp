@@ -1,7 +1,11 @@
 #include "HzCalcNetworks.h"
+#include "HzStrangventil.h"
+#include "HzValveParts.h"
+#include "HzValveTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,3 +138,65 @@ TEST_F(HzBalancing, ALevelOfDecentralPumpsOnlyIsSkipped) {
 }
 
 }  // namespace
+
+// A balancing valve of the model heads the riser: the balancing's kv reaches it and it presets its
+// valve (balancing valves "S", kv 0.5 to 2.5 in five settings, the preselection's only one).
+class HzBalancingStrandValve : public HzCalcTest {
+ protected:
+  void SetUp() override {
+    HzCalcTest::SetUp();
+    saved_ = world->network.config;
+    hzInstallValves(dir_.path(),
+                    "#HER Hz\n#ABS STRV\n#TYP S\n#DIM 0\n#BSN s\n#KVW 0.5;1.0;1.5;2.0;2.5\n"
+                    "#KVE 1;2;3;4;5\n#EAB STRV\n");
+    world->network.config.strvPreselection = {"Hz;S;"};
+    world->network.config.strvMode = 0;
+    world->network.config.strvAuthorityMin = 0.25;
+    world->network.config.strvDpMin = 0;
+  }
+  void TearDown() override {
+    setHzVentilDatenbank(nullptr);
+    static_cast<CHeizungConfigFields&>(world->network.config) = saved_;
+    HzCalcTest::TearDown();
+  }
+
+ private:
+  CHeizungConfigFields saved_;
+  ostest::TempDir dir_{"hzbalancingvalve"};
+};
+
+TEST_F(HzBalancingStrandValve, TheValveIsPresetForTheKvOfWhatItThrottles) {
+  mvkNetAnlage& system = net->system(net->part(kHzKessel, 1));
+  HzCalcPumpe& pump = net->pump(1);
+  auto made =
+      std::make_unique<Strangventil>("Strangventil", "", "", "0x999", hzPipeList({}, "INSERT", "0x999"));
+  Strangventil& valve = *made;
+  valve.initValues();
+  mvkNetTeilstrecke* main = system.createTeilstrecke({&net->pipe(1), &pump});
+  mvkNetTeilstrecke* branch = system.createTeilstrecke({&net->pipe(1), &valve, &net->pipe(0)});
+  branch->regelEbene = 1;
+  branch->regler = &valve;
+  branch->calcValues.dpFriction = 1500;
+  branch->calcValues.massFlow = 0.05f;  // 180 kg/h, the valve's too
+  system.regelEbenen = 1;
+  auto* path = new mvkNetFliessweg();
+  path->number = 1;
+  path->addTeilstrecke(main);
+  path->addTeilstrecke(branch);
+  path->endBauteil = &net->part(kHzWaermeverbraucher, 1);
+  system.addFliessweg(path);
+  valve.calcValues->massFlow = 0.05f;
+  valve.calcValues->temperature = 343.15f;
+  mvkNetAnlage* const current = getHzNetContainer()->currentAnlage;
+  getHzNetContainer()->currentAnlage = &system;
+  system.balanceByControlLevels(&pump);
+  getHzNetContainer()->currentAnlage = current;
+  // p = 3000 Pa, authority 0.25: d = 1000 Pa (0.01 bar). V = 180 kg/h / 977.8 kg/m³ = 0.1841 m³/h, kv =
+  // V / 0.1 = 1.841: the setting above the first one below it, "4" (2.0), which loses 847 Pa.
+  EXPECT_EQ(valve.presettingName(), "4");
+  EXPECT_FLOAT_EQ(valve.valueOf<float>(120), 2.0f);
+  const double density = getHzPipeMedium()->GetDensity(343.15);
+  EXPECT_NEAR(0.05 * 3600 / density / 0.1, 1.841, 1e-3);
+  EXPECT_NEAR(hzValveLoss(0.05, density, 2.0), 847, 1);
+  EXPECT_TRUE(texts(system).empty());
+}

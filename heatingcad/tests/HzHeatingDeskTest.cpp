@@ -11,9 +11,12 @@
 #include "HzRohr.h"
 #include "HzTestBauteil.h"
 #include "HzValvePreselection.h"
+#include "HzWaermeverbraucher.h"
 #include "NameRegistry.h"
+#include "PipeMedium.h"
 #include "ReportUtil.h"
 #include "VentilDaten.h"
+#include "VentilDatenbank.h"
 #include "WasserTabelle.h"
 #include "XDataFiler.h"
 #include "cad/Status.h"
@@ -21,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -294,10 +299,17 @@ TEST_F(HzDesk, TheSchemeDrawingIsCalculatedToItsResults) {
   EXPECT_EQ(desk.calculated, 1);
   ASSERT_NE(getHzNetContainer(), nullptr);
   ASSERT_NE(getHzNetContainer()->currentAnlage, nullptr);
-  // A clean run: the lists the desktop is given are empty, and so are its reports.
+  // The network is clean; the balancing names each of the four radiators, which have no valve to set
+  // (none drawn, none preselected), and nothing else.
   EXPECT_EQ(getHzNetContainer()->getReportList()->getCount(), 0u);
-  EXPECT_EQ(getHzNetContainer()->currentAnlage->getReportList()->getCount(), 0u);
-  EXPECT_EQ(desk.reports.GetSize(), 0);
+  EXPECT_EQ(getHzNetContainer()->currentAnlage->getReportList()->getCount(), 4u);
+  ASSERT_EQ(desk.reports.GetSize(), 4);
+  for (int i = 0; i < desk.reports.GetSize(); ++i) {
+    EXPECT_EQ(desk.reports[i].kind, 1);
+    EXPECT_NE(desk.reports[i].text.find("Ein Heizkörperventil kann nicht automatisch eingesetzt werden"),
+              std::string::npos);
+    EXPECT_FALSE(desk.reports[i].objectId.isNull());
+  }
 }
 
 TEST_F(HzDesk, SystemListsAndStrandValvePreselection) {
@@ -370,7 +382,7 @@ TEST_F(HzDesk, WriteComponentDataPutsTheValvesBehindTheConsumersRecord) {
   EXPECT_TRUE(std::all_of(block.begin() + 1118, block.begin() + 1610, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(valueAt<double>(block, 1610), 2.5);
   EXPECT_EQ(valueAt<double>(block, 1618), 0.0);
-  EXPECT_EQ(valueAt<int32_t>(block, 1626), 2);
+  EXPECT_EQ(valueAt<int32_t>(block, 1626), 4);  // the scheme gave the heat output only
   EXPECT_EQ(valueAt<int32_t>(block, 1630), 1);
 
   EXPECT_EQ(desk.WriteComponentData(&id, "H:T:A", "R:S:T:0:1"), 1);
@@ -378,6 +390,154 @@ TEST_F(HzDesk, WriteComponentDataPutsTheValvesBehindTheConsumersRecord) {
   EXPECT_EQ(wideAt(block, 1118, 11), "R");
   EXPECT_EQ(wideAt(block, 1118 + 226, 129), "T");
   EXPECT_EQ(valueAt<int32_t>(block, 1630), 7);
+}
+
+// Radiator valves "T" of the heating valve catalogue, in the catalogue's form: names before values,
+// falling, one group per proportional band (the last one counts): four settings, kv 0.2 to 0.8, any size.
+constexpr char kHzDeskValves[] =
+    "#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#AFÜ A\n#TXP 1\n#KVE 4;3;2;1;\n#KVW 0.4;0.3;0.2;0.1;\n"
+    "#TXP 2\n#KVE 4;3;2;1;\n#KVW 0.8;0.6;0.4;0.2;\n#KVS 1.0\n#END\n#EAB HK2R\n";
+
+// The desktop hands each radiator a valve; the rest as the desktop calculates: settings reloaded (the
+// valve catalogue with them), balancing on, the whole network captured and calculated.
+class HzDeskValves : public HzDesk {
+ protected:
+  void SetUp() override {
+    HzDesk::SetUp();
+    ASSERT_NO_FATAL_FAILURE(loadScheme());
+    std::string steel;
+    ASSERT_TRUE(os::ReadFile(MVK_DATA_DIR "/Common Files/Marvek/Rohrtabellen/Stahl_EN10255M.rtb", steel));
+    installCatalogue("RS_HZ", steel, kHzDeskValves);
+    const std::string rigid = "ST#HZ#Gewinderohr EN 10255 mittelschwer#EN10255M";
+    vars().addString("HZ_DEFAULTSTARR", &rigid, kVarsDrawing);
+    ASSERT_TRUE(getValveCatalogueMode());
+  }
+  std::vector<cad::ObjectId> radiators() {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    const std::vector<cad::ObjectId> ids = space->entityIds();
+    space.close();
+    std::vector<cad::ObjectId> found;
+    for (cad::ObjectId id : ids)
+      if (auto made = hzRecognizeEntity(getHzNetFactory(), objectIdToHandle(id));
+          made && made->typeCode == heating::kHzWaermeverbraucher)
+        found.push_back(id);
+    return found;
+  }
+  // Calculates with the module's calculation; the captured radiators by room number.
+  std::map<std::string, heating::Waermeverbraucher*> calculate() {
+    auto savedOperations = setHzSystemOperations(nullptr);
+    auto savedRun = setHzCalculationRun(nullptr);
+    auto savedWater = setHzWaterProperties(nullptr);
+    installHzCalculation();
+    desk.SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
+    commands->calculation = hzDeskCalculation;
+    desk.Calculate();
+    setHzSystemOperations(std::move(savedOperations));
+    setHzCalculationRun(std::move(savedRun));
+    setHzWaterProperties(std::move(savedWater));
+    std::map<std::string, heating::Waermeverbraucher*> rooms;
+    if (const mvkNetErfassung* capture = getHzNetErfassung())
+      for (size_t i = 0; i < capture->getCount(); ++i)
+        if (auto* r = dynamic_cast<heating::Waermeverbraucher*>(capture->getAt(i))) rooms[r->roomNumber] = r;
+    return rooms;
+  }
+  std::vector<std::string> errors() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < desk.reports.GetSize(); ++i)
+      if (desk.reports[i].kind == 1) texts.push_back(desk.reports[i].text);
+    return texts;
+  }
+};
+
+// The settings reload fills the calculation's valve data from the catalogue the mode names.
+TEST_F(HzDeskValves, TheCatalogueModeGivesTheCalculationItsValves) {
+  ASSERT_TRUE(desk.ReloadSettings());
+  VentilDatenbank* valves = getHzVentilDatenbank();
+  ASSERT_NE(valves, nullptr);
+  VentilDaten record;
+  setVentilText(record.manufacturer, "Hz");
+  setVentilText(record.type, "T");
+  setVentilText(record.version, "A");
+  EXPECT_EQ(valves->FindVentil(record, kVentilThermostat), kVentilGefunden);
+  ASSERT_NE(record.presettings, nullptr);
+  ASSERT_EQ(record.presettings->count, 4);
+  // Rising, each with its name.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(record.presettings->values[i], 0.2f * static_cast<float>(i + 1)) << i;
+    EXPECT_EQ(ventilText(record.presettings->names[i]), std::to_string(i + 1)) << i;
+  }
+}
+
+// The scheme's radiators carry their heat output only: handed a valve, each keeps "heat output given",
+// the run finds its flow, and the balancing presets the valve from its table.
+TEST_F(HzDeskValves, ValvesFromTheDesktopKeepTheFlowAndArePreset) {
+  ASSERT_TRUE(desk.ReloadSettings());
+  const std::vector<cad::ObjectId> ids = radiators();
+  ASSERT_EQ(ids.size(), 4u);
+  for (cad::ObjectId id : ids) {
+    ASSERT_EQ(desk.WriteComponentData(&id, "Hz:T:A", ""), 1);
+    const std::vector<uint8_t> block = storedBlock(id);
+    EXPECT_EQ(valueAt<int32_t>(block, 1626), 4) << "heat output given";
+  }
+  const auto rooms = calculate();
+  EXPECT_EQ(desk.calculated, 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  ASSERT_EQ(rooms.size(), 4u);
+  const CPipeMedium* medium = getHzPipeMedium();
+  for (const auto& [room, r] : rooms) {
+    // The flow from the heat output at the scheme's spread; the kv the balancing asked, by hand.
+    EXPECT_GT(r->calcValues->massFlow, 0) << room;
+    const double density = medium->GetDensity(r->calcValues->temperature);
+    const double volume = r->calcValues->massFlow * 3600 / density;
+    const float required = r->valueOf<float>(109);
+    ASSERT_GT(required, 0) << room;
+    EXPECT_NEAR(required, volume / std::sqrt(r->calcValues->dpValve * 1e-5), 1e-3 * required) << room;
+    std::string setting;
+    r->accessValue(33, &setting, 0);
+    EXPECT_FALSE(setting.empty()) << room;
+    const float kv = r->valueOf<float>(111);
+    EXPECT_TRUE(kv == 0.2f || kv == 0.4f || kv == 0.6f || kv == 0.8f) << room << " " << kv;
+    EXPECT_NEAR(r->valueOf<float>(46), std::pow(volume / kv, 2) * 1e5, 0.5) << room;
+  }
+}
+
+// A valve the catalogue does not hold: the radiator is named with it, and is calculated without.
+TEST_F(HzDeskValves, AValveTheCatalogueLacksIsNamed) {
+  ASSERT_TRUE(desk.ReloadSettings());
+  const std::vector<cad::ObjectId> ids = radiators();
+  ASSERT_FALSE(ids.empty());
+  for (cad::ObjectId id : ids) ASSERT_EQ(desk.WriteComponentData(&id, "Hz:X:B", ""), 1);
+  calculate();
+  const std::vector<std::string> all = errors();
+  ASSERT_EQ(all.size(), ids.size());
+  for (const std::string& text : all) {
+    EXPECT_NE(text.find("Heizkörper (Bauteilnummer "), std::string::npos) << text;
+    EXPECT_NE(text.find("Fest gewähltes HK-Ventil:\nHz, X, B\nwurde in den Ventildaten nicht gefunden."),
+              std::string::npos)
+        << text;
+  }
+}
+
+// A consumer whose scheme gives a mass flow keeps it given; one with only its heat output keeps that.
+TEST_F(HzDesk, WriteComponentDataKeepsWhatTheSchemeGave) {
+  ASSERT_NO_FATAL_FAILURE(loadScheme());
+  cad::ObjectId id = componentOf(heating::kHzWaermeverbraucher);
+  const struct {
+    int32_t heat;
+    double mass;
+    int32_t flags;
+  } cases[] = {{800, 0, 4}, {800, 36.5, 2}, {0, 0, 2}};
+  for (const auto& c : cases) {
+    auto made = hzRecognizeEntity(getHzNetFactory(), objectIdToHandle(id));
+    auto* radiator = dynamic_cast<heating::Waermeverbraucher*>(made.get());
+    ASSERT_NE(radiator, nullptr);
+    radiator->heatOutput = c.heat;
+    radiator->massFlow = c.mass;
+    radiator->storeRecord();
+    ASSERT_TRUE(radiator->writeToEntity());
+    ASSERT_EQ(desk.WriteComponentData(&id, "H:T:A", ""), 1);
+    EXPECT_EQ(valueAt<int32_t>(storedBlock(id), 1626), c.flags) << c.heat << " " << c.mass;
+  }
 }
 
 // Bad entities: none, erased, another drawing's, a block shorter than the consumer's record.
@@ -417,8 +577,19 @@ TEST_F(HzDesk, WriteComponentDataLeavesOtherEntitiesAlone) {
 TEST_F(HzDesk, EditComponentOfAnEntityThatIsNoComponentGivesNoTree) {
   ASSERT_NO_FATAL_FAILURE(loadScheme());
   void* tree = reinterpret_cast<void*>(1);
-  EXPECT_FALSE(desk.EditComponent(line("0"), &tree, 0));
+  // A symbol the master data do not know (as a boiler whose block cannot be read).
+  const cad::ObjectId unreadable = insert(block("X_UNBEKANNT", {}));
+  EXPECT_FALSE(desk.EditComponent(unreadable, &tree, 0));
   EXPECT_EQ(tree, nullptr);
+  // The desktop does not calculate after this: its log says why, with the symbol.
+  ASSERT_EQ(desk.reports.GetSize(), 1);
+  EXPECT_EQ(desk.reports[0].kind, 1);
+  EXPECT_EQ(desk.reports[0].objectId, unreadable);
+  EXPECT_EQ(desk.reports[0].text,
+            "Fehler Berechnung:\nDas Symbol (Handle " + objectIdToHandle(unreadable) +
+                ") konnte nicht als Bauteil der Heizung gelesen werden.\nDie Berechnung "
+                "wurde nicht ausgeführt.");
+  desk.ClearReports();
   EXPECT_FALSE(desk.EditComponent(cad::ObjectId(), &tree, 0));
 
   ui::ScriptedHost host;

@@ -4,8 +4,10 @@
 #include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
 #include "HzCapture.h"
+#include "HzFormstueck.h"
 #include "HzNetModel.h"
 #include "HzStammdaten.h"
+#include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "NetCapture.h"
 #include "ReportUtil.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -89,6 +92,31 @@ TEST_F(HzSchemeCapture, TheWholeSchemeIsOneNetworkFromTheBoilerToEveryRadiator) 
   const mvkReportUtil& messages = *getHzNetContainer()->getReportList();
   for (size_t i = 0; i < messages.getCount(); ++i)
     EXPECT_EQ(messages.getAt(i).text.find("offene Enden"), std::string::npos) << messages.getAt(i).text;
+}
+
+// The shipped master data charge every bend and tee: a fitting without a coefficient would leave the
+// segments' single resistances at 0.
+TEST_F(HzSchemeCapture, TheShippedBendsAndTeesCarryLossCoefficients) {
+  std::string message;
+  ASSERT_EQ(captureNetwork(message), 5100) << message;
+  const mvkNetErfassung& linked = *getHzNetErfassung();
+  size_t bends = 0, tees = 0;
+  for (size_t i = 0; i < linked.getCount(); ++i) {
+    auto* component = static_cast<heating::mvkNetBauteil*>(linked.getAt(i));
+    if (auto* bend = dynamic_cast<heating::Formstueck*>(component)) {
+      ++bends;
+      EXPECT_DOUBLE_EQ(bend->zetaValue, 1.0) << i;
+    } else if (auto* tee = dynamic_cast<heating::TStueck*>(component)) {
+      ++tees;
+      const std::array<double*, 6> zeta = tee->coefficients();
+      // Dividing branch, combining branch, dividing through, dividing and combining counter flow,
+      // combining through.
+      const std::array<double, 6> expected{1.2, 1.5, 0.7, 0.1, 2.0, 2.8};
+      for (size_t k = 0; k < zeta.size(); ++k) EXPECT_DOUBLE_EQ(*zeta[k], expected[k]) << i << " " << k;
+    }
+  }
+  EXPECT_EQ(bends, 12u);
+  EXPECT_EQ(tees, 6u);
 }
 
 }  // namespace

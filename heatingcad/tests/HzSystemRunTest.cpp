@@ -1,7 +1,10 @@
 #include "EntityUtil.h"
 #include "HzCalcNetworks.h"
+#include "HzReportFill.h"
+#include "HzValveTestSupport.h"
 #include "MarvekVars.h"
 #include "PipeMedium.h"
+#include "ReportData.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -11,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -311,3 +316,107 @@ TEST_F(HzSystemRun, EveryPumpsCriticalPathIsMarkedWhenAsked) {
 }
 
 }  // namespace
+
+// Radiator valves "T" of four settings (kv 0.2 to 0.8), held fixed on both radiators: the balancing's kv
+// reaches each valve through the run, which presets it.
+class HzBalancingRun : public HzSystemRun {
+ protected:
+  void SetUp() override {
+    HzSystemRun::SetUp();
+    hzInstallValves(dir_.path(),
+                    "#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#KVW 0.2;0.4;0.6;0.8\n#KVE 1;2;3;4\n#TYP "
+                    "N\n#DIM 0\n#BSN "
+                    "n\n#EAB HK2R\n");
+    config().balancing = 1;
+    config().thkvMode = 1;  // the fixed pressure difference
+    config().thkvDpMin = 1000;
+  }
+  void TearDown() override {
+    setHzVentilDatenbank(nullptr);
+    HzSystemRun::TearDown();
+  }
+  static void fitValve(HzCalcRadiator& r, const char* type) {
+    setVentilText(r.valve.manufacturer, "Hz");
+    setVentilText(r.valve.type, type);
+    r.fittingFlags = Waermeverbraucher::kValveFixed;
+  }
+  // Runs the system with the network's current system set (the consumers file their messages there).
+  static void run(HzTwoRadiators& n) {
+    mvkNetAnlage* const current = getHzNetContainer()->currentAnlage;
+    getHzNetContainer()->currentAnlage = &n.system;
+    n.system.calculate();
+    getHzNetContainer()->currentAnlage = current;
+  }
+  static std::string text(mvkNetBauteil& c, int code) {
+    std::string out;
+    c.accessValue(code, &out, 0);
+    return out;
+  }
+
+ private:
+  ostest::TempDir dir_{"hzbalancingrun"};
+};
+
+TEST_F(HzBalancingRun, EveryRadiatorValveIsPresetForTheKvTheBalancingAsks) {
+  HzTwoRadiators n(*net);
+  fitValve(n.one, "T");
+  fitValve(n.two, "T");
+  ready(n);
+  n.two.heatOutput = 400;
+  run(n);
+  // 1000 W and 400 W at 70/50 °C: 0.04401 and 0.01761 m³/h. The valve is charged 1000 Pa (0.01 bar):
+  // kv = V / sqrt(0.01 bar). The first valve takes setting "3" (one above 0.4, the first setting whose
+  // loss reaches the minimum) and loses 538 Pa there; the second cannot throttle enough even at "1"
+  // (775 Pa, 225 short).
+  const struct {
+    HzCalcRadiator* radiator;
+    float required;
+    const char* setting;
+    float kv;
+    float loss;
+  } cases[] = {{&n.one, 0.4401f, "3", 0.6f, 538.1f}, {&n.two, 0.1761f, "1", 0.2f, 774.8f}};
+  CDataTree report;
+  fillHzVentile(report, &n.system);
+  const CDataTree& rows = *report.GetChildren()[0]->GetChildren()[0];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    HzCalcRadiator& r = *cases[i].radiator;
+    EXPECT_NEAR(r.valueOf<float>(109), cases[i].required, 5e-4) << i;
+    EXPECT_EQ(text(r, 33), cases[i].setting) << i;
+    EXPECT_FLOAT_EQ(r.valueOf<float>(111), cases[i].kv) << i;
+    EXPECT_NEAR(r.valueOf<float>(46), cases[i].loss, 0.5) << i;
+    std::map<std::string, std::string> row;
+    for (const VARIABLE& v : rows.GetChildren()[i]->GetValues()) row[v.name] = v.value;
+    EXPECT_EQ(row["ES"], cases[i].setting) << i;
+    EXPECT_EQ(row["KV"], i == 0 ? "0.600" : "0.200");
+    EXPECT_EQ(row["DP"], i == 0 ? "538" : "775");
+  }
+  EXPECT_TRUE(holds(texts(n.system), "es fehlen 225 Pa"));
+
+  // The confirmation form: both radiators preset, the circuits counted.
+  CDataTree form;
+  fillHzBalancingForm(form, &n.system);
+  ASSERT_EQ(form.GetChildren().size(), 2u);
+  std::map<std::string, std::string> page[2];
+  for (size_t p = 0; p < 2; ++p)
+    for (const VARIABLE& v : form.GetChildren()[p]->GetValues()) page[p][v.name] = v.value;
+  EXPECT_EQ(page[0]["HEIZKOERPER"], "2 Heizkörper");
+  EXPECT_EQ(page[0]["HEIZKREISE"], "2");
+  EXPECT_EQ(page[1]["THKV"], "ja, 2 Thermostatventile (siehe Ventile)");
+  EXPECT_EQ(page[1]["STRV"], "keine");
+}
+
+TEST_F(HzBalancingRun, AValveWithoutSettingsStaysOpenAndIsNamed) {
+  HzTwoRadiators n(*net);
+  fitValve(n.one, "T");
+  fitValve(n.two, "N");
+  n.two.roomNumber = "7";
+  n.two.roomName = "Wohnen";
+  ready(n);
+  run(n);
+  EXPECT_EQ(text(n.two, 33), "");
+  EXPECT_FLOAT_EQ(n.two.valueOf<float>(111), 0);
+  const std::vector<std::string> all = texts(n.system);
+  EXPECT_TRUE(holds(all,
+                    "in Raum-Nr.: 7 (Wohnen)\nDas Heizkörperventil Hz, N,  hat keine Voreinstellwerte "
+                    "(kv-Werte) und bleibt offen.\nGeforderter kv-Wert: 0.4"));
+}

@@ -2,7 +2,7 @@
 #include "HzArmaturen.h"
 
 #include "PvfFile.h"
-#include "modelcore/CatalogManager.h"
+#include "VentilDatenbank.h"
 
 namespace heating {
 
@@ -125,16 +125,8 @@ bool mvkArmaturenContainer::readPvfFile(const std::string& path) {
 
 int mvkArmaturenContainer::loadKataloge() {
   int count = 0;
-  std::vector<mvkCatalogInfo*> catalogs;
-  mvkCatalogManager::getInstance()->getCatalogList(catalogs, nullptr, "PVF:PVF_HZ");
-  for (const mvkCatalogInfo* catalog : catalogs) {
-    const mvkInfoNode* root = catalog ? catalog->getOrgInfoRootNode() : nullptr;
-    if (!root) continue;
-    const mvkInfoLeaf* leaf = root->FindLeaf("PVFFile_HZ");
-    if (!leaf) leaf = root->FindLeaf("PvfFile");
-    if (!leaf) leaf = root->FindLeaf("PVF");
-    if (leaf && readPvfFile(catalog->getStrRootPath() + leaf->GetFirstValue(':'))) ++count;
-  }
+  for (const std::string& path : hzValveCatalogueFiles())
+    if (readPvfFile(path)) ++count;
   return count;
 }
 

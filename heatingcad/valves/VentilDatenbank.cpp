@@ -4,9 +4,11 @@
 #include "HeizungConfig.h"
 #include "PvfFile.h"
 #include "RegUtil.h"
+#include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
 
 #include <cstdio>
+#include <optional>
 
 VentilArtikel* VentilDimension::AddArtikel(const std::string& bestellNummer) {
   auto article = std::make_unique<VentilArtikel>();
@@ -70,6 +72,27 @@ int VentilDatenbank::LoadFolders(const std::vector<std::string>& folders) {
   return sections > 0 ? kVentilGefunden : kVentilNichtGefunden;
 }
 
+int VentilDatenbank::LoadKataloge() {
+  int sections = 0;
+  for (const std::string& path : hzValveCatalogueFiles()) sections += LoadFile(path);
+  return sections > 0 ? kVentilGefunden : kVentilNichtGefunden;
+}
+
+std::vector<std::string> hzValveCatalogueFiles() {
+  std::vector<std::string> files;
+  std::vector<mvkCatalogInfo*> catalogs;
+  mvkCatalogManager::getInstance()->getCatalogList(catalogs, nullptr, "PVF:PVF_HZ");
+  for (const mvkCatalogInfo* catalog : catalogs) {
+    const mvkInfoNode* root = catalog ? catalog->getOrgInfoRootNode() : nullptr;
+    if (!root) continue;
+    const mvkInfoLeaf* leaf = root->FindLeaf("PVFFile_HZ");
+    if (!leaf) leaf = root->FindLeaf("PvfFile");
+    if (!leaf) leaf = root->FindLeaf("PVF");
+    if (leaf) files.push_back(catalog->getStrRootPath() + leaf->GetFirstValue(':'));
+  }
+  return files;
+}
+
 namespace {
 
 // The state of one file's reading.
@@ -81,6 +104,9 @@ struct PvfDbReader {
   VentilDimension* dimension = nullptr;
   VentilArtikel* artikel = nullptr;
   VoreinstellTabelle* pending = nullptr;
+  bool pendingNamed = false;
+  // Names read before their values (the catalogue form writes "#KVE" first): kept for the next table.
+  std::optional<std::string> namesAhead;
 
   void attach() {
     if (artikel && pending) artikel->tabelle = pending;
@@ -88,12 +114,23 @@ struct PvfDbReader {
   void readValues(const std::string& value) {
     if (!typ) return;
     pending = typ->AddTabelle();
+    pendingNamed = false;
     const std::vector<std::string> fields = pvfListFields(value, VoreinstellTabelle::kMaxSettings);
     for (size_t i = 0; i < fields.size(); ++i) pending->values[i] = static_cast<float>(pvfNumber(fields[i]));
     pending->count = static_cast<int32_t>(fields.size());
+    if (namesAhead) {
+      nameTable(*namesAhead);
+      namesAhead.reset();
+    }
   }
   void readNames(const std::string& value) {
-    if (!pending) return;
+    if (pending && !pendingNamed)
+      nameTable(value);
+    else
+      namesAhead = value;
+  }
+  void nameTable(const std::string& value) {
+    pendingNamed = true;
     const std::vector<std::string> fields = pvfListFields(value, VoreinstellTabelle::kMaxSettings);
     for (size_t i = 0; i < fields.size(); ++i) setVentilText(pending->names[i], pvfCut(fields[i], 10));
     if (static_cast<int32_t>(fields.size()) < pending->count)
@@ -151,6 +188,7 @@ int VentilDatenbank::LoadFile(const std::string& path) {
     } else if (pvfKeyIs(key, "#EAB") || pvfKeyIs(key, "#END")) {
       r.attach();
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#HER")) {
       r.herstellerText = value;
     } else if (pvfKeyIs(key, "#TYP")) {
@@ -162,15 +200,18 @@ int VentilDatenbank::LoadFile(const std::string& path) {
       r.dimension = nullptr;
       r.artikel = nullptr;
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#DIM")) {
       r.attach();
       if (r.typ) r.dimension = r.typ->FindOrAddDimension(static_cast<int16_t>(pvfInteger(value)));
       r.artikel = nullptr;
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#BSN")) {
       r.attach();
       if (r.dimension) r.artikel = r.dimension->AddArtikel(value);
       r.pending = nullptr;
+      r.namesAhead.reset();
     } else if (pvfKeyIs(key, "#AFÜ")) {
       const std::string text = pvfCut(value, 128);
       if (r.artikel) r.artikel->ausfuehrung = text;

@@ -12,6 +12,7 @@
 #include "HzNetModel.h"
 #include "HzRohr.h"
 #include "HzValvePreselection.h"
+#include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "NameRegistry.h"
@@ -74,6 +75,9 @@ void HzDeskStoreReal(MARVEKVARS& vars, const char* name, double value) {
 constexpr size_t kHzConsumerBase = 626;
 constexpr size_t kHzConsumerBlock = 1634;
 constexpr char kHzConsumerApplication[] = "Marvek";
+// Where the room block keeps the heat output (W, int32) and the mass flow (kg/h, double).
+constexpr size_t kHzConsumerHeatOutput = 164;
+constexpr size_t kHzConsumerMassFlow = 568;
 
 // Manufacturer, type and version of a ':'-separated valve text into a record.
 VentilDaten HzDeskValveRecord(const std::vector<std::string>& fields) {
@@ -110,10 +114,26 @@ bool HzHeatingDesk::EditComponent(cad::ObjectId id, void** tree, int) {
     temporary = hzRecognizeEntity(getHzNetFactory(), handle);
     component = temporary.get();
   }
+  // The desktop calculates only after this: what cannot be read is said in its log, with the symbol.
+  auto unreadable = [&](const char* why) {
+    VxRnModule::tReport report;
+    report.kind = 1;
+    report.text = heating::hzLang("Fehler Berechnung") + ":\n" + heating::hzFormatLang(why, handle.c_str()) +
+                  "\n" + heating::hzLang("Die Berechnung wurde nicht ausgeführt.");
+    report.objectId = id;
+    reports.Add(std::move(report));
+    return false;
+  };
+  if (!component)
+    return unreadable("Das Symbol (Handle %s) konnte nicht als Bauteil der Heizung gelesen werden.");
   // The desktop's main window is the dialog's parent; the component's own write (its stored block).
-  if (!component || component->edit(ui::AfxGetMainWnd()) != 1 || !component->writeToEntity()) return false;
+  if (component->edit(ui::AfxGetMainWnd()) != 1) return false;
+  if (!component->writeToEntity())
+    return unreadable(
+        "Die Daten des Bauteils (Handle %s) konnten nicht in die Zeichnung geschrieben werden.");
   std::unique_ptr<CNode> data = readEntityXDataTree(id);
-  if (!data || !tree) return false;
+  if (!tree) return false;
+  if (!data) return unreadable("Die Daten des Bauteils (Handle %s) konnten nicht gelesen werden.");
   *tree = data.release();
   return true;
 }
@@ -318,7 +338,14 @@ int HzHeatingDesk::WriteComponentData(cad::ObjectId* id, const std::string& thkv
               kVentilDatenStoredSize);
   const double zeta = 2.5;
   const double apparatus = 0.0;
-  const int32_t inputFlags = 2;
+  // The valves come alone: what the scheme gave stays given. A consumer with only its heat output
+  // keeps "heat output given" (its mass flow follows from it); one with a mass flow keeps that.
+  double massFlow = 0;
+  int32_t heatOutput = 0;
+  std::memcpy(&massFlow, block.data() + kHzConsumerMassFlow, sizeof massFlow);
+  std::memcpy(&heatOutput, block.data() + kHzConsumerHeatOutput, sizeof heatOutput);
+  const int32_t inputFlags = massFlow != 0 || heatOutput == 0 ? heating::Waermeverbraucher::kMassFlowGiven
+                                                              : heating::Waermeverbraucher::kHeatOutputGiven;
   const int32_t fittingFlags = (hasValve ? 1 : 0) | (hasReturn ? 6 : 0);
   size_t at = kHzConsumerBase + 2 * kVentilDatenStoredSize;
   for (auto [value, size] : {std::pair<const void*, size_t>{&zeta, sizeof zeta},

@@ -48,17 +48,32 @@ TEST_F(InstalledHeatingDesk, TheDesktopTakesTheOneObjectAndWorksOnTheDrawing) {
   EXPECT_EQ(desk->SaveKessel(radiator, 70, 55), 0);
 }
 
-// The desktop's calculation of the fixture drawing through the module's own commands: a clean run
-// on the installation's catalogues, nothing for the check log.
+// The desktop's calculation of the fixture drawing through the module's own commands, each radiator
+// handed a valve of the installation's valve catalogue as the desktop hands them: a clean run, the
+// balancing presets every valve, nothing for the check log.
 TEST_F(InstalledHeatingDesk, TheDesktopCalculatesTheFixtureDrawing) {
   CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(module_.exports());
   ASSERT_NE(desk, nullptr);
   ui::ScriptedHost host;
   ASSERT_TRUE(desk->ReloadSettings());
+  std::vector<cad::ObjectId> radiators;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      if (!ref) continue;
+      cad::ObjectPointer<cad::BlockTableRecord> block(ref->blockTableRecord(), cad::OpenMode::kForRead);
+      if (block && block->getName().rfind("V_HK_", 0) == 0) radiators.push_back(id);
+    }
+  }
+  ASSERT_EQ(radiators.size(), 4u);
+  for (cad::ObjectId id : radiators)
+    EXPECT_EQ(desk->WriteComponentData(&id, "Heizungsventile:Thermostatventil TV:Durchgang", ""), 1);
   desk->SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
   desk->Calculate();
   EXPECT_EQ(desk->calculated, 1);
   EXPECT_EQ(desk->reports.GetSize(), 0);
+  for (int i = 0; i < desk->reports.GetSize(); ++i) ADD_FAILURE() << desk->reports[i].text;
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
   desk->ClearReports();
 }
