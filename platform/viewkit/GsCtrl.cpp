@@ -337,6 +337,14 @@ int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target
   return Paint(shapes, dc, target, columns, rows, column, row);
 }
 
+bool ModelSpaceIsWide(const cad::Database& db) {
+  std::vector<Shape> shapes;
+  Collector(shapes).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
+  Project(shapes, 0);
+  const Box box = Extents(shapes);
+  return !box.Empty() && box.x1 - box.x0 > box.y1 - box.y0;
+}
+
 int PaintModel(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, const ViewSetup& view) {
   std::vector<Shape> shapes;
   Collector(shapes, view.frozenLayers).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
@@ -428,6 +436,11 @@ bool mvkGsCtrl::renderToDC(int, gfx::DC* dc, ui::CPrintInfo*, double, double, bo
   const cad::Database* db = cad::workingDatabase();
   if (!dc || !db) return false;
   return viewkit::PaintModelSpace(*db, *dc, PageArea(*dc)) > 0;
+}
+
+bool mvkGsCtrl::printsLandscape() const {
+  const cad::Database* db = cad::workingDatabase();
+  return db && viewkit::ModelSpaceIsWide(*db);
 }
 
 bool mvkGsCtrl::printPoster(int, gfx::DC* dc, ui::CPrintInfo* info, int, double, double) {

@@ -1,5 +1,6 @@
 #include "EditorSubstitutes.h"
 #include "FittingInserter.h"
+#include "FittingPortsCheck.h"
 #include "ModulePaths.h"
 #include "SchemeFixture.h"
 #include "cad/Entities.h"
@@ -697,6 +698,11 @@ TEST_F(FittingTest, DrawnNetworkSavedAsDxfHasEveryFittingInPlace) {
 
   const std::string path = (dir_ / "network.dxf");
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  const schemetest::FittingPortsResult ports = schemetest::CheckFittingPorts(path);
+  EXPECT_EQ(ports.fittings, placed);
+  EXPECT_GT(ports.turnedOver, 0);
+  EXPECT_EQ(ports.portsOffPipes, 0);
+  EXPECT_EQ(ports.readerMismatch, 0);
   if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3-ezdxf is not installed";
   const std::string script = (dir_ / "check.py");
