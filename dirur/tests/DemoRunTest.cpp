@@ -441,5 +441,30 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_NE(hive.find("\"AppLookStyle\"=\"Marvek_Blue_Style.xml\""), std::string::npos);
 }
 
+// The labelled plot in the three network modules (data/demo/labelled-plot.script): the pipes of each
+// plotted scheme carry their labels "Nr.<n> DN<dn> <length>m", from the module's label blocks, and no
+// label file or block is missing.
+TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
+  TempDir dir;
+  const std::string out = dir.File("labelled");
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/labelled-plot.script' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  const std::string output = CommandOutput(command + "; echo status $?");
+  ASSERT_NE(output.find("status 0\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("konnte nicht"), std::string::npos) << output;
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  const std::regex label("Nr\\.(\\d+) DN(\\d+) (\\d+\\.\\d)m");
+  for (const char* key : kNetworkModules) {
+    SCOPED_TRACE(key);
+    const std::string text = CommandOutput("pdftotext '" + out + "/" + key + ".pdf' - 2>/dev/null");
+    const auto labels =
+        std::distance(std::sregex_iterator(text.begin(), text.end(), label), std::sregex_iterator());
+    EXPECT_GT(labels, 3) << text;
+    // The label blocks' own default texts are not drawn, only the values.
+    EXPECT_EQ(text.find("TDL"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace dirur::test
