@@ -220,7 +220,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     EXPECT_NEAR(boxes.title.maxPoint().x, boxes.frame.maxPoint().x, 1e-6);
     EXPECT_NEAR(boxes.title.minPoint().y, boxes.frame.minPoint().y, 1e-6);
     // The sheet prints on a landscape page and fills it; the title block's texts are at least 2 mm
-    // high on paper (the project's name among them).
+    // high on paper (the project's file name among them).
     const std::string pdf = out + "/" + key + ".pdf";
     std::string bytes;
     ASSERT_TRUE(os::ReadFile(pdf, bytes));
@@ -246,7 +246,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     }
     if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
       const std::string words = CommandOutput("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
-      const std::size_t at = words.find(">Lindenweg<");
+      const std::size_t at = words.find(">Demo.pro<");  // the project in the title block
       ASSERT_NE(at, std::string::npos) << words;
       const std::size_t start = words.rfind("<word", at);
       auto attribute = [&](const char* name) {

@@ -361,9 +361,9 @@ TEST_F(SchemeFinishing, TheLogoFillsItsAreaAndAnotherReaderReadsIt) {
   std::string out;
   std::array<char, 512> buffer;
   while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-  // Area (500..2000)^2 from the block at (3400, -5400), less a tenth each side: 1200 wide, the picture
-  // 1200 x 600 centred in height.
-  EXPECT_EQ(out, "4050 -4450 1200 600 True\n");
+  // Area (500..2000)^2 from the block at (900, -5400) (its right edge on the frame at 3400), less a
+  // tenth each side: 1200 wide, the picture 1200 x 600 centred in height.
+  EXPECT_EQ(out, "1550 -4450 1200 600 True\n");
 }
 
 TEST_F(SchemeFinishing, NoTitleBlockNoSheet) {
