@@ -196,7 +196,7 @@ TEST_F(ModuleTabTest, TabRowsFromTheModuleList) {
     ASSERT_NE(chosen, tabs->Tabs().end());
     auto image = gfx::DC::CreateImage(800, 600);
     ui::PaintWindow(tabs->m_hWnd, *image);
-    const int x = Centre((*chosen)->rect).x;
+    const int x = (*chosen)->rect.left + 2;  // inside the box, clear of its caption
     EXPECT_NE(image->GetPixel(x, 1) & 0xFFFFFF, ui::RGB(255, 255, 255));
     EXPECT_NE(image->GetPixel(x, tabs->RowHeight()) & 0xFFFFFF, ui::RGB(255, 255, 255));
     EXPECT_EQ(image->GetPixel(x, tabs->RowHeight() / 2) & 0xFFFFFF, ui::RGB(255, 255, 255));
