@@ -19,6 +19,13 @@ std::string netLabelLower(std::string text) {
   return text;
 }
 
+// The folder as installed, the file name in lower case (names are found without regard to case).
+std::string netLabelFilePath(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? netLabelLower(path)
+                                    : path.substr(0, slash + 1) + netLabelLower(path.substr(slash + 1));
+}
+
 // The translated message with "%s" replaced by the path (the path is no format).
 void netLabelFileMessage(const char* message, const std::string& path) {
   std::string text = getLangText(message);
@@ -84,14 +91,16 @@ mvkNetLabel::FileResult mvkNetLabel::readDefinitionFile(const std::string& path)
 
 int mvkNetLabel::loadLabelDefinitions() {
   const std::string folder = getModulePaths().userStandardsFolder + "Labels/";
-  std::string path = netLabelLower(folder + getMediumKey() + ".label");
+  std::string path = netLabelFilePath(folder + getMediumKey() + ".label");
   CtrString::scanMiniWordBooks(folder.c_str());
 
   FileResult result = readDefinitionFile(path);
   if (result == FileResult::kUnreadable) {
     netLabelFileMessage("Datei %s\nkonnte nicht geöffnet werden!", path);
     path = findFirstFile(os::ResolvePath(folder.substr(0, folder.size() - 1)), "label");
-    if (!path.empty()) path = netLabelLower(CLocalizer::instance().GetLocalizedFile(path, 1));
+    // No other file in the folder: the message has named the file already.
+    if (path.empty()) return 0;
+    path = netLabelFilePath(CLocalizer::instance().GetLocalizedFile(path, 1));
     settings.dataKey = netLabelFileTitle(path);
     result = readDefinitionFile(path);
   }

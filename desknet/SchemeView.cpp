@@ -333,7 +333,10 @@ bool CSchemeView::OnFilePrint() {
   request.maxPage = pageCount > 1 ? pageCount : 1;
   request.pdfPath = std::string(Desk().key) + ".pdf";
   const ui::PrintDialogAnswer answer = ui::ShowPrintDialog(request);
-  std::unique_ptr<gfx::DC> dc = answer.ok ? ui::CreatePrinterDC(answer, DeskTr("Schema")) : nullptr;
+  // A sheet wider than high prints on a landscape page, fitted as the preview shows it.
+  const bool landscape = preview->View()->printsLandscape();
+  std::unique_ptr<gfx::DC> dc =
+      answer.ok ? ui::CreatePrinterDC(answer, DeskTr("Schema"), landscape) : nullptr;
   if (!dc) {
     OnEndPrinting();
     return false;

@@ -88,7 +88,7 @@ void CTextReportEngine::Render(int index, int pageOffset) {
     dc.TextOut(m.margin + line.indent * m.line, y, line.text);
     y += m.line;
   }
-  // A page the job does not count (the project data before the first counted page) has no number.
+  // A page before the job's first number (a first page number below 1) has none.
   dc.SelectObject(&regular);
   if (const int number = index + 1 + pageOffset; number >= 1)
     dc.TextOut(m.margin, m.height - m.margin - m.line, "Seite " + std::to_string(number));

@@ -2,6 +2,8 @@
 
 #include "ui/Paint.h"
 
+#include <algorithm>
+
 namespace gw {
 
 void CStatusPanel::Column::DrawItem(ui::DRAWITEMSTRUCT* dis) {
@@ -14,11 +16,16 @@ void CStatusPanel::Column::DrawItem(ui::DRAWITEMSTRUCT* dis) {
   dis->hDC->SetTextColor(ui::GetSysColor(ui::COLOR_WINDOWTEXT));
   r.left += 3;
   r.right -= 3;
-  dis->hDC->DrawText(line.substr(0, tab), &r,
-                     gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
-  if (tab != std::string::npos)
-    dis->hDC->DrawText(line.substr(tab + 1), &r,
-                       gfx::DT_RIGHT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+  // The quantity stands right; the name ends before it, cut short with "..." in a narrow column.
+  ui::RECT name = r;
+  if (tab != std::string::npos) {
+    const std::string quantity = line.substr(tab + 1);
+    dis->hDC->DrawText(quantity, &r, gfx::DT_RIGHT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    name.right = std::max(name.left, r.right - static_cast<int>(dis->hDC->GetTextExtent(quantity).cx) - 6);
+  }
+  dis->hDC->DrawText(
+      line.substr(0, tab), &name,
+      gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX | gfx::DT_WORD_ELLIPSIS);
 }
 
 void CStatusPanel::Column::MeasureItem(ui::MEASUREITEMSTRUCT* mis) {

@@ -92,6 +92,9 @@ bool FillRadiatorLabel(cad::ObjectId radiator, cad::ObjectId label) {
       {"HERSTELLER_1", room},
       {"HERSTELLER_2", withMaker ? maker + " " + model + " " + type : model + " " + type + " "},
       {"HERSTELLER_3", formatted("%d/%d/%d", r.height, r.length, r.depth)},
+      // The craftsman label: the room and the heat output.
+      {"BEZEICHNUNG", room},
+      {"WERT", formatted("%d %s", r.heatOutput, CtrString::translate("@Watt@W"))},
   };
   auto write = [&tags](const char* tag, const std::string& text) {
     if (const auto it = tags.find(tag); it != tags.end()) SetAttributeTextById(it->second, text);

@@ -1,8 +1,10 @@
 // Labels of a drawn scheme: the label blocks of symbols, the riser names and the section colours.
 #include "SchemeFinishing.h"
 
+#include "AssistentGrid.h"
 #include "BlockOps.h"
 #include "DrawSchemeUtils.h"
+#include "HeatingSymbols.h"
 #include "StrangSchema.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -47,6 +49,24 @@ cad::ObjectId findPartByName(const CSymbolDrawData& data, const char* name) {
     if (!id.isNull() && ref && upperCased(getBlockname(ref.get())) == name) return id;
   }
   return {};
+}
+
+// A label names its symbol: the name the symbol tool-bars give it ("Waschtisch", "Gaszähler") goes into
+// the label's "BEZEICHNUNG" (craftsman labels) or "TYP" (gas device labels); the network's fill may
+// say more.
+void nameSymbolLabel(cad::ObjectId label, const tSymbol& symbol) {
+  const std::string name = assistent::SymbolDefinitionLeaf(symbol.BlockName, "DisplayName");
+  if (name.empty()) return;
+  std::vector<cad::ObjectId> named;
+  {
+    cad::ObjectPointer<cad::BlockReference> reference(label, cad::OpenMode::kForRead);
+    if (!reference) return;
+    for (cad::ObjectId id : reference->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(id, cad::OpenMode::kForRead);
+          attribute && (attribute->tag() == "BEZEICHNUNG" || attribute->tag() == "TYP"))
+        named.push_back(id);
+  }
+  for (cad::ObjectId id : named) SetAttributeTextById(id, name);
 }
 
 }  // namespace
@@ -111,6 +131,7 @@ void InsertSymbolLabel(cad::ObjectId& label, tSymbol& symbol, double baseHeight,
   else
     InsertGasDeviceLabel(label, symbol, above);
   if (label.isNull()) return;
+  nameSymbolLabel(label, symbol);
   const SchemeNetEntry* entry = GetSchemeNetEntry(scheme->GetNetType());
   if (entry && entry->fillLabel) entry->fillLabel(label, symbol);
 }

@@ -1,5 +1,5 @@
 // The sheet of a drawn scheme: a frame around it, stretched to a landscape sheet on request, with the
-// title block in its lower right corner.
+// title block inside its lower right corner.
 #include "SchemeFinishing.h"
 
 #include "BlockOps.h"
@@ -128,7 +128,16 @@ void DrawTitleBlock(int fitToSheet) {
   }
   const cad::Point3d p(ctx.extents.Max.x + mx, ctx.extents.Min.y - dy, 0);
   const cad::ObjectId layer = FrameworkHelpers::GetLayerId("", "@FORMAT", "$OHNE$", true);
-  ctx.titleBlock = InsertSchemeBlock(block, p, layer, ctx.labelScale);
+  // The title block's own extents (its base point wherever the block has it) go into the frame's lower
+  // right corner; a frame narrower than the block widens to the left.
+  cad::Point3d base;
+  if (cad::ObjectPointer<cad::BlockTableRecord> record(block, cad::OpenMode::kForRead); record)
+    base = record->origin();
+  const double titleWidth = (titleExtents.maxPoint().x - titleExtents.minPoint().x) * ctx.labelScale.x;
+  fw = std::max(fw, titleWidth);
+  const cad::Point3d at(p.x - (titleExtents.maxPoint().x - base.x) * ctx.labelScale.x,
+                        p.y - (titleExtents.minPoint().y - base.y) * ctx.labelScale.y, 0);
+  ctx.titleBlock = InsertSchemeBlock(block, at, layer, ctx.labelScale);
   const double left = p.x - fw, top = p.y + fh;
   const cad::Point3d corners[4] = {p, cad::Point3d(left, p.y, 0), cad::Point3d(p.x, top, 0),
                                    cad::Point3d(left, top, 0)};

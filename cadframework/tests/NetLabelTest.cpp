@@ -344,10 +344,9 @@ TEST_F(NetLabels, AMissingLabelFileFallsBackToAnotherOfTheFolder) {
                  "[X]\nDATAVERSION:1\n[Beschrifterdaten]\nA:1:int:T:K\n[ENDE_Beschrifterdaten]\n[ENDE_X]\n");
   ASSERT_EQ(label.loadLabelDefinitions(), 1);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  const std::string expected = dir.path() + "/cad/net/user-standards/labels/tw.label";
-  std::string lowered = expected;
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(boxes.boxes[0].text, "Datei " + lowered + "\nkonnte nicht geöffnet werden!");
+  // The folders as installed (a case-sensitive file system shows them so), the file name in lower case.
+  const std::string expected = dir.path() + "/Cad/Net/User-Standards/Labels/tw.label";
+  EXPECT_EQ(boxes.boxes[0].text, "Datei " + expected + "\nkonnte nicht geöffnet werden!");
   EXPECT_EQ(boxes.boxes[0].Icon(), os::MB_ICONINFORMATION);
   EXPECT_EQ(label.settings.dataKey, "andere");
   EXPECT_EQ(label.getMediumKey(), "andere");
@@ -357,8 +356,7 @@ TEST_F(NetLabels, AMissingLabelFileFallsBackToAnotherOfTheFolder) {
 
 TEST_F(NetLabels, RefusedLabelFilesKeepTheDefinitionsReadBefore) {
   OneDefinition();
-  std::string path = dir.path() + "/cad/net/user-standards/labels/tw.label";
-  for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string path = dir.path() + "/Cad/Net/User-Standards/Labels/tw.label";
   struct Case {
     const char* file;  // null: no file at all
     int result;
@@ -366,11 +364,8 @@ TEST_F(NetLabels, RefusedLabelFilesKeepTheDefinitionsReadBefore) {
     size_t definitions;
   };
   const Case cases[] = {
-      {nullptr,
-       0,
-       {"Datei " + path + "\nkonnte nicht geöffnet werden!",
-        "Fehler: Es konnte keine label-Datei geöffnet werden!\n"},
-       1},
+      // No file at all: one message, naming the file.
+      {nullptr, 0, {"Datei " + path + "\nkonnte nicht geöffnet werden!"}, 1},
       {"[X]\n[Beschrifterdaten]\nA:1\n[ENDE_Beschrifterdaten]\n[ENDE_X]\n",
        0,
        {"Datei konnte nicht geöffnet werden!\n" + path},

@@ -1,14 +1,21 @@
+#include "../../schemecad/tests/FittingPortsCheck.h"
 #include "Fixture.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "gfx/Image.h"
 #include "gfx/Objects.h"
 #include "os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +27,54 @@ namespace {
 
 // The network modules the main job switches on and calculates.
 constexpr const char* kNetworkModules[] = {"PotableDesk", "HeatingDesk", "FuelNetDesk"};
+
+std::string CommandOutput(const std::string& command) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// The title block of a saved scheme and the frame round it (the lines of its layer), in the world.
+struct SheetBoxes {
+  cad::Extents3d title, frame;
+};
+SheetBoxes TitleAndFrame(const std::string& dxf) {
+  SheetBoxes boxes;
+  cad::Database db(false);
+  if (db.readDxfFile(dxf) != cad::eOk) return boxes;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  cad::ObjectId titleLayer;
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref || ref->blockName() != "Schriftfeld_Handwerker") continue;
+    titleLayer = ref->layerId();
+    const cad::Matrix3d m = ref->blockTransform();
+    cad::ObjectPointer<cad::BlockTableRecord> block(ref->blockTableRecord(), cad::OpenMode::kForRead);
+    for (cad::ObjectId part : block->entityIds()) {
+      if (cad::ObjectPointer<cad::Line> line(part, cad::OpenMode::kForRead); line) {
+        boxes.title.addPoint(m.transform(line->startPoint()));
+        boxes.title.addPoint(m.transform(line->endPoint()));
+      } else if (cad::ObjectPointer<cad::Polyline> outline(part, cad::OpenMode::kForRead); outline) {
+        for (unsigned i = 0; i < outline->numVerts(); ++i) {
+          cad::Point3d p;
+          outline->getPointAt(i, p);
+          boxes.title.addPoint(m.transform(p));
+        }
+      }
+    }
+  }
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead);
+    if (!line || titleLayer.isNull() || line->layerId() != titleLayer) continue;
+    boxes.frame.addPoint(line->startPoint());
+    boxes.frame.addPoint(line->endPoint());
+  }
+  return boxes;
+}
 
 // The main job: the demo script's run of the program, headless on the demo installation.
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
@@ -145,6 +200,64 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
     EXPECT_GT(pdf.size(), 5000u);
   }
+  // Every fitting of the three schemes lies on its pipes, turned-over ones among them, as another reader
+  // places it from the file's groups; the project's reader places it there too.
+  int turnedOver = 0;
+  for (const char* key : kNetworkModules) {
+    SCOPED_TRACE(key);
+    const std::string dxf = out + "/" + key + ".dxf";
+    const schemetest::FittingPortsResult ports = schemetest::CheckFittingPorts(dxf);
+    EXPECT_GT(ports.fittings, 0);
+    EXPECT_EQ(ports.portsOffPipes, 0);
+    EXPECT_EQ(ports.readerMismatch, 0);
+    turnedOver += ports.turnedOver;
+    // The title block inside the frame, in its lower right corner.
+    const SheetBoxes boxes = TitleAndFrame(dxf);
+    ASSERT_FALSE(boxes.title.isEmpty());
+    ASSERT_FALSE(boxes.frame.isEmpty());
+    EXPECT_TRUE(boxes.frame.contains(boxes.title.minPoint()) && boxes.frame.contains(boxes.title.maxPoint()))
+        << boxes.title.maxPoint().x << " " << boxes.frame.maxPoint().x;
+    EXPECT_NEAR(boxes.title.maxPoint().x, boxes.frame.maxPoint().x, 1e-6);
+    EXPECT_NEAR(boxes.title.minPoint().y, boxes.frame.minPoint().y, 1e-6);
+    // The sheet prints on a landscape page and fills it; the title block's texts are at least 2 mm
+    // high on paper (the project's file name among them).
+    const std::string pdf = out + "/" + key + ".pdf";
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(pdf, bytes));
+    const std::size_t box = bytes.find("/MediaBox [");
+    ASSERT_NE(box, std::string::npos);
+    std::istringstream media(bytes.substr(box + 11, 80));
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+    media >> x0 >> y0 >> width >> height;
+    EXPECT_GT(width, height) << bytes.substr(box, 60);
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
+      const std::string png = out + "/" + key + "-sheet";
+      CommandOutput("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + png + "'");
+      gfx::Bitmap sheet;
+      ASSERT_TRUE(gfx::LoadImageFile(png + ".png", sheet));
+      int left = sheet.Width(), right = -1, top = sheet.Height(), bottom = -1;
+      for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+          if (sheet.GetPixel(x, y) != gfx::RGB(255, 255, 255))
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+            bottom = std::max(bottom, y);
+      EXPECT_GT(std::max(double(right - left) / sheet.Width(), double(bottom - top) / sheet.Height()), 0.9)
+          << left << " " << right << " " << top << " " << bottom;
+    }
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+      const std::string words = CommandOutput("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+      const std::size_t at = words.find(">Demo.pro<");  // the project in the title block
+      ASSERT_NE(at, std::string::npos) << words;
+      const std::size_t start = words.rfind("<word", at);
+      auto attribute = [&](const char* name) {
+        const std::size_t p = words.find(std::string(name) + "=\"", start);
+        return std::strtod(words.c_str() + p + std::strlen(name) + 2, nullptr);
+      };
+      EXPECT_GE((attribute("yMax") - attribute("yMin")) * 25.4 / 72, 2.0) << words.substr(start, at - start);
+    }
+  }
+  EXPECT_GT(turnedOver, 0);
+
   // The project's print job printed the drinking-water calculation's reports after the project's own
   // into the project's PDF; its segment table gives every pipe segment a length and a velocity.
   std::string reports;
@@ -163,6 +276,24 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     ::pclose(text);
     for (const char* title : {"Projektdaten", "Trinkwasser - Zusammenfassung", "Trinkwasser - Teilstrecken"})
       EXPECT_NE(printed.find(title), std::string::npos) << title;
+    // The pages are numbered by their place in the job, the first one too, without a gap; forms with a
+    // numbering of their own ("Seite 1 von 2") keep it, and the report after them goes on right.
+    const std::regex number("Seite (\\d+)( von \\d+)?");
+    int page = 0, numbered = 0;
+    for (std::size_t from = 0, end; (end = printed.find('\f', from)) != std::string::npos; from = end + 1) {
+      ++page;
+      const std::string text = printed.substr(from, end - from);
+      for (std::sregex_iterator it(text.begin(), text.end(), number), last; it != last; ++it) {
+        if ((*it)[2].matched) continue;
+        EXPECT_EQ(std::stoi((*it)[1]), page) << text;
+        ++numbered;
+      }
+      if (page == 1) {
+        EXPECT_NE(text.find("Seite 1"), std::string::npos) << text;
+      }
+    }
+    EXPECT_GT(page, 30);
+    EXPECT_GT(numbered, page / 2);
     // Rows "TS Typ Werkstoff DN L ΣQr Qs v Zeta Z R/m R·L dp Ap dp ges" of the segment pages.
     std::istringstream lines(printed);
     std::string report;
@@ -308,6 +439,31 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_NE(hive.find("[HKEY_CURRENT_USER\\Software\\Marvek GmbH\\MarvekBQ13\\Settings]"), std::string::npos);
   EXPECT_NE(hive.find("\"acSsTextHoehe\"=\"3.500000\""), std::string::npos);
   EXPECT_NE(hive.find("\"AppLookStyle\"=\"Marvek_Blue_Style.xml\""), std::string::npos);
+}
+
+// The labelled plot in the three network modules (data/demo/labelled-plot.script): the pipes of each
+// plotted scheme carry their labels "Nr.<n> DN<dn> <length>m", from the module's label blocks, and no
+// label file or block is missing.
+TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
+  TempDir dir;
+  const std::string out = dir.File("labelled");
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/labelled-plot.script' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  const std::string output = CommandOutput(command + "; echo status $?");
+  ASSERT_NE(output.find("status 0\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("konnte nicht"), std::string::npos) << output;
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  const std::regex label("Nr\\.(\\d+) DN(\\d+) (\\d+\\.\\d)m");
+  for (const char* key : kNetworkModules) {
+    SCOPED_TRACE(key);
+    const std::string text = CommandOutput("pdftotext '" + out + "/" + key + ".pdf' - 2>/dev/null");
+    const auto labels =
+        std::distance(std::sregex_iterator(text.begin(), text.end(), label), std::sregex_iterator());
+    EXPECT_GT(labels, 3) << text;
+    // The label blocks' own default texts are not drawn, only the values.
+    EXPECT_EQ(text.find("TDL"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

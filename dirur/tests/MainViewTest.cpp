@@ -281,10 +281,11 @@ TEST_F(MainViewTest, PrintJobNumbersPagesAndReachesTheRightEntry) {
   EXPECT_EQ(gw::GetDesktopState().outputLanguage, "EN");
   EXPECT_EQ(prepared, 1);
   EXPECT_EQ(print.preparations, 2);
+  // Each entry starts at its place in the job, the project data included.
   EXPECT_EQ(print.reports[0].firstPage, 5);
-  EXPECT_EQ(print.reports[1].firstPage, 5 + 2 - 1);
-  EXPECT_EQ(print.reports[4].firstPage, 5 + 3 - 1);
-  EXPECT_EQ(print.reports[5].firstPage, 5 + 6 - 1);
+  EXPECT_EQ(print.reports[1].firstPage, 5 + 2);
+  EXPECT_EQ(print.reports[4].firstPage, 5 + 3);
+  EXPECT_EQ(print.reports[5].firstPage, 5 + 6);
   EXPECT_EQ(print.reports[5].pageCount, 2);
   EXPECT_EQ(print.TotalPages(), 8);
   EXPECT_EQ(view.WaitText(), "Seite 8...");
@@ -294,8 +295,8 @@ TEST_F(MainViewTest, PrintJobNumbersPagesAndReachesTheRightEntry) {
   EXPECT_EQ(info.currentPage, 9);
   EXPECT_EQ(info.maxPage, 8);
   EXPECT_EQ(first.rendered, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}}));
-  EXPECT_EQ(data.rendered, (std::vector<std::pair<int, int>>{{0, 5}}));
-  EXPECT_EQ(third.rendered, (std::vector<std::pair<int, int>>{{0, 6}, {1, 6}, {2, 6}}));
+  EXPECT_EQ(data.rendered, (std::vector<std::pair<int, int>>{{0, 6}}));
+  EXPECT_EQ(third.rendered, (std::vector<std::pair<int, int>>{{0, 7}, {1, 7}, {2, 7}}));
   EXPECT_EQ(plainPages, (std::vector<int>{1, 2}));
   view.OnEndPrinting();
   EXPECT_EQ(MatGetDataLanguage(), before);

@@ -188,6 +188,18 @@ TEST_F(ModuleTabTest, TabRowsFromTheModuleList) {
     EXPECT_EQ((*sub)->rect.top, (c.viewTop - 1) * tabs->RowHeight());
     EXPECT_LT(tabs->ActivationButton().rect.bottom, view.top);
     EXPECT_TRUE(tabs->ActivationButton().visible);
+    if (c.viewTop < 2) continue;
+    // The chosen tab's white box stays on its band: the row's top edge and the sub-tab row's first
+    // pixels show above and below it.
+    auto chosen = std::find_if(tabs->Tabs().begin(), tabs->Tabs().end(),
+                               [](auto& b) { return (b->style & TBBS_CHECKED) != 0; });
+    ASSERT_NE(chosen, tabs->Tabs().end());
+    auto image = gfx::DC::CreateImage(800, 600);
+    ui::PaintWindow(tabs->m_hWnd, *image);
+    const int x = (*chosen)->rect.left + 2;  // inside the box, clear of its caption
+    EXPECT_NE(image->GetPixel(x, 1) & 0xFFFFFF, ui::RGB(255, 255, 255));
+    EXPECT_NE(image->GetPixel(x, tabs->RowHeight()) & 0xFFFFFF, ui::RGB(255, 255, 255));
+    EXPECT_EQ(image->GetPixel(x, tabs->RowHeight() / 2) & 0xFFFFFF, ui::RGB(255, 255, 255));
   }
 }
 

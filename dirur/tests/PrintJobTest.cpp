@@ -69,7 +69,7 @@ class PrintJobTest : public DesktopTest {
   CMainView view;
 };
 
-TEST_F(PrintJobTest, SelectedReportsPrintAsOnePdfNumberedAroundTheProjectData) {
+TEST_F(PrintJobTest, SelectedReportsPrintAsOnePdfNumberedByTheirPlace) {
   if (!HavePdftotext()) GTEST_SKIP() << "poppler-utils missing";
   AddReport("Deckblatt", {"A"});
   AddReport("Projektdaten", {"B"});
@@ -84,12 +84,11 @@ TEST_F(PrintJobTest, SelectedReportsPrintAsOnePdfNumberedAroundTheProjectData) {
   EXPECT_EQ(ui::WaitCursorDepth(), 0);
   EXPECT_EQ(gw::GetPrintObject().printEnded, 1);
   std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' -");
-  // Four pages in report order; the project data page does not count, so the reports after it
-  // continue from its own number.
+  // Four pages in report order, numbered by their place in the job: the project data counts too.
   std::vector<std::pair<std::string, std::string>> pages{{"Deckblatt A", "Seite 1"},
-                                                         {"Projektdaten B", "Seite 1"},
-                                                         {"Heizlast C", "Seite 2"},
-                                                         {"Heizlast D", "Seite 3"}};
+                                                         {"Projektdaten B", "Seite 2"},
+                                                         {"Heizlast C", "Seite 3"},
+                                                         {"Heizlast D", "Seite 4"}};
   std::size_t from = 0;
   for (const auto& [name, number] : pages) {
     std::size_t end = text.find('\f', from);

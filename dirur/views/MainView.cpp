@@ -467,8 +467,7 @@ void CMainView::OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) {
     if (theme.active && theme.prepare) theme.prepare(0, 0);
   print.Prepare();
   print.Prepare();
-  const std::string projectData = Tr("Projektdaten");
-  bool projectDataSeen = false;
+  // Every page counts, the first one too: an entry's first page is its place in the job.
   int total = 0;
   for (gw::CReportEntry& entry : print.reports) {
     if (!entry.print || !entry.selected) continue;
@@ -479,13 +478,12 @@ void CMainView::OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) {
         ++entry.pageCount;
         ++info.pageInEntry;
       }
-      entry.firstPage = print.firstPageNumber + total - (projectDataSeen ? 1 : 0);
+      entry.firstPage = print.firstPageNumber + total;
     } else {
       entry.engine->Reset();
       entry.engine->Bind(dc);
       entry.print(dc, info, entry.engine);
-      if (entry.title == projectData) projectDataSeen = true;
-      entry.firstPage = print.firstPageNumber + total - (projectDataSeen ? 1 : 0);
+      entry.firstPage = print.firstPageNumber + total;
       entry.pageCount = entry.engine->Layout();
     }
     total += entry.pageCount;

@@ -1032,8 +1032,12 @@ void CModuleTabWnd::DrawTabs(CDC* dc) {
   dc->FillSolidRect(&subRow, colors.subTabRow);
   dc->SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
   dc->SetBkMode(1);
-  auto drawButton = [&](const CToolButton& b, bool hot) {
+  // A tab's box stays inside its row: a module tab on the band between the row's edge lines, a sub-tab
+  // two pixels off its row's edges, so the two rows' boxes never meet.
+  auto drawButton = [&](const CToolButton& b, bool hot, int top = -1, int bottom = -1) {
     RECT r = b.rect;
+    if (top >= 0) r.top = std::max(r.top, top);
+    if (bottom >= 0) r.bottom = std::min(r.bottom, bottom);
     if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) dc->FillSolidRect(&r, RGB(255, 255, 255));
     if (hot || (b.style & TBBS_CHECKED)) dc->FrameRect(&r, GetSysColor(COLOR_HIGHLIGHT));
     if (b.image >= 0) {
@@ -1046,9 +1050,10 @@ void CModuleTabWnd::DrawTabs(CDC* dc) {
     }
   };
   if (VisibleTabCount() > 1)
-    for (auto& b : tabs_) drawButton(*b, b.get() == hotTab_);
+    for (auto& b : tabs_) drawButton(*b, b.get() == hotTab_, 5, rowHeight_);
   for (std::size_t i = 0; i < subTabs_.size(); ++i)
-    if (!subTabs_[i]->hidden) drawButton(*subTabs_[i], static_cast<int>(i) == hotSubTab_);
+    if (!subTabs_[i]->hidden)
+      drawButton(*subTabs_[i], static_cast<int>(i) == hotSubTab_, subTop + 2, subTop + rowHeight_ - 2);
   if (ActivationButton().visible) drawButton(ActivationButton(), false);
   if (viewClass_ == "CMainView" || routeCommandsToLibraryBar) return;
   RECT view;

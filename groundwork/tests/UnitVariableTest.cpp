@@ -1,8 +1,10 @@
+#include "gfx/DC.h"
 #include "groundwork/StatusPanel.h"
 #include "groundwork/UnitSetting.h"
 #include "groundwork/UnitVariable.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
+#include "ui/Paint.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,37 @@ TEST(StatusPanelTest, ShowsTheLinesOfBothColumns) {
   panel.Clear();
   EXPECT_TRUE(panel.Lines(false).empty() && panel.Lines(true).empty());
   page.DestroyWindow();
+}
+
+// In a narrow column a long article name stops before its quantity: the quantity's pixels are the same
+// with the name as without it.
+TEST(StatusPanelTest, ALongNameLeavesTheQuantityReadable) {
+  auto paint = [](const std::string& line) {
+    ui::CWnd page;
+    EXPECT_TRUE(
+        page.CreateEx(0, "Static", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 250, 60}, nullptr, 0));
+    gw::CStatusPanel panel;
+    EXPECT_TRUE(panel.Create(ui::RECT{0, 0, 250, 60}, &page, 10));
+    panel.Show({{line}, {}});
+    auto image = gfx::DC::CreateImage(250, 60, gfx::RGB(255, 255, 255));
+    ui::PaintWindow(page.m_hWnd, *image);
+    page.DestroyWindow();
+    return image;
+  };
+  const auto both = paint("Strovan Systemschienenverbinder 40/20 lang\t3.00 Stk");
+  const auto quantity = paint("\t3.00 Stk");
+  int inked = 0, spoilt = 0;
+  for (int x = 0; x < 121; ++x) {
+    bool column = false;
+    for (int y = 2; y < 20; ++y) column = column || quantity->GetPixel(x, y) != gfx::RGB(255, 255, 255);
+    if (!column) continue;
+    for (int y = 2; y < 20; ++y) {
+      inked += quantity->GetPixel(x, y) != gfx::RGB(255, 255, 255);
+      spoilt += both->GetPixel(x, y) != quantity->GetPixel(x, y);
+    }
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(spoilt, 0);
 }
 
 }  // namespace

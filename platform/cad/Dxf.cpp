@@ -825,6 +825,7 @@ class Reader {
       if (in_.failed) return false;
     }
     if (in_.failed) return false;
+    o.dxfInEnd();
     o.setOwnerId(defaultOwner.isNull() ? owner : defaultOwner);
     return attach(std::move(object), handle, id);
   }

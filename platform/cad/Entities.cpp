@@ -29,6 +29,11 @@ bool VectorField(DxfIn& in, int code, int base, std::string_view v, Vector3d& n)
 void OutNormal(DxfOut& out, const Vector3d& n) {
   if (!(n == Vector3d::kZAxis)) out.point(210, n);
 }
+// Points of planar entities are held in world coordinates and go to DXF in the plane coordinates of
+// their normal (object coordinates), as other readers take them.
+void OutPlanePoint(DxfOut& out, int code, const Point3d& world, const Vector3d& n) {
+  out.point(code, worldToPlane(world, n));
+}
 
 // The name of the record an id refers to; empty when it refers to no record of that kind.
 template <typename Record>
@@ -232,7 +237,7 @@ Status Circle::getStartPoint(Point3d& p) const {
 
 void Circle::dxfOutEntity(DxfOut& out) const {
   if (thickness_ != 0) out.real(39, thickness_);
-  out.point(10, center_);
+  OutPlanePoint(out, 10, center_, normal_);
   out.real(40, radius_);
   OutNormal(out, normal_);
 }
@@ -241,6 +246,10 @@ bool Circle::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   if (code == 39) return thickness_ = in.real(v), true;
   if (code == 40) return radius_ = in.real(v), true;
   return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
+}
+
+void Circle::dxfInEnd() {
+  center_ = planeToWorld(center_, normal_);
 }
 
 void Ellipse::dxfOutEntity(DxfOut& out) const {
@@ -314,7 +323,7 @@ bool Point::dxfInEntity(DxfIn& in, int code, std::string_view v) {
 
 void Text::dxfOutText(DxfOut& out) const {
   if (thickness_ != 0) out.real(39, thickness_);
-  out.point(10, position_);
+  OutPlanePoint(out, 10, position_, normal_);
   out.real(40, height_);
   out.text(1, text_);
   if (rotation_ != 0) out.real(50, rotation_ * kDeg);
@@ -323,7 +332,7 @@ void Text::dxfOutText(DxfOut& out) const {
   if (style_ != "Standard") out.text(7, style_);
   if (generation_ != 0) out.integer(71, generation_);
   if (hMode_ != 0) out.integer(72, hMode_);
-  if (hasAlign_) out.point(11, align_);
+  if (hasAlign_) OutPlanePoint(out, 11, align_, normal_);
   OutNormal(out, normal_);
 }
 
@@ -355,6 +364,11 @@ bool Text::dxfInText(DxfIn& in, int code, std::string_view v) {
          VectorField(in, code, 210, v, normal_);
 }
 
+void Text::dxfInEnd() {
+  position_ = planeToWorld(position_, normal_);
+  align_ = planeToWorld(align_, normal_);
+}
+
 void Text::dxfOutEntity(DxfOut& out) const {
   dxfOutText(out);
 }
@@ -383,13 +397,25 @@ bool AttributeDefinition::dxfInEntity(DxfIn& in, int code, std::string_view v) {
 void Attribute::setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& m) {
   setTextString(def.textString());
   setTag(def.tag());
-  setHeight(def.height());
   setTextStyle(def.textStyle());
   setHorizontalMode(def.horizontalMode());
   setPosition(m.transform(def.position()));
   if (def.horizontalMode() != 0) setAlignmentPoint(m.transform(def.alignmentPoint()));
-  Vector3d x = m.transform(Vector3d(std::cos(def.rotation()), std::sin(def.rotation()), 0));
-  setRotation(std::atan2(x.y, x.x));
+  // The definition's own axes (in its plane) mapped: their lengths are the scales along and across the text.
+  const Matrix3d plane = Matrix3d::planeToWorld(def.normal());
+  const Vector3d along =
+      m.transform(plane.transform(Vector3d(std::cos(def.rotation()), std::sin(def.rotation()), 0)));
+  const Vector3d across =
+      m.transform(plane.transform(Vector3d(-std::sin(def.rotation()), std::cos(def.rotation()), 0)));
+  const double sx = along.length(), sy = across.length();
+  setHeight(def.height() * sy);
+  setWidthFactor(sy > 0 ? def.widthFactor() * sx / sy : def.widthFactor());
+  Vector3d n = m.transform(plane.transform(Vector3d::kZAxis));
+  n = n.length() > 0 ? n.normal() : Vector3d::kZAxis;
+  setNormal(n);
+  const Matrix3d own = Matrix3d::planeToWorld(n);
+  const Vector3d ox(own(0, 0), own(1, 0), own(2, 0)), oy(own(0, 1), own(1, 1), own(2, 1));
+  setRotation(std::atan2(along.dotProduct(oy), along.dotProduct(ox)));
   flags_ = static_cast<int16_t>(def.attributeFlags() & ~2);
 }
 
@@ -422,7 +448,7 @@ Status Solid::setPointAt(int i, const Point3d& p) {
 
 void Solid::dxfOutEntity(DxfOut& out) const {
   if (thickness_ != 0) out.real(39, thickness_);
-  for (int i = 0; i < 4; ++i) out.point(10 + i, points_[i]);
+  for (int i = 0; i < 4; ++i) OutPlanePoint(out, 10 + i, points_[i], normal_);
   OutNormal(out, normal_);
 }
 
@@ -431,6 +457,10 @@ bool Solid::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   for (int i = 0; i < 4; ++i)
     if (PointField(in, code, 10 + i, v, points_[i])) return true;
   return VectorField(in, code, 210, v, normal_);
+}
+
+void Solid::dxfInEnd() {
+  for (Point3d& p : points_) p = planeToWorld(p, normal_);
 }
 
 // ---- 3D face
@@ -1059,7 +1089,7 @@ void BlockReference::dxfOutEntity(DxfOut& out) const {
     if (!id.isErased()) attribs = true;
   if (attribs) out.integer(66, 1);
   out.text(2, blockName());
-  out.point(10, position_);
+  OutPlanePoint(out, 10, position_, normal_);
   if (scale_.x != 1) out.real(41, scale_.x);
   if (scale_.y != 1) out.real(42, scale_.y);
   if (scale_.z != 1) out.real(43, scale_.z);
@@ -1084,6 +1114,10 @@ bool BlockReference::dxfInEntity(DxfIn& in, int code, std::string_view v) {
     default:
       return PointField(in, code, 10, v, position_) || VectorField(in, code, 210, v, normal_);
   }
+}
+
+void BlockReference::dxfInEnd() {
+  position_ = planeToWorld(position_, normal_);
 }
 
 // ---- dynamic-block data

@@ -72,6 +72,20 @@ Matrix3d Matrix3d::planeToWorld(const Vector3d& normal) {
   return m;
 }
 
+Point3d worldToPlane(const Point3d& world, const Vector3d& normal) {
+  if (normal == Vector3d::kZAxis) return world;
+  const Matrix3d plane = Matrix3d::planeToWorld(normal);
+  const Vector3d v = world - Point3d::kOrigin;
+  // The plane's axes are orthonormal: the inverse is the transpose.
+  return {v.x * plane(0, 0) + v.y * plane(1, 0) + v.z * plane(2, 0),
+          v.x * plane(0, 1) + v.y * plane(1, 1) + v.z * plane(2, 1),
+          v.x * plane(0, 2) + v.y * plane(1, 2) + v.z * plane(2, 2)};
+}
+
+Point3d planeToWorld(const Point3d& plane, const Vector3d& normal) {
+  return normal == Vector3d::kZAxis ? plane : Matrix3d::planeToWorld(normal).transform(plane);
+}
+
 Matrix3d Matrix3d::operator*(const Matrix3d& o) const {
   Matrix3d r;
   for (int i = 0; i < 4; ++i)

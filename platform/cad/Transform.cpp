@@ -39,15 +39,11 @@ Vector3d directionInPlane(double angle, const Vector3d& normal) {
 }
 
 Point3d toPlane(const Point3d& world, const Vector3d& normal) {
-  if (normal == Vector3d::kZAxis) return world;
-  const Matrix3d plane = Matrix3d::planeToWorld(normal);
-  const Vector3d v = world - Point3d::kOrigin;
-  return {v.dotProduct(axisOfPlane(plane, 0)), v.dotProduct(axisOfPlane(plane, 1)),
-          v.dotProduct(axisOfPlane(plane, 2))};
+  return worldToPlane(world, normal);
 }
 
 Point3d fromPlane(const Point3d& p, const Vector3d& normal) {
-  return normal == Vector3d::kZAxis ? p : Matrix3d::planeToWorld(normal).transform(p);
+  return planeToWorld(p, normal);
 }
 
 // The normal after the transformation; a mirror reverses the sense of turning about it.

@@ -24,6 +24,75 @@
 namespace office {
 namespace {
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long DaysFromCivil(long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+// A cell of type "d": an ISO 8601 date, date and time, or time ("2024-03-01", "2024-03-01T12:30:00",
+// "12:30:00.5", a trailing Z allowed) as the serial number spreadsheets keep dates in (days since
+// 1899-12-30, or since 1904-01-01 in the 1904 date system; the 1900 system counts a 29 February 1900,
+// so earlier dates are a day less). False for any other text.
+bool IsoDateSerial(std::string_view text, bool date1904, double& serial, bool& hasDate, bool& hasTime) {
+  if (!text.empty() && text.back() == 'Z') text.remove_suffix(1);
+  auto number = [&text](size_t digits, long& out) {
+    if (text.size() < digits) return false;
+    out = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    text.remove_prefix(digits);
+    return true;
+  };
+  auto literal = [&text](char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+  };
+  hasDate = text.size() >= 10 && text[4] == '-';
+  double days = 0;
+  if (hasDate) {
+    long y = 0, m = 0, d = 0;
+    if (!number(4, y) || !literal('-') || !number(2, m) || !literal('-') || !number(2, d) || m < 1 ||
+        m > 12 || d < 1 || d > 31)
+      return false;
+    const long day = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+    if (date1904) {
+      days = static_cast<double>(day - DaysFromCivil(1904, 1, 1));
+    } else {
+      days = static_cast<double>(day - DaysFromCivil(1899, 12, 30));
+      if (days < 61) days -= 1;
+    }
+    if (text.empty()) return hasTime = false, serial = days, true;
+    if (!literal('T')) return false;
+  } else {
+    literal('T');
+  }
+  long h = 0, mi = 0, s = 0;
+  if (!number(2, h) || !literal(':') || !number(2, mi) || h > 24 || mi > 59) return false;
+  double seconds = 0;
+  if (literal(':')) {
+    if (!number(2, s) || s > 60) return false;
+    seconds = static_cast<double>(s);
+    if (literal('.')) {
+      double scale = 0.1;
+      if (text.empty()) return false;
+      for (; !text.empty() && text.front() >= '0' && text.front() <= '9'; text.remove_prefix(1), scale /= 10)
+        seconds += (text.front() - '0') * scale;
+    }
+  }
+  if (!text.empty()) return false;
+  hasTime = true;
+  serial = days + (static_cast<double>(h * 3600 + mi * 60) + seconds) / 86400;
+  return true;
+}
+
 using detail::Child;
 using detail::LocalName;
 
@@ -502,6 +571,9 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
     return false;
   }
   pugi::xml_node root = doc.document_element();
+  bool date1904 = false;
+  if (pugi::xml_document book; Parse(book, workbookXml_))
+    date1904 = Child(book.document_element(), "workbookPr").attribute("date1904").as_bool();
   if (pugi::xml_node f = Child(root, "sheetFormatPr")) {
     sheet.defaultRowHeight_ = f.attribute("defaultRowHeight").as_double(15);
     if (pugi::xml_attribute w = f.attribute("defaultColWidth")) {
@@ -576,7 +648,20 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
       } else if (type == "e") {
         if (v && *text) cell.value = CellError{text};
       } else if (type == "d") {
-        if (v) cell.value = std::string(text);
+        // Kept as the date it is: its serial number, shown as a date by its format (a cell without a
+        // number format of its own gets one); a text that is no date stays a text.
+        double serial = 0;
+        bool hasDate = false, hasTime = false;
+        if (v && IsoDateSerial(text, date1904, serial, hasDate, hasTime)) {
+          cell.value = serial;
+          CellFormat format = GetFormat(cell.style);
+          if (format.numberFormat == "General") {
+            format.numberFormat = !hasDate ? "hh:mm:ss" : hasTime ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
+            cell.style = AddFormat(format);
+          }
+        } else if (v) {
+          cell.value = std::string(text);
+        }
       } else if (type == "b") {
         if (v) cell.value = std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0;
       } else if (v && *text) {

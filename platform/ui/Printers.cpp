@@ -94,10 +94,11 @@ std::string PdfPathProblem(const std::string& path) {
   return {};
 }
 
-std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const std::string& title) {
+std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const std::string& title,
+                                         bool landscape) {
   if (answer.printer.empty() || answer.printer == kPdfPrinter) {
     if (!PdfPathProblem(answer.pdfPath).empty()) return nullptr;
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(answer.pdfPath);
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(answer.pdfPath, landscape);
     if (dc)
       dc->SetEndDocAction([path = answer.pdfPath](bool written) {
         if (!written) PrintersTell("Die Datei \"" + path + "\" konnte nicht geschrieben werden.");
@@ -110,7 +111,7 @@ std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const 
   const int fd = ::mkstemp(spool.data());
   if (fd < 0) return nullptr;
   ::close(fd);
-  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(spool);
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(spool, landscape);
   if (!dc) {
     std::remove(spool.c_str());
     return nullptr;

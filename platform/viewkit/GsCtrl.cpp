@@ -100,10 +100,14 @@ class Collector {
   void Text(const cad::Text& text, const cad::Matrix3d& m, int colour) {
     Shape shape;
     shape.kind = Shape::kText;
+    // The rotation turns the text in its own plane (the plane of its normal).
+    const cad::Matrix3d plane = cad::Matrix3d::planeToWorld(text.normal());
+    const double r = text.rotation();
     const cad::Point3d at = m.transform(text.position());
-    const cad::Point3d up = m.transform(text.position() + cad::Vector3d(0, text.height(), 0));
+    const cad::Point3d up = m.transform(
+        text.position() + plane.transform(cad::Vector3d(-std::sin(r), std::cos(r), 0)) * text.height());
     const cad::Point3d along =
-        m.transform(text.position() + cad::Vector3d(std::cos(text.rotation()), std::sin(text.rotation()), 0));
+        m.transform(text.position() + plane.transform(cad::Vector3d(std::cos(r), std::sin(r), 0)));
     shape.points = {at};
     shape.height = std::hypot(up.x - at.x, up.y - at.y);
     shape.rotation = std::atan2(along.y - at.y, along.x - at.x);
@@ -151,7 +155,8 @@ class Collector {
       for (int i = 0; i < 4; ++i) solid->getPointAt(i, p[i]);
       Add(Shape::kFill, {p[0], p[1], p[3], p[2]}, m, colour);
     } else if (auto* text = dynamic_cast<cad::Text*>(e.get())) {
-      Text(*text, m, colour);
+      // A block's attribute definitions show through its references' attributes, not themselves.
+      if (depth == 0 || !dynamic_cast<cad::AttributeDefinition*>(text)) Text(*text, m, colour);
     } else if (auto* mtext = dynamic_cast<cad::MText*>(e.get())) {
       cad::Text plain(mtext->location(), mtext->contents(), mtext->textHeight(), mtext->rotation());
       Text(plain, m, colour);
@@ -337,6 +342,14 @@ int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target
   return Paint(shapes, dc, target, columns, rows, column, row);
 }
 
+bool ModelSpaceIsWide(const cad::Database& db) {
+  std::vector<Shape> shapes;
+  Collector(shapes).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
+  Project(shapes, 0);
+  const Box box = Extents(shapes);
+  return !box.Empty() && box.x1 - box.x0 > box.y1 - box.y0;
+}
+
 int PaintModel(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, const ViewSetup& view) {
   std::vector<Shape> shapes;
   Collector(shapes, view.frozenLayers).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
@@ -428,6 +441,11 @@ bool mvkGsCtrl::renderToDC(int, gfx::DC* dc, ui::CPrintInfo*, double, double, bo
   const cad::Database* db = cad::workingDatabase();
   if (!dc || !db) return false;
   return viewkit::PaintModelSpace(*db, *dc, PageArea(*dc)) > 0;
+}
+
+bool mvkGsCtrl::printsLandscape() const {
+  const cad::Database* db = cad::workingDatabase();
+  return db && viewkit::ModelSpaceIsWide(*db);
 }
 
 bool mvkGsCtrl::printPoster(int, gfx::DC* dc, ui::CPrintInfo* info, int, double, double) {

@@ -1,5 +1,6 @@
 #include "EditorSubstitutes.h"
 #include "FittingInserter.h"
+#include "FittingPortsCheck.h"
 #include "ModulePaths.h"
 #include "SchemeFixture.h"
 #include "cad/Entities.h"
@@ -688,15 +689,25 @@ TEST_F(FittingTest, DrawnNetworkSavedAsDxfHasEveryFittingInPlace) {
   AddToModelSpace(std::move(circle), "HZ_ROHR_VL");
   Line({300, 0, 0}, {300, -100, 0});
   Line({250, 0, 0}, {350, 0, 0});
+  // Two bends turning opposite ways: one of them is placed turned over (its normal against world Z).
+  Line({1000, 0, 0}, {1000, 300, 0});
+  Line({1000, 300, 0}, {1300, 300, 0});
+  Line({2000, 0, 0}, {2000, 300, 0});
+  Line({2000, 300, 0}, {1700, 300, 0});
   FittingInserter f;
   f.printMessages = 0;
   f.layers = {mvkLayerUtil::getLayerId("HZ_ROHR_VL", 7)};
   f.RunOnLayers();
   const int placed = FittingsInPlace();
-  EXPECT_EQ(placed, 6);  // at (300, 0) the merged riser is crossed, not ended on: no fitting
+  EXPECT_EQ(placed, 8);  // at (300, 0) the merged riser is crossed, not ended on: no fitting
 
   const std::string path = (dir_ / "network.dxf");
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  const schemetest::FittingPortsResult ports = schemetest::CheckFittingPorts(path);
+  EXPECT_EQ(ports.fittings, placed);
+  EXPECT_GT(ports.turnedOver, 0);
+  EXPECT_EQ(ports.portsOffPipes, 0);
+  EXPECT_EQ(ports.readerMismatch, 0);
   if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3-ezdxf is not installed";
   const std::string script = (dir_ / "check.py");

@@ -1,3 +1,4 @@
+#include "FittingPortsCheck.h"
 #include "GasScheme.h"
 #include "LineSeg.h"
 #include "ModulePaths.h"
@@ -660,6 +661,11 @@ TEST_F(GasDrawing, DemoSchemeIsSavedWithItsRecords) {
 
   const std::string path = dir_ / "Gasschema.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  // Every fitting on its pipes as another reader places it, turned-over ones among them.
+  const schemetest::FittingPortsResult ports = schemetest::CheckFittingPorts(path);
+  EXPECT_GT(ports.turnedOver, 0);
+  EXPECT_EQ(ports.portsOffPipes, 0);
+  EXPECT_EQ(ports.readerMismatch, 0);
   if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
     const std::string cmd =
         "/usr/bin/python3 -c \"import ezdxf,sys\n"

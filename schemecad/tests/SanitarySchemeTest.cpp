@@ -1,3 +1,4 @@
+#include "FittingPortsCheck.h"
 #include "HeatingDeskDouble.h"
 #include "ModulePaths.h"
 #include "PotableMethodDouble.h"
@@ -513,6 +514,10 @@ TEST_F(SanitaryCheck, TheInstalledModuleDrawsADrinkingWaterScheme) {
 
   const std::string path = dir_ / "trinkwasser.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  const schemetest::FittingPortsResult ports = schemetest::CheckFittingPorts(path);
+  EXPECT_GT(ports.fittings, 0);
+  EXPECT_EQ(ports.portsOffPipes, 0);
+  EXPECT_EQ(ports.readerMismatch, 0);
   // Per medium the layer's lines, the vertical ones apart; the draw-off points.
   const std::string cmd =
       "/usr/bin/python3 -c \"import ezdxf,sys\n"

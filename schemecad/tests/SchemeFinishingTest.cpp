@@ -274,11 +274,12 @@ TEST_F(SchemeFinishing, SectionsAreColouredFromThePaletteOfTheNet) {
 
 TEST_F(SchemeFinishing, TheSheetFrameFitsALandscapeSheet) {
   StartScheme(0);
+  // The title block's base point at its lower left corner (as the shipped one has it).
   std::vector<std::unique_ptr<cad::Entity>> title = boxEntities(0, 0, 50, 100);
   AddBlock("Schriftfeld_Handwerker", std::move(title));
   struct Case {
     int fit;
-    double width, height, blockX, blockY;
+    double width, height, right, bottom;
   } cases[] = {
       {1, 6800 * 4.0 / 3.0, 6800, 3000 + 400 + (6800 * 4.0 / 3.0 - 3800) / 2, -5400},
       {0, 3800, 6800, 3400, -5400},
@@ -288,10 +289,13 @@ TEST_F(SchemeFinishing, TheSheetFrameFitsALandscapeSheet) {
     ctx.extents.Min = cad::Point3d(0, 0, 0);
     ctx.extents.Max = cad::Point3d(3000, 1000, 0);
     DrawTitleBlock(c.fit);
-    ASSERT_NE(Ref(ctx.titleBlock), nullptr);
-    EXPECT_NEAR((*ref_)->position().x, c.blockX, 1e-6);
-    EXPECT_NEAR((*ref_)->position().y, c.blockY, 1e-6);
-    ref_.reset();
+    // The title block fills the frame's lower right corner from inside.
+    cad::Extents3d box;
+    ASSERT_TRUE(GetBlockRefExtents(ctx.titleBlock, box));
+    EXPECT_NEAR(box.maxPoint().x, c.right, 1e-6);
+    EXPECT_NEAR(box.minPoint().y, c.bottom, 1e-6);
+    EXPECT_NEAR(ctx.extents.Max.x, c.right, 1e-6);
+    EXPECT_NEAR(ctx.extents.Min.y, c.bottom, 1e-6);
     EXPECT_NEAR(ctx.extents.Max.x - ctx.extents.Min.x, c.width, 1e-6);
     EXPECT_NEAR(ctx.extents.Max.y - ctx.extents.Min.y, c.height, 1e-6);
   }
@@ -301,6 +305,24 @@ TEST_F(SchemeFinishing, TheSheetFrameFitsALandscapeSheet) {
   ctx.extents.Max = cad::Point3d(30000, 1000, 0);
   DrawTitleBlock(1);
   EXPECT_NEAR(ctx.extents.Max.y - ctx.extents.Min.y, 30800 * 0.75, 1e-6);
+}
+
+// A title block whose base point lies elsewhere (here inside it) still goes into the corner by its
+// extents; one wider than the scheme widens the frame to the left.
+TEST_F(SchemeFinishing, TheTitleBlockGoesInsideTheFrameByItsExtents) {
+  StartScheme(0);
+  AddBlock("Schriftfeld_Handwerker", boxEntities(-30, -10, 170, 50));
+  DrawContext& ctx = drawContext();
+  ctx.extents.Min = cad::Point3d(0, 0, 0);
+  ctx.extents.Max = cad::Point3d(3000, 1000, 0);
+  DrawTitleBlock(0);
+  cad::Extents3d box;
+  ASSERT_TRUE(GetBlockRefExtents(ctx.titleBlock, box));
+  const double width = 200 * ctx.labelScale.x;
+  EXPECT_NEAR(box.maxPoint().x, ctx.extents.Max.x, 1e-6);
+  EXPECT_NEAR(box.minPoint().y, ctx.extents.Min.y, 1e-6);
+  EXPECT_GE(box.minPoint().x, ctx.extents.Min.x - 1e-6);
+  EXPECT_NEAR(ctx.extents.Max.x - ctx.extents.Min.x, std::max(3800.0, width), 1e-6);
 }
 
 TEST_F(SchemeFinishing, TheLogoFillsItsAreaAndAnotherReaderReadsIt) {
@@ -339,9 +361,9 @@ TEST_F(SchemeFinishing, TheLogoFillsItsAreaAndAnotherReaderReadsIt) {
   std::string out;
   std::array<char, 512> buffer;
   while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-  // Area (500..2000)^2 from the block at (3400, -5400), less a tenth each side: 1200 wide, the picture
-  // 1200 x 600 centred in height.
-  EXPECT_EQ(out, "4050 -4450 1200 600 True\n");
+  // Area (500..2000)^2 from the block at (900, -5400) (its right edge on the frame at 3400), less a
+  // tenth each side: 1200 wide, the picture 1200 x 600 centred in height.
+  EXPECT_EQ(out, "1550 -4450 1200 600 True\n");
 }
 
 TEST_F(SchemeFinishing, NoTitleBlockNoSheet) {

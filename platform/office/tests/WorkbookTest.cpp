@@ -604,6 +604,57 @@ for r in range(1, 7):
   EXPECT_EQ(Python(dir, reader, path), expected);
 }
 
+// Dates another program stored as ISO texts (type "d") stay dates through open and save: their serial
+// numbers with a date format, which the other reader reads as the same dates; a "d" cell that is no
+// date stays a text.
+TEST(Workbook, DatesStayDates) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  TempDir dir;
+  const std::string path = dir.File("daten.xlsx");
+  const char* writer = R"PY(
+import sys, zipfile, datetime, openpyxl
+wb = openpyxl.Workbook()
+wb.iso_dates = True
+ws = wb.active
+ws.title = "Daten"
+ws["A1"] = datetime.date(2024, 3, 1)
+ws["A2"] = datetime.datetime(2024, 3, 1, 12, 30)
+ws["A3"] = datetime.date(1900, 1, 15)
+ws["A4"], ws["A5"] = "=1", "=2"
+wb.save(sys.argv[1])
+with zipfile.ZipFile(sys.argv[1]) as z:
+    items = [(n, z.read(n)) for n in z.namelist()]
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for n, d in items:  # a date cell without a format of its own, and one that is no date
+        d = d.replace(b'<c r="A4"><f>1</f><v></v></c>', b'<c r="A4" t="d"><v>2024-12-24T18:00:00Z</v></c>')
+        d = d.replace(b'<c r="A5"><f>2</f><v></v></c>', b'<c r="A5" t="d"><v>kein Datum</v></c>')
+        z.writestr(n, d)
+print("ok")
+)PY";
+  ASSERT_EQ(Python(dir, writer, path), "ok\n");
+  {
+    auto book = Workbook::Open(path);
+    ASSERT_TRUE(book);
+    office::Worksheet* sheet = book->GetSheet(0);
+    EXPECT_EQ(sheet->GetValue(0, 0), Value(45352.0));
+    EXPECT_NEAR(office::ToDouble(sheet->GetValue(0, 1)), 45352 + 12.5 / 24, 1e-9);
+    EXPECT_EQ(sheet->GetValue(0, 2), Value(15.0));
+    EXPECT_NEAR(office::ToDouble(sheet->GetValue(0, 3)), 45650 + 0.75, 1e-9);
+    EXPECT_EQ(sheet->GetValue(0, 4), Value(std::string("kein Datum")));
+    ASSERT_TRUE(book->Save(path));
+  }
+  const char* reader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(open(sys.argv[1], "rb"))["Daten"]
+for r in range(1, 6):
+    c = ws.cell(r, 1)
+    print(c.is_date, c.value)
+)PY";
+  EXPECT_EQ(Python(dir, reader, path),
+            "True 2024-03-01 00:00:00\nTrue 2024-03-01 12:30:00\nTrue 1900-01-15 00:00:00\n"
+            "True 2024-12-24 18:00:00\nFalse kein Datum\n");
+}
+
 // Through automation an error cell is a variant error with the program's code, both ways.
 TEST(Automation, ErrorCellsAreVariantErrors) {
   using namespace office::dispid;

@@ -118,6 +118,57 @@ TEST_F(GsCtrlPaint, APdfPageShowsTheDrawing) {
   std::filesystem::remove(pdf);
 }
 
+// A label block: its attribute definition shows only through the reference's attribute (its value),
+// never as the definition's own default text; a sheet wider than high prints in landscape.
+TEST(GsCtrl, LabelsShowTheirValuesAndWideSheetsPrintInLandscape) {
+  cad::Database* previous = cad::workingDatabase();
+  cad::Database db;
+  cad::setWorkingDatabase(&db);
+  cad::ObjectId block;
+  {
+    cad::ObjectPointer<cad::SymbolTable> table(db.blockTableId(), cad::OpenMode::kForWrite);
+    auto record = std::make_unique<cad::BlockTableRecord>();
+    record->setName("TSDIMLEN_L");
+    ASSERT_EQ(table->add(block, std::move(record)), cad::eOk);
+  }
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> record(block, cad::OpenMode::kForWrite);
+    cad::ObjectId id;
+    record->appendAcDbEntity(
+        id, std::make_unique<cad::AttributeDefinition>(cad::Point3d(0, 0, 0), "TDL", "TDL", "TDL", 1.0));
+  }
+  cad::ObjectId refId, lineId;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForWrite);
+    auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(100, 50, 0), block);
+    ref->setScaleFactors({20, 20, 20});
+    ASSERT_EQ(space->appendAcDbEntity(refId, std::move(ref)), cad::eOk);
+    space->appendAcDbEntity(lineId,
+                            std::make_unique<cad::Line>(cad::Point3d(0, 0, 0), cad::Point3d(4000, 0, 0)));
+  }
+  {
+    cad::ObjectPointer<cad::BlockReference> ref(refId, cad::OpenMode::kForWrite);
+    cad::ObjectPointer<cad::BlockTableRecord> record(block, cad::OpenMode::kForRead);
+    cad::ObjectPointer<cad::AttributeDefinition> definition(record->entityIds().front(),
+                                                            cad::OpenMode::kForRead);
+    auto attribute = std::make_unique<cad::Attribute>();
+    attribute->setAttributeFromBlock(*definition.get(), ref->blockTransform());
+    attribute->setTextString("Nr.1 DN20 6.0m");
+    cad::ObjectId id;
+    ASSERT_EQ(ref->appendAttribute(id, std::move(attribute)), cad::eOk);
+  }
+  auto dc = gfx::DC::CreateImage(400, 300);
+  EXPECT_EQ(viewkit::PaintModelSpace(db, *dc, {0, 0, 400, 300}), 2);  // the line and the attribute
+  mvkGsCtrl control;
+  EXPECT_TRUE(control.printsLandscape());
+  cad::setWorkingDatabase(previous);
+}
+
+TEST_F(GsCtrlPaint, ATallSheetPrintsInPortrait) {
+  mvkGsCtrl control;
+  EXPECT_FALSE(control.printsLandscape());
+}
+
 TEST(GsCtrl, WithoutADrawingNothingIsRendered) {
   cad::Database* previous = cad::workingDatabase();
   cad::setWorkingDatabase(nullptr);

@@ -95,6 +95,8 @@ class CAD_API DbObject {
   // DXF: the fields after the common part; a field not consumed is kept as unknown.
   virtual void dxfOutFields(DxfOut& out) const = 0;
   virtual bool dxfInField(DxfIn& in, int code, std::string_view value);
+  // After the last field: what depends on several groups (a point in the plane of a normal read later).
+  virtual void dxfInEnd() {}
   // Subclass markers the object writes itself, in order.
   virtual std::vector<const char*> subclassMarkers() const { return {}; }
 

@@ -129,6 +129,7 @@ class CAD_API Circle : public Curve {
   Status transformBy(const Matrix3d& m) override;
   Status getStartPoint(Point3d& p) const override;
   Status getEndPoint(Point3d& p) const override { return getStartPoint(p); }
+  void dxfInEnd() override;
 
  protected:
   Point3d center_;
@@ -229,6 +230,7 @@ class CAD_API Text : public Entity {
   double rotation() const { return rotation_; }
   void setRotation(double r) { rotation_ = r; }
   double widthFactor() const { return widthFactor_; }
+  void setWidthFactor(double f) { widthFactor_ = f; }
   const std::string& textStyle() const { return style_; }
   void setTextStyle(std::string s) { style_ = std::move(s); }
   Point3d alignmentPoint() const { return align_; }
@@ -238,6 +240,7 @@ class CAD_API Text : public Entity {
   Vector3d normal() const { return normal_; }
   void setNormal(const Vector3d& n) { normal_ = n; }
   Status transformBy(const Matrix3d& m) override;
+  void dxfInEnd() override;
 
  protected:
   void dxfOutText(DxfOut& out) const;
@@ -292,7 +295,8 @@ class CAD_API Attribute : public Text {
   Attribute(const Attribute&) = default;
   Attribute(const Point3d& position, std::string text, std::string tag, double height = 2.5)
       : Text(position, std::move(text), height), tag_(std::move(tag)) {}
-  // Takes text, position, style and flags of a definition, placed by a block reference's transformation.
+  // Takes text, position, style and flags of a definition, placed by a block reference's transformation:
+  // positions, height, width and rotation follow its scale and rotation, the normal its plane.
   void setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& blockTransform);
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
@@ -316,6 +320,7 @@ class CAD_API Solid : public Entity {
   Status getPointAt(int index, Point3d& p) const;
   Status setPointAt(int index, const Point3d& p);
   Status transformBy(const Matrix3d& m) override;
+  void dxfInEnd() override;
 
  private:
   Point3d points_[4];
@@ -663,6 +668,7 @@ class CAD_API BlockReference : public Entity {
   // Block coordinates to world coordinates.
   Matrix3d blockTransform() const;
   Status transformBy(const Matrix3d& m) override;
+  void dxfInEnd() override;
   // The block's name; empty when the block cannot be read.
   std::string blockName() const;
   // Appends an attribute (the reference in a database and open for write).

@@ -72,6 +72,11 @@ class CAD_API Matrix3d {
   std::array<std::array<double, 4>, 4> m_;
 };
 
+// A world point in the plane coordinates of a normal (DXF's object coordinates) and back; the
+// identity for the world Z axis.
+CAD_API Point3d worldToPlane(const Point3d& world, const Vector3d& normal);
+CAD_API Point3d planeToWorld(const Point3d& plane, const Vector3d& normal);
+
 // Axis-aligned box; empty until the first point is added.
 class CAD_API Extents3d {
  public:

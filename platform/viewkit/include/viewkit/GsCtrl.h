@@ -53,6 +53,8 @@ class VIEWKIT_API mvkGsCtrl : public ui::CWnd {
   // allows); the page is info->currentPage. positioning 1 centres the drawing on the poster.
   bool printPoster(int view, gfx::DC* dc, ui::CPrintInfo* info, int positioning, double maxRaster,
                    double dpi);
+  // True when the drawing that prints is wider than high: it goes on landscape pages.
+  bool printsLandscape() const;
 
   int viewOptions() const { return options_; }
   int viewpoint() const { return viewpoint_; }
@@ -76,6 +78,9 @@ namespace viewkit {
 // tile: column and row of columns x rows; 1 x 1 for the whole). The number of entities drawn.
 VIEWKIT_API int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, int columns = 1,
                                 int rows = 1, int column = 0, int row = 0);
+
+// True when the model space drawn from above is wider than high: its sheet prints in landscape.
+VIEWKIT_API bool ModelSpaceIsWide(const cad::Database& db);
 
 // How a model is looked at: the viewpoint code and the layers left out.
 struct ViewSetup {
