@@ -469,16 +469,10 @@ int MARVEKVARS::add(std::string& name, const Stored& def, int scope, const Objec
         DbObject* entry = nullptr;
         if (openObject(entry, id, OpenMode::kForRead) != eOk) return 0;
         Opened closeEntry(entry);
-        if (dynamic_cast<Xrecord*>(entry)) {
-          Stored stored;
-          stored.kind = def.kind;
-          // A damaged value (empty, of another type) gives way to the default.
-          if (readEntry(entry, def.kind, stored, false)) return 1;
-        } else {
-          // Another kind of object: an older one of this type hands its value on, anything else
-          // gives way to the default.
-          readEntry(entry, def.kind, value, true);
-        }
+        if (dynamic_cast<Xrecord*>(entry)) return 1;
+        // Another kind of object: an older one of this type hands its value on, anything else
+        // gives way to the default.
+        readEntry(entry, def.kind, value, true);
       }
       auto x = NewXrecord(ItemsOf(value, 1));
       return x && Insert(*dict, name, std::move(x)) == eOk ? 1 : 0;

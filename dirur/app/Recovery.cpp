@@ -5,6 +5,7 @@
 #include "ProjectDoc.h"
 #include "Shell.h"
 #include "WorkBenchBar.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"

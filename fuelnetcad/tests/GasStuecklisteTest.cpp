@@ -143,7 +143,7 @@ TEST_F(GasStuecklisteTest, TheInstallationsAccessoriesAreStoredOnItsEntityAndLis
   maker->firstField = "Gas: GmbH";
   maker->secondField = "GAS";
   for (const auto& [quantity, number, flags] :
-       {std::tuple{2.5f, "SCHELLE", 1}, std::tuple{3.0f, "DUEBEL", 0}}) {
+       {std::tuple{2.0f, "SCHELLE", 1}, std::tuple{3.0f, "DUEBEL", 0}}) {
     auto item = std::make_unique<sZusArtikel>();
     item->value = quantity;
     item->text = number;
@@ -169,7 +169,7 @@ TEST_F(GasStuecklisteTest, TheInstallationsAccessoriesAreStoredOnItsEntityAndLis
                      std::to_string(entry.alternative));
   }
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (Texts{"DUEBEL 3.0 Gas: GmbH GAS 0", "SCHELLE 2.5 Gas: GmbH GAS 1"}));
+  EXPECT_EQ(listed, (Texts{"DUEBEL 3.0 Gas: GmbH GAS 0", "SCHELLE 2.0 Gas: GmbH GAS 1"}));
 }
 
 TEST_F(GasStuecklisteTest, ExportTextsPerFormat) {

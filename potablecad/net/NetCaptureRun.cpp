@@ -171,9 +171,6 @@ bool captureNetwork() {
   if (config.calcLevel == C1988Config::kCaptured)
     if (mvkNetContainer* network = getNetContainer()) network->runCalculation();
   if (config.alwaysRecalcMaterial != 0) runMaterialPass();
-  // The components' records hold what the calculation found (sizes, materials): the drawing keeps
-  // it, for its labels and for the next opening.
-  if (mvkNetErfassung* capture = getNetErfassung()) capture->writeAllToDrawing();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RESBUFCLASS;
 
@@ -68,8 +69,7 @@ class MARVEKVARS {
   bool setContainer(std::string name, const MarvekVarsContainer* record, int scope,
                     const cad::ObjectId& obj = {});
 
-  // 0 failure, 1 the variable existed (its value stays), 2 created with the default. A drawing value
-  // that cannot be read as the type added (damaged) takes the default and answers 1.
+  // 0 failure, 1 the variable existed (its value stays), 2 created with the default.
   int addDouble(std::string name, const double* def, int scope, const cad::ObjectId& obj = {});
   int addInt(std::string name, const int* def, int scope, const cad::ObjectId& obj = {});
   int addString(std::string name, const std::string* def, int scope, const cad::ObjectId& obj = {});

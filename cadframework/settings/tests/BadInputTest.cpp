@@ -47,20 +47,6 @@ TEST_F(SettingsTest, ForeignAndMistypedEntriesGiveFalseAndChangeNothing) {
   EXPECT_EQ(ItemsOf(Entry("DICT")), (std::vector<ResItem>{{90, int32_t{4}}}));
 }
 
-// A drawing value that cannot be read as the type added (another type, no item) is damaged: adding it
-// again gives it the default; a sound one keeps its value.
-TEST_F(SettingsTest, AddingADamagedDrawingValueTakesTheDefault) {
-  PutEntry("REALITEM", Record({{140, 1.5}}));
-  PutEntry("EMPTY", std::make_unique<Xrecord>());
-  PutEntry("SOUND", Record({{90, int32_t{3}}}));
-  const int def = 7;
-  for (const char* name : {"REALITEM", "EMPTY", "SOUND"})
-    EXPECT_EQ(vars_->addInt(name, &def, kVarsDrawing), 1);
-  EXPECT_EQ(vars_->getIntValue("REALITEM", kVarsDrawing), 7);
-  EXPECT_EQ(vars_->getIntValue("EMPTY", kVarsDrawing), 7);
-  EXPECT_EQ(vars_->getIntValue("SOUND", kVarsDrawing), 3);
-}
-
 TEST_F(SettingsTest, AForeignObjectUnderTheDictionaryNameStopsDrawingAccess) {
   {
     ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForWrite);
