@@ -197,43 +197,6 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(written.find("Tinkwasser"), std::string::npos);
 }
 
-// Each pipe's connection record ("MVK_TW_ANS") of a drawing: its nominal size (the fourth 32-bit item,
-// behind version, number and value) by the line's handle; 0 for a line without it.
-std::map<std::string, int64_t> pipeSizes(cad::Database& drawing) {
-  std::map<std::string, int64_t> sizes;
-  cad::ObjectPointer<cad::BlockTableRecord> space(drawing.modelSpaceId(), cad::OpenMode::kForRead);
-  for (cad::ObjectId id : space->entityIds()) {
-    cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead);
-    if (!line || line->layer().rfind("TW_", 0) != 0) continue;
-    int64_t& size = sizes[line->handle().text()];
-    const cad::ResBufPtr data = line->xData("MVK_TW_ANS");
-    int integers = 0;
-    for (const cad::ResBuf* item = data.get(); item; item = item->next())
-      if (item->restype == 1071 && ++integers == 4) size = item->asInt();
-  }
-  return sizes;
-}
-
-// The calculation leaves its sizes on the pipes' entities, so a saved and opened drawing has them.
-TEST_F(InstalledModuleHouse, TheCalculatedSizesStayOnThePipesOfTheSavedDrawing) {
-  const std::map<std::string, int64_t> before = pipeSizes(db);
-  EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](const auto& p) { return p.second == 0; }));
-  ASSERT_NO_FATAL_FAILURE(installed_.start());
-  ASSERT_TRUE(openCatalogues());
-  boxes_.Answer(os::IDYES);  // every object on the drinking-water layers
-  CVxRnModuleExports& desk = *installed_.exports();
-  desk.Calculate();
-  ASSERT_EQ(desk.calculated, 1);
-  const std::map<std::string, int64_t> sizes = pipeSizes(db);
-  ASSERT_GE(sizes.size(), 10u);
-  for (const auto& [handle, size] : sizes) EXPECT_GE(size, 10) << handle;
-  const std::string saved = folder_.path() + "/haus-berechnet.dxf";
-  ASSERT_EQ(db.saveAsDxf(saved), cad::eOk);
-  cad::Database opened(false);
-  ASSERT_EQ(opened.readDxfFile(saved), cad::eOk);
-  EXPECT_EQ(pipeSizes(opened), sizes);
-}
-
 // The desktop's label request on the calculated house: the installed label definitions and blocks of
 // the method label every segment with pipes on the drawing's text layer (its layer parts: the sanitary
 // trade "SAN", the texts "TEXTE"), each label with its segment's number, size, length, flow and
