@@ -351,3 +351,11 @@ bool CRohrNetzSystem::ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet*
     connections[1 + r] = chosen.outlets[r].second;
   return true;
 }
+
+MATHANDLE CRohrNetzSystem::findSystemArticle(MATHANDLE handle) const {
+  if (!handle || !systemTable_) return 0;
+  matdb::MatSelectRecordOfTable(systemTable_);
+  CMatTableBody* definitions = FindTable(nullptr, CStringFormat("%s.ArtikelSetGruppen", name_.c_str()));
+  MATHANDLE article = 0;
+  return ReadHandle(definitions, handle, 0, 1, article) ? article : 0;
+}

@@ -170,6 +170,7 @@ int DrawScheme(bool labels, bool keepProportion) {
   if (!drawn) return 0;
   state.modified = false;
   state.calculated = false;
+  state.proportional = keepProportion;
   if (app->scheme.Settings.DrawSheetFormat) FillTitleBlock(*app);
   return drawn;
 }

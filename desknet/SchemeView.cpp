@@ -282,7 +282,12 @@ void CSchemeView::OnPlotPreview() {
     exports->SetLabelTextHeight(scheme->Settings.LabelTextHeight);
     drawLabels = scheme->Settings.DrawSymbolLabels != 0;
   }
-  if (!DrawScheme(drawLabels, keepProportion != 0)) {
+  // A scheme calculated since it was drawn as asked is not drawn again without labels: the new
+  // drawing would lose what the calculation wrote onto its pipes and components.
+  const SchemeRunState& state = RunState();
+  const bool current = !labels && state.drawn && !state.modified && state.calculated &&
+                       state.proportional == (keepProportion != 0);
+  if (!current && !DrawScheme(drawLabels, keepProportion != 0)) {
     SendToAssistant(kMsgShowDrawingStop);
     return;
   }

@@ -1,10 +1,16 @@
 #include "groundwork/ElementTreeCtrl.h"
 
+#include "groundwork/ProElements.h"
+
+#include "ui/Cursor.h"
 #include "ui/Gdi.h"
 #include "ui/TreeGlyphs.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace gw {
 
@@ -90,6 +96,7 @@ namespace {
 constexpr int kTop = 2;
 constexpr int kRow = 18;
 constexpr int kIndent = 19;
+constexpr int kDragDistance = 4;  // pixels the pressed button moves before an item is dragged
 constexpr int kLeft = 2;
 }  // namespace
 
@@ -168,9 +175,59 @@ ui::LRESULT CElementTreeCtrl::WindowProc(ui::UINT message, ui::WPARAM wParam, ui
     if (item >= 0 && items_[static_cast<std::size_t>(item)].element)
       SelectItemOf(items_[static_cast<std::size_t>(item)].element);
     if (message == ui::WM_LBUTTONDBLCLK) DoubleClickSelected();
+    pressed_ =
+        message == ui::WM_LBUTTONDOWN && item >= 0 ? items_[static_cast<std::size_t>(item)].element : nullptr;
+    pressPoint_ = {ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)};
     return 0;
   }
+  if (message == ui::WM_MOUSEMOVE && pressed_) {
+    if (!(wParam & ui::MK_LBUTTON)) {
+      EndDrag();
+      return 0;
+    }
+    if (!dragging_) {
+      if (std::abs(ui::GET_X_LPARAM(lParam) - pressPoint_.x) < kDragDistance &&
+          std::abs(ui::GET_Y_LPARAM(lParam) - pressPoint_.y) < kDragDistance)
+        return 0;
+      dragging_ = true;
+      ui::SetCapture(m_hWnd);
+    }
+    // A window that takes the element over there, or desktop elements at all, shows so by the cursor.
+    bool taken = false;
+    if (ui::HWND target = DropTarget(lParam)) {
+      const unsigned* messages = ProjectInfoValues();
+      taken = ui::SendMessage(target, messages[1], 0, reinterpret_cast<ui::LPARAM>(pressed_)) != 0 ||
+              ui::SendMessage(target, messages[0], 0, 0) != 0;
+    }
+    ui::SetCursor(ui::LoadCursor(taken ? ui::IDC_ARROW : ui::IDC_NO));
+    return 0;
+  }
+  if (message == ui::WM_LBUTTONUP && pressed_) {
+    CElement* element = pressed_;
+    const bool dropped = dragging_;
+    EndDrag();
+    if (dropped)
+      if (ui::HWND target = DropTarget(lParam))
+        ui::SendMessage(target, ProjectInfoValues()[2], 0, reinterpret_cast<ui::LPARAM>(element));
+    return 0;
+  }
+  if (message == ui::WM_CAPTURECHANGED && dragging_) {
+    pressed_ = nullptr;
+    dragging_ = false;
+  }
   return CElementTree::WindowProc(message, wParam, lParam);
+}
+
+ui::HWND CElementTreeCtrl::DropTarget(ui::LPARAM clientPoint) const {
+  ui::POINT point{ui::GET_X_LPARAM(clientPoint), ui::GET_Y_LPARAM(clientPoint)};
+  ui::ClientToScreen(m_hWnd, point);
+  ui::HWND target = ui::WindowFromPoint(point);
+  return target && target != m_hWnd ? target : nullptr;
+}
+
+void CElementTreeCtrl::EndDrag() {
+  pressed_ = nullptr;
+  if (std::exchange(dragging_, false)) ui::ReleaseCapture();
 }
 
 void CElementTreeCtrl::OnPaint(ui::CDC* dc) {

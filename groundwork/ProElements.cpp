@@ -6,6 +6,7 @@
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -301,7 +302,12 @@ bool PostShowElement(int module, int elementId) {
 }
 
 const unsigned* ProjectInfoValues() {
-  return ElementState().projectInfo;
+  const unsigned* values = ElementState().projectInfo;
+  if (values[0] == 0)
+    SetProjectInfoValues(ui::RegisterWindowMessage("MvkProjectElementQuery"),
+                         ui::RegisterWindowMessage("MvkProjectElementDragOver"),
+                         ui::RegisterWindowMessage("MvkProjectElementDrop"));
+  return values;
 }
 
 void SetProjectInfoValues(unsigned a, unsigned b, unsigned c) {

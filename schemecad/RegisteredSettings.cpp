@@ -252,6 +252,39 @@ void Register(MARVEKVARS* vars, std::span<const RegisteredVariable> table) {
   }
 }
 
+// A drawing value that the drawing holds but that cannot be read as its type (damaged) takes the
+// default, the configuration's value for one kept in both.
+void TakeDefaultsForDamaged(MARVEKVARS* vars, std::span<const RegisteredVariable> table) {
+  for (const RegisteredVariable& v : table) {
+    if (v.scope != kVarsDrawing && v.scope != kVarsConfigAndDrawing) continue;
+    const int from = v.scope == kVarsDrawing ? kVarsDrawing : kVarsConfig;
+    switch (v.kind) {
+      case Kind::kInt: {
+        int value = static_cast<int>(v.number);
+        if (vars->getInt(v.name, &value, kVarsDrawing)) break;
+        if (from != kVarsDrawing) vars->getInt(v.name, &value, from);
+        vars->setInt(v.name, &value, kVarsDrawing);
+        break;
+      }
+      case Kind::kReal: {
+        double value = v.number;
+        if (vars->getDouble(v.name, &value, kVarsDrawing)) break;
+        if (from != kVarsDrawing) vars->getDouble(v.name, &value, from);
+        vars->setDouble(v.name, &value, kVarsDrawing);
+        break;
+      }
+      case Kind::kText: {
+        std::string value;
+        if (vars->getString(v.name, &value, kVarsDrawing)) break;
+        value = v.translated ? CtrString::translate(v.text) : v.text;
+        if (from != kVarsDrawing) vars->getString(v.name, &value, from);
+        vars->setString(v.name, &value, kVarsDrawing, 0);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 const std::array<const char*, 9> kSchemeApplications = {"MARVEK",     "MVK_TW_BT",    "MVK_TW_ANS",
@@ -280,6 +313,7 @@ void registerConfigVariables(MARVEKVARS* vars) {
 
 void registerDrawingVariables(MARVEKVARS* vars) {
   Register(vars, kDrawingVariables);
+  if (vars) TakeDefaultsForDamaged(vars, kDrawingVariables);
   for (const char* app : kSchemeApplications)
     if (!symbolTableHas("APPID", app)) addRegApp(app);
 }
@@ -288,5 +322,7 @@ void initDrawingVariables(MARVEKVARS* vars) {
   registerDrawingVariables(vars);
   if (!vars) return;
   int drawingType = 1;
-  vars->addInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing);
+  if (vars->addInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing) == 1 &&
+      !vars->getInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing))
+    vars->setInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing);
 }

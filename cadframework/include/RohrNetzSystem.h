@@ -160,6 +160,9 @@ class CRohrNetzSystem {
     return GetArticleConnections(article, out);
   }
   bool setHasSleeve(const CMatArtikelSet& set) const { return HasArticleWithSleeve(set); }
+  // The article that stands for the handle in the pipe system: a set of the system's set definitions
+  // ("<name>.ArtikelSetGruppen") is its first item's article; 0 for anything else.
+  MATHANDLE findSystemArticle(MATHANDLE handle) const;
   bool loadVerbraucherSets(CMatArtikelSet* set, const MATHANDLE* sizes, MATHANDLE* outPair,
                            const char* consumerSet, int installKind, int supplyVariant, int mode) {
     return LoadVerbraucherSet(set, sizes, outPair, consumerSet, installKind, supplyVariant, mode);

@@ -10,6 +10,7 @@ struct SchemeRunState {
   bool modified = false;
   bool drawn = false;
   bool calculated = false;
+  bool proportional = false;  // the last drawing kept the sheet's proportions
   bool NeedsDrawing() const { return modified || !drawn; }
   // A calculation is due: modified, or not calculated since the last drawing.
   bool CalculationDue() const { return modified || !calculated; }

@@ -5,6 +5,7 @@
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
 #include "groundwork/PrintObject.h"
+#include "groundwork/ProElements.h"
 #include "os/MessageBox.h"
 
 #include <set>
@@ -74,6 +75,15 @@ TEST_F(DeskTest, InitAndExitInstanceRegisterWithSchemeCad) {
   ASSERT_TRUE(app->InitInstance(exports));
   EXPECT_EQ(CVxUiInterface::GetImplPtr()->GetModule(0), exports);
   EXPECT_TRUE(app->scheme.GetBqImplPtr());
+  // The scheme answers the messages of an element dragged from the desktop's tree: three numbers of
+  // their own.
+  const unsigned* dragged = gw::ProjectInfoValues();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(CVxUiInterface::GetImplPtr()->ProjectMessage(i), 0u) << i;
+    EXPECT_EQ(CVxUiInterface::GetImplPtr()->ProjectMessage(i), dragged[i]) << i;
+  }
+  EXPECT_NE(dragged[0], dragged[1]);
+  EXPECT_NE(dragged[1], dragged[2]);
   app->RegisterReportThemes();
   app->ExitInstance();
   EXPECT_EQ(CVxUiInterface::GetImplPtr()->GetModule(0), nullptr);

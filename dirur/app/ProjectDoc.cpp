@@ -315,8 +315,11 @@ bool CMarvekZYDoc::LoadTemplateFile(const std::string& templatePath) {
   }
   const bool ok = gw::LoadProjectTemplate(file);
   std::fclose(file);
-  // A damaged template leaves the new project empty.
+  // A damaged template leaves the new project empty; a sound one is a project the modules take up.
   if (!ok) gw::GetProjekt().Empty();
+  if (ok)
+    for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+      module->OnProjectLoaded();
   ClearModified();
   return ok;
 }

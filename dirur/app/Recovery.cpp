@@ -5,6 +5,7 @@
 #include "ProjectDoc.h"
 #include "Shell.h"
 #include "WorkBenchBar.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
@@ -80,9 +81,17 @@ bool CMarvekZYDoc::RestoreRecoveryCopy(const std::string& copy, const std::strin
   std::vector<std::string> copies;
   if (const gw::CElement* element = RecoveryElement())
     for (const auto& entry : element->children) copies.push_back(entry->remark);
+  // The modules' schemes belong to the project being replaced: reset before the copy's are read. A
+  // damaged copy leaves the project as it was, the modules' part read back from it.
+  std::string current;
+  gw::GetProjekt().StoreToText(current);
+  const auto modules = std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules());
+  for (gw::CZyExtensionModule* module : modules) module->ResetDocumentData();
   gw::BeginProjectUpdate();
   const bool loaded = gw::GetProjekt().LoadFromText(text);
+  if (!loaded) gw::GetProjekt().LoadFromText(current);
   gw::EndProjectUpdate();
+  for (gw::CZyExtensionModule* module : modules) module->OnProjectLoaded();
   if (!loaded) return false;
   // The copy brings this project's list as the crashed run had it: its copies join ours, in one list.
   const std::string name = projectPath.empty() ? copy : projectPath;

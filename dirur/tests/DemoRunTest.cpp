@@ -193,6 +193,26 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
       ::pclose(reader);
       EXPECT_EQ(answer, "True True False\n");
+      // The host loaded the drawing into every CAD module: it holds SchemeCad's drawing defaults, the
+      // radiators carry the heating parts catalogue's group (named by the default) with their
+      // connection-set index, and the pipes of the calculated networks keep their results (the plot
+      // preview without labels did not draw the calculated scheme again).
+      const std::string kept =
+          "/usr/bin/python3 -c \"import ezdxf,sys\n"
+          "d=ezdxf.readfile(sys.argv[1]); m=d.modelspace(); v=d.rootdict['Marvek']\n"
+          "app=v['MMDCATALOGS_STLHEIZUNG'].tags[0].value if 'MMDCATALOGS_STLHEIZUNG' in v else ''\n"
+          "n=lambda t,a: sum(1 for e in m.query(t) if e.xdata and a in e.xdata.data)\n"
+          "print(app, n('INSERT',app)>=5, n('LINE','MVK_TW_ANS')>=40, n('LINE','MVK_GAS_ANS')>=10)\" '" +
+          out + "/" + k + ".dxf'";
+      reader = ::popen(kept.c_str(), "r");
+      ASSERT_TRUE(reader);
+      answer.clear();
+      while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
+      ::pclose(reader);
+      const std::string results = k == "PotableDesk"   ? "True False"
+                                  : k == "FuelNetDesk" ? "False True"
+                                                       : "False False";
+      EXPECT_EQ(answer, std::string("RN_USER ") + (k == "HeatingDesk" ? "True " : "False ") + results + "\n");
     }
     std::string pdf;
     ASSERT_TRUE(os::ReadFile(out + "/" + k + ".pdf", pdf)) << output;

@@ -317,6 +317,41 @@ TEST_F(ProjectDocTest, NewAndOpenedProjectsResetTheModulesDocumentDataFirst) {
   EXPECT_EQ(module.loadedAfter, 2u);
 }
 
+// A project made from a template and a recovery copy loaded are projects the modules take up as an
+// opened one: their document data reset first, then told of the project (which a damaged copy leaves).
+TEST_F(ProjectDocTest, TemplatesAndRecoveryCopiesAreToldToTheModulesAfterTheirReset) {
+  struct DocDataModule : gw::CZyExtensionModule {
+    void ResetDocumentData() override { events.push_back("reset"); }
+    void OnProjectLoaded() override {
+      events.push_back(gw::GetCentralObject().Project().Find(2) ? "loaded house" : "loaded empty");
+    }
+    std::vector<std::string> events;
+  } module;
+  const std::string path = SavedHouse("Vorlage.pro");
+  gw::GetProjekt().RegisterModule(&module);
+  struct Unregister {
+    gw::CZyExtensionModule* module;
+    ~Unregister() { gw::GetProjekt().RemoveModule(module); }
+  } unregister{&module};
+  using Events = std::vector<std::string>;
+  GetDesktopShell().pendingTemplatePath = path;
+  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_EQ(module.events, (Events{"reset", "loaded house"}));
+
+  std::ofstream(dir.File("kaputt.pro")) << "[Marvek-Projekt\nFormat:1\n";
+  const struct {
+    const char* copy;
+    bool restored;
+  } cases[] = {{"Vorlage.pro", true}, {"kaputt.pro", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy);
+    module.events.clear();
+    EXPECT_EQ(doc->RestoreRecoveryCopy(dir.File(c.copy), path), c.restored);
+    EXPECT_EQ(module.events, (Events{"reset", "loaded house"}));
+    EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
+  }
+}
+
 TEST_F(ProjectDocTest, DamagedProjectGivesLoadFailureEmptyProjectAndNoLock) {
   const std::string path = dir.File("Kaputt.pro");
   const std::string damaged = "[Marvek-Projekt\nFormat:1\n[Wurzel\nArt:9\n]\n]\n";

@@ -311,7 +311,7 @@ void GasTAEVorgabeSetzen() {
 int GasKonstruktionPruefen() {
   mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return 0;
-  const mvkNetApplication* application = mvkNetApplication::getInstance();
+  mvkNetApplication* application = mvkNetApplication::getInstance();
   const mvkNetContainer* container = application ? application->getActiveContainer() : nullptr;
   const double radius = container ? container->searchRadius : 0.0;
   int result = 0;

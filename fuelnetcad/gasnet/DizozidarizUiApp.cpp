@@ -73,6 +73,16 @@ int DizozidarizUiApp::initDwg() {
   return MvkAppDbx::initDwg();
 }
 
+// The drawing's network container, label and colour objects go with it.
+int DizozidarizUiApp::exitDwg() {
+  if (mvkNetApplication* application = mvkNetApplication::getInstance()) {
+    cad::Database* db = cad::workingDatabase();
+    cad::DocLock lock(db);
+    application->closeDrawing(db);
+  }
+  return MvkAppDbx::exitDwg();
+}
+
 int DizozidarizUiApp::saveDwg() {
   if (mvkNetContainer* container = getNetContainer()) container->writeSettings();
   return MvkAppDbx::saveDwg();

@@ -143,6 +143,7 @@ bool mvkGasNetContainer::initPipeTables() {
   pipeTables_.reset(PipeTables_Construct(::operator new(sizeof(pt::CPipeTables))));
   pt::CPipeTables* tables = pipeTables_.get();
   PipeTables_SetSourceFolder(tables, "");
+  tables->gasModule = true;
   PipeTables_LoadCatalogue(tables, herstellerKatalog.c_str());
   PipeTables_Finish(tables);
   PipeTables_MarkUnchanged(tables);

@@ -36,6 +36,7 @@ class DizozidarizUiApp : public MvkAppDbx {
   int initDwg() override;
   // The drawing's gas settings are stored; then the base.
   int saveDwg() override;
+  int exitDwg() override;
   // The base; unless it failed, the gas network classes with their master data.
   int registerServices() override;
   // "MG_GAS" goes, every drawing's network container is dropped (under the drawing's lock), the

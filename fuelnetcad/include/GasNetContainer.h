@@ -145,7 +145,9 @@ class mvkNetApplication : public mvkNetObject {
   static mvkNetApplication* getInstance();
   static void releaseInstance();
 
-  mvkNetContainer* getActiveContainer() const { return activeContainer; }
+  // The working drawing's container once it has one (the module works on the working drawing), else
+  // the one activated last.
+  mvkNetContainer* getActiveContainer();
   mvkNetObject* getActiveLabel() const { return activeLabel; }
   mvkNetObject* getActiveDisplayColor() const { return activeColor; }
   void hideWaitMessage();

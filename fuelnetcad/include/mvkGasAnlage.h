@@ -3,9 +3,12 @@
 // flow-monitor balancing records, the extra flow paths the calculation builds, the worst flow path).
 
 #include "GasNetTopology.h"
+#include "ZusArtikelHersteller.h"
 
 #include <memory>
 #include <vector>
+
+class StLList;
 
 namespace fuelnet {
 
@@ -73,6 +76,15 @@ class mvkGasAnlage : public mvkNetAnlage {
   // The statistics, the worst flow path and the balancing records as information lines.
   void writeStatisticsText();
   GasAnlagenStatistik statistik;
+
+  // The general record, then the accessories as one text; a record without that text, or with an
+  // empty one, keeps the accessories as they are.
+  int readData(mvkDbXDataFiler& filer) override;
+  int writeObjectData(mvkDbXDataFiler& filer) override;
+  // Each accessory as a position of the list, with its manufacturer's article texts.
+  bool addAccessoriesToPartsList(StLList& list) const;
+  // Articles of the installation as a whole, per manufacturer.
+  ZusArtikelListe zubehoer;
 };
 
 // The gas installation the active container is calculating; null without one.

@@ -101,9 +101,9 @@ void gasStlDurchgaenge(const std::vector<mvkNetBauteil*>& components, const GasS
     }
 }
 
-// The installation's undrawn bends; the installation accessories come with the installation's
-// accessory records.
+// The installation's accessories, then its undrawn bends.
 void gasStlAnlage(mvkNetAnlage& anlage, StLList& accessories) {
+  if (auto* gas = dynamic_cast<mvkGasAnlage*>(&anlage)) gas->addAccessoriesToPartsList(accessories);
   for (mvkNetTeilstrecke* segment : anlage.segments)
     if (auto* gasSegment = dynamic_cast<mvkGasTeilstrecke*>(segment);
         gasSegment && (gasSegment->bogen90 != 0 || gasSegment->bogen45 != 0) &&

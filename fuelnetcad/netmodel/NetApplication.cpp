@@ -67,6 +67,17 @@ bool mvkNetApplication::activate(cad::Database* db) {
   return activeContainer && activeLabel && activeColor;
 }
 
+mvkNetContainer* mvkNetApplication::getActiveContainer() {
+  cad::Database* working = cad::workingDatabase();
+  if (working && (!activeContainer || activeContainer->database() != working))
+    for (const auto& container : containers)
+      if (container->database() == working) {
+        activate(working);
+        break;
+      }
+  return activeContainer;
+}
+
 void mvkNetApplication::openDrawing(cad::Database* db) {
   if (activate(db)) return;
   // Only the kinds the drawing lacks are made: a drawing never gets a second container.

@@ -9,12 +9,14 @@
 #include "PrintEngine.h"
 #include "ReportData.h"
 #include "StLList.h"
+#include "ZusArtikelHersteller.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 namespace fuelnet {
 namespace {
@@ -128,6 +130,46 @@ TEST_F(GasStuecklisteTest, AComponentOfTwoInstallationsIsListedOnce) {
   ASSERT_EQ(supply.GetSize(), 1u);
   EXPECT_FLOAT_EQ(supply.GetAt(0)->quantity, 1.0f);
   EXPECT_EQ(meter.getFlagA(), 0);
+}
+
+// The installation keeps its accessories on its entity (read back as written, also by a reader of an
+// older record without them) and lists them with the installation's parts.
+TEST_F(GasStuecklisteTest, TheInstallationsAccessoriesAreStoredOnItsEntityAndListed) {
+  const std::string handle = objectIdToHandle(line("GAS", {0, 0, 0}, {1000, 0, 0}));
+  mvkGasAnlage stored;
+  stored.setHandle(handle);
+  stored.setName("Anlage 1");
+  auto maker = std::make_unique<sZusArtikelHersteller>();
+  maker->firstField = "Gas: GmbH";
+  maker->secondField = "GAS";
+  for (const auto& [quantity, number, flags] :
+       {std::tuple{2.0f, "SCHELLE", 1}, std::tuple{3.0f, "DUEBEL", 0}}) {
+    auto item = std::make_unique<sZusArtikel>();
+    item->value = quantity;
+    item->text = number;
+    item->number = flags;
+    maker->entries.push_back(std::move(item));
+  }
+  stored.zubehoer.push_back(std::move(maker));
+  ASSERT_EQ(stored.writeToEntity(&db, {}), 0);
+
+  auto* back = static_cast<mvkGasAnlage*>(container_->addAnlage(std::make_unique<mvkGasAnlage>()));
+  back->setHandle(handle);
+  back->readFromEntity(&db, {5});
+  EXPECT_EQ(back->getName(), "Anlage 1");
+  EXPECT_EQ(zubehoerToText(back->zubehoer), zubehoerToText(stored.zubehoer));
+  StLList fittings, valves, pipes, accessories, supply, appliances;
+  GasStuecklisteSammeln(nullptr, nullptr, fittings, valves, pipes, accessories, supply, appliances);
+  ASSERT_EQ(accessories.GetSize(), 2u);
+  Texts listed;
+  for (size_t i = 0; i < accessories.GetSize(); ++i) {
+    const StLEntry& entry = *accessories.GetAt(i);
+    listed.push_back(entry.articleNumber + " " + std::to_string(entry.quantity).substr(0, 3) + " " +
+                     entry.manufacturer + " " + entry.manufacturerKey + " " +
+                     std::to_string(entry.alternative));
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (Texts{"DUEBEL 3.0 Gas: GmbH GAS 0", "SCHELLE 2.0 Gas: GmbH GAS 1"}));
 }
 
 TEST_F(GasStuecklisteTest, ExportTextsPerFormat) {

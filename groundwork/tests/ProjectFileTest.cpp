@@ -1,6 +1,7 @@
 #include "../../os/tests/TestSupport.h"
 #include "groundwork/ElementTreeCtrl.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/Clipboard.h"
@@ -128,6 +129,53 @@ TEST_F(ProjectFileTest, RecoveryCopiesTakeTheUmask) {
     ASSERT_TRUE(gw::StoreRecoveryCopyOf(*element));
     EXPECT_EQ(ostest::FileMode(element->children.back()->remark), mode);
   }
+}
+
+// An element's item dragged out of the tree: the window under the cursor is asked with the project's
+// messages whether it takes the element (dragged over), then given it (dropped); a click that does not
+// move, or a drag that ends over the tree, gives nobody anything.
+TEST_F(ProjectFileTest, AnElementDraggedFromTheTreeGoesToTheWindowUnderTheCursor) {
+  struct Target : ui::CWnd {
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      const unsigned* messages = gw::ProjectInfoValues();
+      for (int i = 0; i < 3; ++i)
+        if (message == messages[i]) {
+          got.emplace_back(i, reinterpret_cast<gw::CElement*>(lParam));
+          return i == 1 ? 1 : 0;
+        }
+      return ui::CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::pair<int, gw::CElement*>> got;
+  };
+  ui::CWnd frame;
+  ASSERT_TRUE(
+      frame.Create("Static", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 400, 200}, nullptr, 0));
+  gw::CElementTreeCtrl tree;
+  Target target;
+  ASSERT_TRUE(tree.Create(&frame, ui::RECT{0, 0, 100, 200}, 1));
+  ASSERT_TRUE(
+      target.Create("Static", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{200, 0, 400, 200}, &frame, 2));
+  gw::CElement* house = gw::GetCentralObject().Project().Find(1);
+  tree.InsertItem(-1, "Haus", 0, 0, house);
+  auto press = [&](ui::UINT message, int x, int y) {
+    tree.SendMessage(message, message == ui::WM_LBUTTONUP ? 0 : ui::MK_LBUTTON, ui::MAKELPARAM(x, y));
+  };
+  press(ui::WM_LBUTTONDOWN, 10, 5);
+  press(ui::WM_LBUTTONUP, 10, 5);
+  press(ui::WM_LBUTTONDOWN, 10, 5);
+  press(ui::WM_MOUSEMOVE, 60, 5);
+  press(ui::WM_LBUTTONUP, 50, 5);
+  EXPECT_TRUE(target.got.empty());
+  press(ui::WM_LBUTTONDOWN, 10, 5);
+  press(ui::WM_MOUSEMOVE, 250, 5);
+  press(ui::WM_LBUTTONUP, 250, 5);
+  EXPECT_EQ(target.got, (std::vector<std::pair<int, gw::CElement*>>{{1, house}, {2, house}}));
+  EXPECT_EQ(ui::GetCapture(), nullptr);
+  const unsigned* messages = gw::ProjectInfoValues();
+  EXPECT_TRUE(messages[0] && messages[1] && messages[2] && messages[0] != messages[2]);
+  tree.DestroyWindow();
+  target.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 TEST_F(ProjectFileTest, TreeItemsKeepTheProjectOrderAndNotifyTheirElements) {

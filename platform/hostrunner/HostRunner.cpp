@@ -103,11 +103,15 @@ void notifyDrawingLoaded() {
 bool setCurDb(const char* name, bool create) {
   if (!name) return false;
   auto it = H().drawings.find(name);
-  if (it == H().drawings.end()) {
+  const bool created = it == H().drawings.end();
+  if (created) {
     if (!create) return false;
     it = H().drawings.emplace(name, std::make_unique<cad::Database>()).first;
   }
   cad::setWorkingDatabase(it->second.get());
+  // A new drawing is one the modules have not seen: they set it up as for a drawing the CAD program
+  // opens (their drawing settings, their application names).
+  if (created) notifyDrawingLoaded();
   return true;
 }
 
@@ -132,7 +136,12 @@ bool deleteDb(const char* name) {
   if (!name) return false;
   auto it = H().drawings.find(name);
   if (it == H().drawings.end()) return false;
-  if (cad::workingDatabase() == it->second.get()) cad::setWorkingDatabase(nullptr);
+  // The modules drop what they keep for the drawing while it is still the working one.
+  cad::Database* previous = cad::workingDatabase();
+  cad::setWorkingDatabase(it->second.get());
+  for (auto hosted = H().modules.rbegin(); hosted != H().modules.rend(); ++hosted)
+    hosted->second(kUnloadDwgMsg, &H());
+  cad::setWorkingDatabase(previous == it->second.get() ? nullptr : previous);
   H().drawings.erase(it);
   return true;
 }

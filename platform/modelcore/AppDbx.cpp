@@ -25,6 +25,8 @@ int MvkAppDbx::entryPoint(int message, void*) {
       return initApp();
     case kLoadDwgMsg:
       return initDwg();
+    case kUnloadDwgMsg:
+      return exitDwg();
     case kQuitMsg:
       return preQuitMsg();
     case kSaveMsg:
@@ -49,6 +51,10 @@ int MvkAppDbx::initDwg() {
 }
 
 int MvkAppDbx::saveDwg() {
+  return kRetOK;
+}
+
+int MvkAppDbx::exitDwg() {
   return kRetOK;
 }
 

@@ -4,6 +4,9 @@
 namespace pt {
 
 bool CPipeTables::AcceptsSeries(const CPipeSeries& series) const {
+  // Gas-only series (for gas lines alone: welded steel, corrugated tube) stay out of the tables of
+  // the other modules, also of those opened without a catalogue.
+  if (series.catalogue == kGasOnlyCatalogue) return gasModule;
   return catalogueFilter.empty() || series.catalogue.empty() || series.catalogue == catalogueFilter;
 }
 

@@ -308,7 +308,13 @@ bool mvkNetBauteil::isNetworkEnd() const {
 void mvkNetBauteil::applyArticleTexts(uint32_t articleHandle) {
   if (articleHandle == 0 || typeCode == kTwStrangeingang || typeCode == kTwStrangausgang) return;
   std::string text;
-  if (matdb::MatGetKurzText(text, articleHandle) == 0) typeName = text;
+  if (matdb::MatGetKurzText(text, articleHandle) == 0) {
+    typeName = text;
+  } else if (const uint32_t standing = pipeSystem ? pipeSystem->findSystemArticle(articleHandle) : 0;
+             standing && matdb::MatGetKurzText(text, standing) == 0) {
+    // A set of the pipe system has no text of its own: its first article's stands for it.
+    typeName = text;
+  }
   // Making the record that owns the handle current, then its manufacturer's name.
   if (!matdb::MatHandleToString(articleHandle)) return;
   CMatTableBody* strings = nullptr;

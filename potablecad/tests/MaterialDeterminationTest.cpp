@@ -346,6 +346,8 @@ TEST_F(MaterialDetermination, ATeeTakesTheTeeOfItsSizesAndInAnInlinerRunTheInner
   };
   for (const Case& c :
        {Case{{"D20", "D20", "D20"}, "T20 1; ", "Bauteil"},
+        // A set of the pipe system, without a text of its own: its first article names the tee.
+        Case{{"D16", "D16", "D16"}, "SET-T16 1; ", "T-Stück 16"},
         Case{{"D25", "D20", "D25"}, "T25-20 1; ", "Bauteil"}, Case{{"D32", "D32", "D32"}, "", "T-Stück"}}) {
     auto tee = make<Tstueck>(kTwTstueck, 3);
     tee->stammdaten = &record_;

@@ -2,6 +2,7 @@
 #include "AppStartGuard.h"
 #include "FittingLayer.h"
 #include "HeatingProjectData.h"
+#include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
@@ -152,7 +153,18 @@ TEST_F(SchemeTest, TheInstalledModuleAnswersTheHost) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
   EXPECT_TRUE(MvkAppDbx::isServiceRegistered("SchemeCad12"));
+  // The drawing's settings: one damaged (a text where the flow temperature stands), one kept.
+  MARVEKVARS drawing(db_.get());
+  const std::string damaged = "siebzig";
+  const double kept = 65;
+  ASSERT_EQ(drawing.addString("VLTEMP", &damaged, kVarsDrawing), 2);
+  ASSERT_EQ(drawing.addDouble("RLTEMP", &kept, kVarsDrawing), 2);
   EXPECT_EQ(entry(MvkAppDbx::kLoadDwgMsg, nullptr), 0);
+  // The loaded drawing holds the module's defaults, a damaged value replaced, a sound one kept.
+  EXPECT_EQ(drawing.getDoubleValue("VLTEMP", kVarsDrawing), 70.0);
+  EXPECT_EQ(drawing.getDoubleValue("RLTEMP", kVarsDrawing), 65.0);
+  EXPECT_EQ(drawing.getIntValue("MCDB_ZEICHNUNGSTYP", kVarsDrawing), 1);
+  EXPECT_EQ(drawing.getStringValue("MMDCATALOGS_STLHEIZUNG", kVarsDrawing), kDefaultHeatingPartsCatalog);
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
   EXPECT_FALSE(MvkAppDbx::isServiceRegistered("SchemeCad12"));
 }

@@ -56,6 +56,8 @@ class GW_API CElementTreeCtrl : public CElementTree {
   int ButtonAt(int x, int y) const;
 
   void OnPaint(ui::CDC* dc) override;
+  // An element's item dragged with the left button goes to the window under the cursor as the
+  // project-information messages (ProjectInfoValues): dragged over, dropped.
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
 
@@ -64,7 +66,13 @@ class GW_API CElementTreeCtrl : public CElementTree {
   std::vector<int> ShownItems() const;
   ui::TreeRowPlace RowPlace(int index) const;
   ui::DWORD Style() const;
+  // The window outside the tree under a point of the client area, null for none.
+  ui::HWND DropTarget(ui::LPARAM clientPoint) const;
+  void EndDrag();
   std::vector<TreeItem> items_;
+  CElement* pressed_ = nullptr;  // the element whose item the left button went down on
+  ui::POINT pressPoint_{0, 0};
+  bool dragging_ = false;
 };
 
 }  // namespace gw

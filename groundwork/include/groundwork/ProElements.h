@@ -97,7 +97,10 @@ GW_API int UpdateProject();
 GW_API int SelectProjectElementInTree();
 // A show-element request (module number, element id) for the navigator; false when nothing shows it.
 GW_API bool PostShowElement(int module, int elementId);
-// The three project-information values (set by the program from the project's master data).
+// The three project-information values: the window messages the desktop sends about a project
+// element dragged from its tree (registered on first use): [0] asks whether a window takes desktop
+// elements (lParam 0), [1] an element dragged over a window, [2] an element dropped on it (lParam the
+// element each).
 GW_API const unsigned* ProjectInfoValues();
 GW_API void SetProjectInfoValues(unsigned a, unsigned b, unsigned c);
 

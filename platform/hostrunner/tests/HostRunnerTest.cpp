@@ -50,11 +50,19 @@ TEST(HostRunner, ModulesGetInitOnLoadDrawingAndQuitThenUnloadStayingLoaded) {
   auto setCur = reinterpret_cast<bool (*)(const char*, bool)>(os::GetProcAddress(host.module, "setCurDb"));
   auto save =
       reinterpret_cast<bool (*)(const char*, const char*)>(os::GetProcAddress(host.module, "saveDbToDwg"));
-  ASSERT_TRUE(setCur && save && setCur("Schema", true));
+  auto remove = reinterpret_cast<bool (*)(const char*)>(os::GetProcAddress(host.module, "deleteDb"));
+  // A drawing made is loaded as one the CAD program opens; made current again it is not; deleted, it
+  // is unloaded.
+  ASSERT_TRUE(setCur && save && remove && setCur("Schema", true));
+  EXPECT_EQ(Received(first), "133");
+  ASSERT_TRUE(setCur("Schema", false));
+  ASSERT_TRUE(setCur("Schema", true));
   ASSERT_TRUE(save("Schema", (dir / "Schema.dxf").c_str()));
-  EXPECT_EQ(Received(first), "139");
+  EXPECT_EQ(Received(first), "1339");
+  ASSERT_TRUE(remove("Schema"));
+  EXPECT_EQ(Received(first), "13394");
   host.uninit();
-  EXPECT_EQ(Received(first), "13982");
+  EXPECT_EQ(Received(first), "1339482");
   EXPECT_TRUE(os::GetProcAddress(first, "receivedMessages"));  // still loaded
 }
 

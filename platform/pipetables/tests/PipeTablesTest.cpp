@@ -25,6 +25,7 @@ std::vector<std::string> dimensionsOf(pt::CPipeSeries& series) {
 
 TEST(PipeTables, ShippedSeriesFromTheStandards) {
   pt::CPipeTables tables;
+  tables.gasModule = true;  // the gas-only series too
   EXPECT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"), 6);
   EXPECT_EQ(seriesOf(tables), (std::vector<std::string>{"VA#EN10312", "CU#EN1057", "ST#EN10220",
                                                         "ST#EN10255M", "MV#ISO21003", "VA#EN15266"}));

@@ -12,9 +12,10 @@ namespace HostRunnerInterface {
 // when it accepts.
 inline constexpr int kInitAppMsg = 1;
 inline constexpr int kUnloadAppMsg = 2;
-inline constexpr int kLoadDwgMsg = 3;  // a drawing became the working drawing
-inline constexpr int kQuitMsg = 8;     // the host is about to quit
-inline constexpr int kSaveMsg = 9;     // the working drawing is about to be saved
+inline constexpr int kLoadDwgMsg = 3;    // a drawing was opened or made, the working drawing
+inline constexpr int kUnloadDwgMsg = 4;  // the working drawing is about to be closed
+inline constexpr int kQuitMsg = 8;       // the host is about to quit
+inline constexpr int kSaveMsg = 9;       // the working drawing is about to be saved
 inline constexpr int kRetOK = 0;
 using EntryPoint = int (*)(int message, void* application);
 
@@ -35,12 +36,14 @@ HOSTRUNNER_API os::HMODULE loadCadModule(const char* path);
 // the working drawing it has just been given.
 HOSTRUNNER_API void notifyDrawingLoaded();
 // Named hosted drawings (one per desktop module key). setCurDb makes the drawing of the name the
-// working drawing, creating an empty one when create is set; false when there is none.
+// working drawing, creating an empty one when create is set (every module gets the load-drawing
+// message for it); false when there is none.
 HOSTRUNNER_API bool setCurDb(const char* name, bool create);
 // Saves the named drawing as DXF: a path ending in dwg, dwt or dxf (any case) is saved as
 // "<stem>.dxf", any other gets ".dxf". False when there is no such drawing or the save fails.
 HOSTRUNNER_API bool saveDbToDwg(const char* name, const char* path);
-// Deletes the named drawing (no working drawing when it was the working one); false when none.
+// Deletes the named drawing (no working drawing when it was the working one), after every module got
+// the unload-drawing message with it as the working drawing (last loaded first); false when none.
 HOSTRUNNER_API bool deleteDb(const char* name);
 // Sends every module that accepted the init message the quit message, then the unload message, last
 // loaded first. No library is unloaded.

@@ -16,7 +16,14 @@ class MODELCORE_API AcRxService {
 class MODELCORE_API MvkAppDbx : public AcRxService {
  public:
   // The host's messages (the values of the CAD host's entry-point calls).
-  enum Message : int { kInitAppMsg = 1, kUnloadAppMsg = 2, kLoadDwgMsg = 3, kQuitMsg = 8, kSaveMsg = 9 };
+  enum Message : int {
+    kInitAppMsg = 1,
+    kUnloadAppMsg = 2,
+    kLoadDwgMsg = 3,
+    kUnloadDwgMsg = 4,
+    kQuitMsg = 8,
+    kSaveMsg = 9
+  };
   // What the operations answer: 0 accepted, 3 an error.
   enum : int { kRetOK = 0, kRetError = 3 };
 
@@ -28,8 +35,9 @@ class MODELCORE_API MvkAppDbx : public AcRxService {
   const std::string& appName() const { return appName_; }
   os::HINSTANCE instance() const { return instance_; }
 
-  // Init runs onAppStart, then initApp; a drawing's load runs initDwg; quit runs preQuitMsg; unload
-  // runs unRegisterServices; save runs saveDwg. The answer of the operation, kRetOK for other messages.
+  // Init runs onAppStart, then initApp; a drawing's load runs initDwg, its unload exitDwg; quit runs
+  // preQuitMsg; unload runs unRegisterServices; save runs saveDwg. The answer of the operation, kRetOK
+  // for other messages.
   virtual int entryPoint(int message, void* packet);
 
   // Called first on the init message (the module's own set-up of keys and files).
@@ -38,6 +46,7 @@ class MODELCORE_API MvkAppDbx : public AcRxService {
   virtual int initApp();
   virtual int initDwg();
   virtual int saveDwg();
+  virtual int exitDwg();
   virtual int preQuitMsg();
   virtual int registerServices();
   virtual int unRegisterServices();

@@ -165,8 +165,11 @@ class PIPETABLES_API CPipeTables {
   // The display name of the series an identifier names; the identifier itself when unknown.
   std::string GetSeriesDisplayName(const std::string& seriesKey) const;
   std::string tableName = "DIN1988";
-  // Loading keeps only series of this catalogue or of none (empty: every series).
+  // Loading keeps only series of this catalogue or of none (empty: every series); the series of the
+  // catalogue kGasOnlyCatalogue ("GAS") only when gasModule is set, whatever the filter.
   std::string catalogueFilter;
+  bool gasModule = false;
+  static constexpr const char* kGasOnlyCatalogue = "GAS";
   std::string sourceFolder;  // empty: DefaultFolder()
   bool changed = false;      // edited since the tables were last marked unchanged
   // What the pipe-table dialog is given (PipeTablesDialog.h): its option mask and the series it opens on.
