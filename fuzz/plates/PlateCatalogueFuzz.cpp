@@ -1,0 +1,19 @@
+// The pre-wall module's actuation-plate catalogue: read as the element page reads it, every group,
+// plate and colour looked at.
+#include "fuzz/FuzzEntry.h"
+
+#include "SaniElemElex.h"
+
+#include <string>
+
+MVK_FUZZ_TARGET(plates) {
+  std::size_t seen = 0;
+  for (const CPlateGroup& group : ParsePlateCatalogue(mvkfuzz::Text(data, size))) {
+    seen += group.name.size();
+    for (const CPlate& plate : group.plates) {
+      seen += plate.name.size();
+      for (const auto& [colour, article] : plate.colours) seen += colour.size() + article.size();
+    }
+  }
+  return seen == static_cast<std::size_t>(-1);
+}
