@@ -371,6 +371,7 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
     const std::string folder = resolved.substr(0, resolved.find_last_of('/') + 1);
     if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0) {
       // Nothing can be written beside the project: it is open, but only for reading.
+      const int reason = errno;
       readOnly_ = true;
       char text[4096];
       std::snprintf(text, sizeof text,
@@ -378,7 +379,7 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
                        "schreibgeschützt geöffnet; Änderungen können nur unter einem anderen Namen "
                        "gespeichert werden.")
                         .c_str(),
-                    folder.c_str(), std::strerror(errno), resolved.c_str());
+                    folder.c_str(), std::strerror(reason), resolved.c_str());
       os::AfxMessageBox(text, os::MB_OK | os::MB_ICONINFORMATION);
     } else {
       ReportLoadFailure(LockFileName(resolved), {});

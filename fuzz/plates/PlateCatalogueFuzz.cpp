@@ -7,13 +7,13 @@
 #include <string>
 
 MVK_FUZZ_TARGET(plates) {
-  std::size_t seen = 0;
+  volatile std::size_t seen = 0;  // what was looked at, so the looking stays
   for (const CPlateGroup& group : ParsePlateCatalogue(mvkfuzz::Text(data, size))) {
-    seen += group.name.size();
+    seen = seen + group.name.size();
     for (const CPlate& plate : group.plates) {
-      seen += plate.name.size();
-      for (const auto& [colour, article] : plate.colours) seen += colour.size() + article.size();
+      seen = seen + plate.name.size();
+      for (const auto& [colour, article] : plate.colours) seen = seen + colour.size() + article.size();
     }
   }
-  return seen == static_cast<std::size_t>(-1);
+  return 0;
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 MVK_FUZZ_TARGET(variants) {
-  std::size_t seen = 0;
+  volatile std::size_t seen = 0;  // what was looked at, so the looking stays
   for (const CIfIwandEinbauvariante& variant : bathplanner::ParseVariants(mvkfuzz::Text(data, size)))
     for (const CIfText& text :
          {variant.symbol, variant.name, variant.modulArtikel, variant.modulText, variant.betaetigung})
-      seen += IfIwand::text(text).size();
-  return seen == static_cast<std::size_t>(-1);
+      seen = seen + IfIwand::text(text).size();
+  return 0;
 }
