@@ -8,9 +8,9 @@
 
 MVK_FUZZ_TARGET(plates) {
   volatile std::size_t seen = 0;  // what was looked at, so the looking stays
-  for (const CPlateGroup& group : ParsePlateCatalogue(mvkfuzz::Text(data, size))) {
+  for (const videdud::CPlateGroup& group : videdud::ParsePlateCatalogue(mvkfuzz::Text(data, size))) {
     seen = seen + group.name.size();
-    for (const CPlate& plate : group.plates) {
+    for (const videdud::CPlate& plate : group.plates) {
       seen = seen + plate.name.size();
       for (const auto& [colour, article] : plate.colours) seen = seen + colour.size() + article.size();
     }
