@@ -35,8 +35,9 @@ ROWS=()
 UNBUILT=()
 for t in "${TARGETS[@]}"; do
   exe="$B/install/Programs/fuzz_$t"
-  # Built means up to date: a program left by an earlier build does not count when this one failed.
-  if [ ! -x "$exe" ] || ! ninja -C "$B" -n "fuzz_$t" 2>/dev/null | grep -q 'no work to do'; then
+  # Built means up to date: a program left by an earlier build does not count when this one failed
+  # (asked again, a target that built has nothing to do).
+  if [ ! -x "$exe" ] || { [ "${MVK_FUZZ_BUILD:-1}" != 0 ] && ! cmake --build "$B" --target "fuzz_$t" >/dev/null 2>&1; }; then
     UNBUILT+=("$t")
     continue
   fi
