@@ -43,8 +43,8 @@ class MmdReader {
     end_ = static_cast<uint64_t>(st.st_size);
     // A reader is made for every table read lazily: its buffer is no larger than the file, and not
     // cleared first.
-    buffer_ = std::make_unique_for_overwrite<char[]>(std::max<size_t>(
-        1, static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_))));
+    buffer_ = std::make_unique_for_overwrite<char[]>(
+        std::max<size_t>(1, static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_))));
   }
 
   uint64_t Tell() const { return pos_; }
@@ -846,7 +846,10 @@ bool CMatDatenSatz::WriteFile(const std::string& bytes) {
       ::unlink(backupTemp.c_str());
       linked = false;
     }
-    return linked || ::rename(target.c_str(), backup.c_str()) == 0;
+    if (!linked && ::rename(target.c_str(), backup.c_str()) != 0) return false;
+    // The backup is the old file with the mode it had before the edit lock protected it.
+    if (lockHeld) (void)::chmod(backup.c_str(), static_cast<mode_t>(lockMode & 07777));
+    return true;
   });
   if (!written) return false;
   os::GetFileStatus(target, fileStatus);

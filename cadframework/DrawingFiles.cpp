@@ -73,12 +73,15 @@ void insertDwgAsBlock(ObjectId& blockId, const std::string& pathIn, const std::s
   Database side(false);
   Status status = side.readDxfFile(readable);
   if (status != eOk) {
-    const char* text = status == eFileAccessErr
-                           ? "Die angeforderte Zeichnungsdatei ist wahrscheinlich in Benutzung!"
-                       : status == eDwgNeedsNewerVersion
-                           ? "Diese Zeichnungsdatei kann nicht geöffnet werden, da sie mit einer aktuelleren "
-                             "Version des CAD-Programms erstellt wurde."
-                           : "Datei konnte nicht geladen werden.";
+    const char* text =
+        status == eFileAccessErr ? "Die angeforderte Zeichnungsdatei ist wahrscheinlich in Benutzung!"
+        : status == eDwgNeedsNewerVersion
+            ? "Diese Zeichnungsdatei kann nicht geöffnet werden, da sie mit einer aktuelleren "
+              "Version des CAD-Programms erstellt wurde."
+        : status == eDxfLineTooLong
+            ? "Diese Zeichnungsdatei ist beschädigt: Sie enthält eine Zeile von mehr als 1 MB. "
+              "Sie wurde nicht geladen."
+            : "Datei konnte nicht geladen werden.";
     os::AfxMessageBox(Format("%s\n\n%s", getLangText(text), path), os::MB_OK);
     return;
   }

@@ -45,7 +45,7 @@ ElementServices& ElementState() {
 }
 
 int FreshElementId() {
-  return MaxElementId() + 1;
+  return ProjectFreeIds().Take();
 }
 
 void AdoptElex(CElement& element, std::unique_ptr<CProElex> elex) {
@@ -173,7 +173,7 @@ int IndexAmongKind(const CElement& element) {
 CElement* InsertChildAt(CElement& parent, std::unique_ptr<CElement> child, int position) {
   if (!child) return nullptr;
   // Ids stay unique: an id the project already has is replaced.
-  if (FindProjectElement(child->id)) child->id = FreshElementId();
+  if (FindProjectElement(child->id) && (child->id = FreshElementId()) == 0) return nullptr;
   child->parent = &parent;
   auto& children = parent.children;
   auto at = position < 0 || position >= static_cast<int>(children.size()) ? children.end()
@@ -184,8 +184,9 @@ CElement* InsertChildAt(CElement& parent, std::unique_ptr<CElement> child, int p
 }
 
 namespace {
-std::unique_ptr<CElement> CopyWithIds(const CElement& element, int& nextId) {
-  auto copy = std::make_unique<CElement>(nextId++, element.kind, element.name);
+std::unique_ptr<CElement> CopyWithIds(const CElement& element, CFreeIds& ids) {
+  auto copy = std::make_unique<CElement>(ids.Take(), element.kind, element.name);
+  if (copy->id == 0) return nullptr;
   copy->remark = element.remark;
   copy->number = element.number;
   copy->attributes = element.attributes;
@@ -203,7 +204,8 @@ std::unique_ptr<CElement> CopyWithIds(const CElement& element, int& nextId) {
     if (ProNodePtr node = elex->WriteData()) copy->storedElex[key] = std::move(node);
   AttachExtensions(*copy, false);
   for (const auto& child : element.children) {
-    std::unique_ptr<CElement> childCopy = CopyWithIds(*child, nextId);
+    std::unique_ptr<CElement> childCopy = CopyWithIds(*child, ids);
+    if (!childCopy) return nullptr;
     childCopy->parent = copy.get();
     copy->children.push_back(std::move(childCopy));
   }
@@ -212,8 +214,8 @@ std::unique_ptr<CElement> CopyWithIds(const CElement& element, int& nextId) {
 }  // namespace
 
 std::unique_ptr<CElement> CopyElement(const CElement& element) {
-  int nextId = FreshElementId();
-  return CopyWithIds(element, nextId);
+  CFreeIds ids = ProjectFreeIds();
+  return CopyWithIds(element, ids);
 }
 
 bool RemoveChild(CElement& parent, const CElement* child) {

@@ -6,7 +6,9 @@
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "os/MessageBox.h"
 
 #include <algorithm>
 #include <map>
@@ -56,12 +58,6 @@ bool Contains(const CElement& element, const CElement* wanted) {
                      [&](const auto& child) { return Contains(*child, wanted); });
 }
 
-int MaxId(const CElement& element) {
-  int id = element.id;
-  for (const auto& child : element.children) id = std::max(id, MaxId(*child));
-  return id;
-}
-
 std::vector<CElement*> AllRoots() {
   CProjekt& projekt = GetProjekt();
   std::vector<CElement*> roots;
@@ -98,9 +94,13 @@ bool CProjectState::StructureEditing() const {
 }
 
 std::unique_ptr<CElement> NewElement(int kind, const std::string& name) {
-  int next = 0;
-  for (CElement* root : AllRoots()) next = std::max(next, MaxId(*root));
-  auto element = std::make_unique<CElement>(next + 1, kind, name);
+  const int id = ProjectFreeIds().Take();
+  if (id == 0) {
+    os::AfxMessageBox("Das Projekt hat keine freie Elementnummer mehr. Das Element wurde nicht angelegt.",
+                      os::MB_OK | os::MB_ICONEXCLAMATION);
+    return nullptr;
+  }
+  auto element = std::make_unique<CElement>(id, kind, name);
   AttachExtensions(*element, false);
   return element;
 }

@@ -7,11 +7,14 @@
 #include "os/FileSystem.h"
 #include "os/ShellFolders.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -163,11 +166,39 @@ int MaxElementId() {
   return max;
 }
 
+CFreeIds::CFreeIds(std::vector<int> used) : used_(std::move(used)) {
+  for (int id : used_) max_ = std::max(max_, id);
+  highest_ = max_;
+}
+
+int CFreeIds::Take() {
+  if (max_ < INT32_MAX) return ++max_;
+  if (!sorted_) {
+    std::sort(used_.begin(), used_.end());
+    sorted_ = true;
+  }
+  for (; next_ <= highest_; ++next_) {
+    while (at_ < used_.size() && used_[at_] < next_) ++at_;
+    if (at_ == used_.size() || used_[at_] != next_) return static_cast<int>(next_++);
+  }
+  return 0;
+}
+
+CFreeIds ProjectFreeIds() {
+  std::vector<int> used;
+  CProjekt& projekt = GetProjekt();
+  for (int kind = 0; kind < CProjekt::kRootKinds; ++kind)
+    ForEachElement(projekt.Root(static_cast<CProjekt::RootKind>(kind)), [&](CElement& e) {
+      if (e.id > 0) used.push_back(e.id);
+    });
+  return CFreeIds(std::move(used));
+}
+
 CElement* CreateRecoveryElement(const std::string& projectPath) {
-  const int id = MaxElementId();
-  if (id == INT32_MAX) return nullptr;
+  const int id = ProjectFreeIds().Take();
+  if (id == 0) return nullptr;
   CElement& root = GetProjekt().Root(CProjekt::kRecovery);
-  auto element = std::make_unique<CElement>(id + 1, kRecoveryElementType, projectPath);
+  auto element = std::make_unique<CElement>(id, kRecoveryElementType, projectPath);
   element->parent = &root;
   root.children.push_back(std::move(element));
   return root.children.back().get();
@@ -189,22 +220,52 @@ bool StoreRecoveryCopyOf(CElement& element) {
   if (stem.empty()) stem = "Projekt";
   const std::string folder = GetRecoveryFolder();
   const uint64_t stamp = os::GetTickCount64();
+  // The writing process's id closes the name: a later start tells the copies of a run that ended.
+  const std::string owner = "~" + std::to_string(::getpid()) + ".pro";
   std::string path;
   for (int n = 0;; ++n) {
-    path = folder + stem + "-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "") + ".pro";
+    path = folder + stem + "-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "") + owner;
     if (!os::FileExists(path)) break;
     if (n > 1000) return false;
   }
-  if (!os::WriteFileAtomic(path, text)) return false;
+  // The copy is as private as the project it was made of.
+  os::AtomicFileWriter file(path);
+  os::FileStatus project;
+  if (os::GetFileStatus(os::ResolvePath(element.name), project)) file.SetMode(project.mode & 0666);
+  if (!file.Write(text) || !file.Commit()) return false;
   if (AddRecoveryEntry(element, path)) return true;
   ::unlink(path.c_str());
   return false;
 }
 
+int RemoveLeftoverRecoveryCopies(const std::string& keep) {
+  const std::string folder = GetRecoveryFolder();
+  const std::string kept = keep.empty() ? std::string() : os::ResolvePath(keep);
+  int removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t tilde = name.rfind('~');
+    if (tilde == std::string::npos || name.size() < 5 || name.compare(name.size() - 4, 4, ".pro") != 0)
+      continue;
+    const std::string digits = name.substr(tilde + 1, name.size() - 4 - tilde - 1);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(digits));
+    // A process that still runs (or one of another user, which the signal may not reach) keeps its own.
+    if (owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + name;
+    if (os::ResolvePath(path) == kept || entry.is_symlink(error) || !entry.is_regular_file(error)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 bool AddRecoveryEntry(CElement& element, const std::string& copyPath) {
-  const int id = MaxElementId();
-  if (id == INT32_MAX) return false;
-  auto entry = std::make_unique<CElement>(id + 1, kRecoveryEntryType, "");
+  const int id = ProjectFreeIds().Take();
+  if (id == 0) return false;
+  auto entry = std::make_unique<CElement>(id, kRecoveryEntryType, "");
   entry->remark = copyPath;
   entry->parent = &element;
   element.children.push_back(std::move(entry));

@@ -133,13 +133,20 @@ void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
 // Damage found while a project text is read: reading stops and nothing changes.
 struct ProjectDamage {};
 
+}  // namespace
+
 // A project text (or an element node of the clipboard) read item by item into fresh elements, with
 // the checks of the file: every leaf a node needs is there (the first of a name counts) and in range,
-// node names are known, ids are unique. Nodes below extensions and address blocks are not looked at.
+// node names are known. Ids are checked by whoever takes the elements. Nodes below extensions and
+// address blocks are not looked at. Where reading stopped is kept for the message.
 class ProjectTextReader : public CTreeTextEvents {
  public:
   enum class Top { kProject, kElementNode };
   explicit ProjectTextReader(Top top) : top_(top) {}
+
+  // The elements read, in the file's order.
+  std::vector<CElement*> elements;
+  CProjekt::LoadError error;
 
   // The values read; meaningful after Read returned true.
   uint32_t flags = 0;
@@ -149,17 +156,19 @@ class ProjectTextReader : public CTreeTextEvents {
   CElement holder{0, 0, ""};  // the element node's top
   std::string nodeName;
 
-  // False on a format error or damage.
+  // False on a format error or damage, with error telling where.
   bool Read(const char* text) {
+    text_ = at_ = text;
+    const char* pos = text;
     try {
-      ReadTreeText(text, ':', *this);
-    } catch (const CExcRead&) {
+      ReadTreeText(pos, ':', *this);
+    } catch (const CExcRead& e) {
+      Stopped(std::max(at_, pos), {}, e.message ? e.message : "");
       return false;
     } catch (const ProjectDamage&) {
       return false;
     }
-    std::sort(ids_.begin(), ids_.end());
-    return std::adjacent_find(ids_.begin(), ids_.end()) == ids_.end();
+    return true;
   }
 
  private:
@@ -189,6 +198,7 @@ class ProjectTextReader : public CTreeTextEvents {
     std::array<bool, kMostLeaves> found{};
     ProNodePtr captured;              // data and extension holders: their node
     CProNodeBase* capture = nullptr;  // a node being read
+    std::string_view name;            // the node's name, where it stands in the text
   };
 
   static std::vector<const char*> LeafNames(Kind kind) {
@@ -221,12 +231,26 @@ class ProjectTextReader : public CTreeTextEvents {
     Frame& frame = frames_.emplace_back();
     frame.kind = kind;
     frame.element = element;
+    frame.name = name_;
+  }
+
+  // Reading stops at the place: its line is counted only now.
+  void Stopped(const char* at, std::string_view field, std::string reason) {
+    error.line = 1 + static_cast<int>(std::count(text_, std::max(text_, at), '\n'));
+    error.field = std::string(field);
+    error.reason = std::move(reason);
+  }
+  [[noreturn]] void Damage(const char* at, std::string_view field, const char* reason) {
+    Stopped(at, field, reason);
+    throw ProjectDamage{};
   }
 
   void NodeBegins(std::string_view name) override {
+    at_ = name.data();
+    name_ = name;
     if (frames_.empty()) {
       if (top_ == Top::kProject) {
-        if (name != "Marvek-Projekt") throw ProjectDamage{};
+        if (name != "Marvek-Projekt") Damage(name.data(), name, "kein Marvek-Projekt");
         Push(Kind::kProject);
       } else {
         nodeName = name;
@@ -238,7 +262,7 @@ class ProjectTextReader : public CTreeTextEvents {
     switch (parent.kind) {
       case Kind::kProject:
         if (name == "Projektdaten") {
-          if (std::exchange(hasMasterData_, true)) throw ProjectDamage{};
+          if (std::exchange(hasMasterData_, true)) Damage(name.data(), name, "doppelt");
           Push(Kind::kMasterData);
         } else if (name == "Wurzel") {
           auto root = std::make_unique<CElement>(0, 0, "");
@@ -246,11 +270,12 @@ class ProjectTextReader : public CTreeTextEvents {
           Push(Kind::kRoot, element);
           frames_.back().root = std::move(root);
         } else {
-          throw ProjectDamage{};
+          Damage(name.data(), name, "hier nicht erwartet");
         }
         return;
       case Kind::kMasterData:
-        if (name != "Adresse" || parent.children >= CProjectMasterData::kBlocks) throw ProjectDamage{};
+        if (name != "Adresse" || parent.children >= CProjectMasterData::kBlocks)
+          Damage(name.data(), name, "hier nicht erwartet");
         {
           const int block = parent.children++;
           Push(Kind::kAddress);  // parent moves with the frames from here
@@ -259,7 +284,7 @@ class ProjectTextReader : public CTreeTextEvents {
         return;
       case Kind::kHolder:
         // The clipboard's node holds one element and nothing else.
-        if (name != "Element" || parent.children++ > 0) throw ProjectDamage{};
+        if (name != "Element" || parent.children++ > 0) Damage(name.data(), name, "hier nicht erwartet");
         [[fallthrough]];
       case Kind::kRoot:
       case Kind::kElement:
@@ -275,15 +300,16 @@ class ProjectTextReader : public CTreeTextEvents {
           element->parent = parent.element;
           CElement* added = element.get();
           parent.element->children.push_back(std::move(element));
+          elements.push_back(added);
           Push(Kind::kElement, added);
         } else {
-          throw ProjectDamage{};
+          Damage(name.data(), name, "hier nicht erwartet");
         }
         return;
       case Kind::kDataHolder:
       case Kind::kElexHolder: {
         // One node each: the element's data or the extension's own node.
-        if (parent.captured) throw ProjectDamage{};
+        if (parent.captured) Damage(name.data(), name, "hier nicht erwartet");
         parent.captured = std::make_unique<CProNodeBase>(std::string(name));
         CProNodeBase* node = parent.captured.get();
         Push(Kind::kCapture);
@@ -305,6 +331,7 @@ class ProjectTextReader : public CTreeTextEvents {
   }
 
   void Leaf(std::string_view name, std::string_view value) override {
+    at_ = name.data();
     Frame& frame = frames_.back();
     if (frame.kind == Kind::kCapture) {
       frame.capture->AddAtt(std::string(name), std::string(value));
@@ -332,7 +359,8 @@ class ProjectTextReader : public CTreeTextEvents {
         masterData.text3 = Text(frame, 2);
         masterData.date = Text(frame, 3);
         masterData.projectManagement = Int(frame, 4, 0, 1) == 1;
-        if (frame.children != CProjectMasterData::kBlocks) throw ProjectDamage{};
+        if (frame.children != CProjectMasterData::kBlocks)
+          Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         return;
       case Kind::kAddress:
         for (int field = 0; field < CProjectMasterData::kFields; ++field)
@@ -346,7 +374,7 @@ class ProjectTextReader : public CTreeTextEvents {
         CElement& root = *frame.root;
         root.name = Text(frame, 2);
         root.remark = Text(frame, 3);
-        if (roots[kind]) throw ProjectDamage{};
+        if (roots[kind]) Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         root.id = CProjekt::kRootIds[kind];
         root.kind = kind;
         roots[kind] = std::move(frame.root);
@@ -354,21 +382,22 @@ class ProjectTextReader : public CTreeTextEvents {
       }
       case Kind::kElement: {
         CElement& element = *frame.element;
-        element.id = static_cast<int>(Int(frame, 0, 1, INT32_MAX));
+        // Ids out of range or used twice are given new ones when the elements are taken.
+        element.id = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
         element.name = Text(frame, 2);
         element.remark = Text(frame, 3);
         ReadElementValues(frame, element);
-        ids_.push_back(element.id);
         return;
       }
       case Kind::kDataHolder:
-        if (!frame.captured) throw ProjectDamage{};
+        if (!frame.captured) Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         frame.element->data = std::move(frame.captured);
         return;
       case Kind::kElexHolder: {
         std::string key = Text(frame, 0);
-        if (!frame.captured || key.empty() || frame.element->storedElex.count(key)) throw ProjectDamage{};
+        if (!frame.captured || key.empty() || frame.element->storedElex.count(key))
+          Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         frame.element->storedElex[std::move(key)] = std::move(frame.captured);
         return;
       }
@@ -378,7 +407,8 @@ class ProjectTextReader : public CTreeTextEvents {
         const int module = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
         const long long active = Int(frame, 1, 0, 1);
         std::string remark = Text(frame, 2);
-        if (frame.element->GetExtension(module)) throw ProjectDamage{};
+        if (frame.element->GetExtension(module))
+          Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         CElementExt& ext = frame.element->AddExtension(module);
         ext.active = active == 1;
         ext.remark = std::move(remark);
@@ -402,7 +432,7 @@ class ProjectTextReader : public CTreeTextEvents {
   // The first field of a leaf's value, unescaped, as CLeaf::GetOnlyValue gives it; damage when the
   // node lacks the leaf.
   std::string Text(const Frame& frame, std::size_t i) {
-    if (!frame.found[i]) throw ProjectDamage{};
+    if (!frame.found[i]) Damage(frame.name.data(), NamesOf(frame.kind)[i], "fehlt");
     raw_.assign(frame.leaves[i]);
     CMvkSubStr field;
     field.GetInit(raw_.c_str(), ':');
@@ -426,7 +456,7 @@ class ProjectTextReader : public CTreeTextEvents {
         long long key = 0, value = 0;
         if (eq == std::string::npos || !Number(pair.substr(0, eq), key, 0, UINT32_MAX) ||
             !Number(pair.substr(eq + 1), value, INT32_MIN, INT32_MAX))
-          throw ProjectDamage{};
+          Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
         element.attributes[static_cast<uint32_t>(key)] = static_cast<int>(value);
         at = end + 1;
       }
@@ -437,7 +467,7 @@ class ProjectTextReader : public CTreeTextEvents {
         const std::string text = Text(frame, i);
         auto result = std::from_chars(text.data(), text.data() + text.size(), *real);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
-          throw ProjectDamage{};
+          Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
       }
     if (frame.found[++i]) element.linkedId = static_cast<int>(Int(frame, i, 0, INT32_MAX));
   }
@@ -454,16 +484,20 @@ class ProjectTextReader : public CTreeTextEvents {
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
-      throw ProjectDamage{};
+      Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
     return value;
   }
 
   Top top_;
   std::vector<Frame> frames_;
-  std::vector<int> ids_;
   bool hasMasterData_ = false;
   std::string raw_;
+  const char* text_ = nullptr;
+  const char* at_ = nullptr;  // the last name read
+  std::string_view name_;     // the name of the node just begun
 };
+
+namespace {
 
 void Reparent(CElement& element) {
   for (auto& child : element.children) child->parent = &element;
@@ -585,16 +619,42 @@ bool CProjekt::LoadFromText(const std::string& text) {
 }
 
 bool CProjekt::LoadText(const char* text) {
+  return PrepareText(text) && TakePrepared();
+}
+
+bool CProjekt::PrepareText(const char* text) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
   // Files from before the master data were kept in the project have none: theirs are empty.
-  ProjectTextReader read(ProjectTextReader::Top::kProject);
-  if (!read.Read(text)) return false;
+  prepared_.reset();
+  loadError_ = {};
+  auto read = std::make_unique<ProjectTextReader>(ProjectTextReader::Top::kProject);
+  if (!read->Read(text)) {
+    loadError_ = read->error;
+    return false;
+  }
   for (int kind = 0; kind < kRootKinds; ++kind)
-    if (!read.roots[kind]) return false;
+    if (!read->roots[kind]) {
+      loadError_ = {0, "Wurzel", "fehlt"};
+      return false;
+    }
+  bool listed[kRootKinds] = {};
+  for (int kind = 0; kind < kRootKinds; ++kind)
+    if (read->listed[kind] && std::exchange(listed[read->listed[kind] - 1], true)) {
+      loadError_ = {0, "Liste", "doppelt"};
+      return false;
+    }
+  prepared_ = std::move(read);
+  return true;
+}
+
+bool CProjekt::TakePrepared() {
+  if (!prepared_) return false;
+  const std::unique_ptr<ProjectTextReader> taken = std::move(prepared_);
+  ProjectTextReader& read = *taken;
+  RenumberCollidingIds(read.elements);
   std::vector<CElement*> list(kRootKinds, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind)
-    if (read.listed[kind] && std::exchange(list[read.listed[kind] - 1], &Root(static_cast<RootKind>(kind))))
-      return false;
+    if (read.listed[kind]) list[read.listed[kind] - 1] = &Root(static_cast<RootKind>(kind));
   std::erase(list, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind) {
     CElement& target = Root(static_cast<RootKind>(kind));
@@ -627,11 +687,67 @@ bool CProjekt::Store(std::FILE* file) const {
 }
 
 bool CProjekt::Load(std::FILE* file) {
+  return Prepare(file) && TakePrepared();
+}
+
+bool CProjekt::Prepare(std::FILE* file) {
+  prepared_.reset();
+  loadError_ = {};
   if (!file) return false;
   os::FileBytes text;
-  if (!text.Read(file, static_cast<std::size_t>(kMaxProjectBytes))) return false;
-  if (std::memchr(text.data(), '\0', text.size())) return false;
-  return LoadText(text.data());
+  if (!text.Read(file, static_cast<std::size_t>(kMaxProjectBytes))) {
+    loadError_.reason = std::ferror(file) ? "nicht lesbar" : "länger als 256 MB";
+    return false;
+  }
+  if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
+    const char* at = static_cast<const char*>(zero);
+    loadError_ = {1 + static_cast<int>(std::count(static_cast<const char*>(text.data()), at, '\n')), "",
+                  "Nullbyte"};
+    return false;
+  }
+  return PrepareText(text.data());
+}
+
+namespace {
+// An element's name for a message: its kind's prefix and its name.
+std::string Named(const CElement& element) {
+  return "\"" + element.name + "\" (" + std::to_string(element.kind) + ")";
+}
+}  // namespace
+
+void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& elements) {
+  // The first element of an id keeps it; later ones, and ids no element may have, get free ones.
+  std::vector<std::pair<int, std::size_t>> byId;
+  byId.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) byId.emplace_back(elements[i]->id, i);
+  std::sort(byId.begin(), byId.end());
+  std::vector<std::size_t> renumber;
+  std::vector<int> used;
+  used.reserve(byId.size());
+  for (std::size_t i = 0; i < byId.size(); ++i) {
+    if (byId[i].first < 1 || (i > 0 && byId[i].first == byId[i - 1].first))
+      renumber.push_back(byId[i].second);
+    else
+      used.push_back(byId[i].first);
+  }
+  if (renumber.empty()) return;
+  std::sort(renumber.begin(), renumber.end());
+  CFreeIds ids(std::move(used));
+  int given = 0;
+  std::string first;
+  for (std::size_t index : renumber) {
+    CElement& element = *elements[index];
+    const int id = ids.Take();
+    if (id == 0) break;
+    if (first.empty())
+      first = Named(element) + ": " + std::to_string(element.id) + " -> " + std::to_string(id);
+    element.id = id;
+    ++given;
+  }
+  GetCentralObject().OutputText(1, "Im Projekt hatten " + std::to_string(given) +
+                                       " Elemente eine doppelte oder ungültige Nummer und wurden neu "
+                                       "nummeriert, zuerst " +
+                                       first + ".");
 }
 
 CProjekt& GetProjekt() {
@@ -661,13 +777,13 @@ std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::stri
   std::unique_ptr<CElement> element = std::move(holder.children.front());
   element->parent = nullptr;
   // Fresh ids, so the element can join the project beside its original.
-  int next = MaxElementId();
+  CFreeIds ids = ProjectFreeIds();
   std::vector<CElement*> stack{element.get()};
   while (!stack.empty()) {
     CElement* e = stack.back();
     stack.pop_back();
-    if (next == INT32_MAX) return nullptr;
-    e->id = ++next;
+    e->id = ids.Take();
+    if (e->id == 0) return nullptr;
     for (auto& child : e->children) stack.push_back(child.get());
   }
   if (nodeName) *nodeName = read.nodeName;

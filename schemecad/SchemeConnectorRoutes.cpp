@@ -58,7 +58,7 @@ cad::ObjectId SchemeConnector::DrawRoute(const cad::Point3d& a, const cad::Point
 
   auto polyline = std::make_unique<cad::Polyline>();
   const auto add = [&](const cad::Point3d& p, double bulge) {
-    polyline->addVertexAt(polyline->numVerts(), cad::Point2d(p.x + a.x, p.y + a.y), bulge);
+    polyline->addVertexAt(polyline->numVerts(), cad::Point2d{p.x + a.x, p.y + a.y}, bulge);
   };
   add(cad::Point3d::kOrigin, 0);
   const auto corner = [&](const cad::Point3d& c, double r, const cad::Vector3d& in, const cad::Vector3d& out,
@@ -249,7 +249,7 @@ cad::ObjectId SchemeConnector::BranchToCurve(const ConnTypes::tAttrData& record,
   GetConnectionPoints(LastInsertedTee, ConnTypes::kThrough, true, sockets);
   if (const int socket = FindRecordByTag(sockets, "P2"); socket >= 0) {
     if (cad::ObjectPointer<cad::Polyline> polyline(branch, cad::OpenMode::kForWrite); polyline)
-      polyline->setPointAt(1, cad::Point2d(sockets[socket].Point.x, sockets[socket].Point.y));
+      polyline->setPointAt(1, cad::Point2d{sockets[socket].Point.x, sockets[socket].Point.y});
     MarkConnected(sockets[socket].Attribute);
   }
   return branch;

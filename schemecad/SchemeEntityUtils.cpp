@@ -104,8 +104,8 @@ cad::ObjectId DrawCircle(const cad::Point3d& centre, double radius, cad::ObjectI
 
 cad::ObjectId DrawTwoPointPolyline(const cad::Point3d& p, const cad::Point3d& q, cad::ObjectId layer) {
   auto polyline = std::make_unique<cad::Polyline>();
-  polyline->addVertexAt(0, cad::Point2d(p.x, p.y));
-  polyline->addVertexAt(1, cad::Point2d(q.x, q.y));
+  polyline->addVertexAt(0, cad::Point2d{p.x, p.y});
+  polyline->addVertexAt(1, cad::Point2d{q.x, q.y});
   polyline->setLayer(layer);
   return appendToModelSpace(std::move(polyline));
 }

@@ -218,11 +218,12 @@ void CSymbolFiles::CollectFiles(const std::string& group, std::vector<CSymbolFil
   list.clear();
   std::vector<std::string> folders = GetGroupFolders(group);
   for (std::string& folder : folders) folder += subfolder;
-  for (const auto& [path, file] : files_) {
-    if (!file->GetRoot()) continue;
+  for (const auto& entry : files_) {
+    const std::string& path = entry.first;
+    if (!entry.second->GetRoot()) continue;
     if (std::any_of(folders.begin(), folders.end(),
                     [&](const std::string& folder) { return path.find(folder) != std::string::npos; }))
-      list.push_back(file.get());
+      list.push_back(entry.second.get());
   }
   // The map keeps its paths in ordinal order.
 }

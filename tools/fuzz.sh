@@ -23,7 +23,8 @@ B="$ROOT/build-fuzz"
 if [ "${MVK_FUZZ_BUILD:-1}" != 0 ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVK_FUZZ=ON \
     -DMVK_BUILD_TESTS=OFF -DMVK_WERROR=OFF >/dev/null
-  cmake --build "$B" -j "$CORES" --target $(printf 'fuzz_%s ' "${TARGETS[@]}")
+  # Every target that builds runs; one that does not is reported at the end (ninja goes on past it).
+  cmake --build "$B" -j "$CORES" --target $(printf 'fuzz_%s ' "${TARGETS[@]}") -- -k 0 || true
 fi
 mkdir -p "$B/logs" "$B/tmp"
 # Readers that look at the registry or the temporary folder find their own, inside the build tree.
@@ -31,8 +32,15 @@ export MVK_REGISTRY_DIR="$B/tmp/registry" TMPDIR="$B/tmp" LANG=de_DE.UTF-8
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ROWS=()
+UNBUILT=()
 for t in "${TARGETS[@]}"; do
   exe="$B/install/Programs/fuzz_$t"
+  # Built means up to date: a program left by an earlier build does not count when this one failed
+  # (asked again, a target that built has nothing to do).
+  if [ ! -x "$exe" ] || { [ "${MVK_FUZZ_BUILD:-1}" != 0 ] && ! cmake --build "$B" --target "fuzz_$t" >/dev/null 2>&1; }; then
+    UNBUILT+=("$t")
+    continue
+  fi
   corpus="$B/corpus/$t"; crashes="$B/crashes/$t"; log="$B/logs/$t.log"
   mkdir -p "$corpus" "$crashes"
   args=(-max_total_time="$SECONDS_EACH" -timeout=${MVK_FUZZ_TIMEOUT:-20} -rss_limit_mb=${MVK_FUZZ_RSS:-2048}
@@ -64,4 +72,8 @@ for t in "${TARGETS[@]}"; do
 done
 printf '%-14s %7s %10s %7s %8s %8s %8s %6s %8s %7s\n' target seconds runs exec/s coverage corpus crashes leaks \
   slowest rss_mb
-printf '%s\n' "${ROWS[@]}"
+[ ${#ROWS[@]} -eq 0 ] || printf '%s\n' "${ROWS[@]}"
+if [ ${#UNBUILT[@]} -gt 0 ]; then
+  echo "not built (see the build output above): ${UNBUILT[*]}"
+  exit 1
+fi

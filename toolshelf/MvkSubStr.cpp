@@ -25,6 +25,9 @@ std::string& JoinBuffer() {
 }  // namespace
 
 void AppendMvkField(std::string& buffer, const char* field) {
+  // A reader takes a leading approximation mark for a mark, not for text: a text that begins with
+  // the character gets it twice, so it reads back as it was.
+  if (std::strncmp(field, kApproxMark, 3) == 0) buffer += kApproxMark;
   for (const char* p = field; *p; ++p) {
     switch (*p) {
       case ':':

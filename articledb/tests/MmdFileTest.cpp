@@ -539,7 +539,7 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
 }
 
 // A save keeps the file's mode: protected while the edit lock lasts (the lock file keeps the mode),
-// given back when it ends.
+// given back when it ends. The backup has the mode the file had, not the lock's protection.
 TEST_F(MmdFile, SaveKeepsTheFilesMode) {
   for (unsigned mode : {0600u, 0660u}) {
     SCOPED_TRACE(mode);
@@ -556,6 +556,8 @@ TEST_F(MmdFile, SaveKeepsTheFilesMode) {
     EXPECT_EQ(ostest::FileMode(record->LockPath()), mode);
     ASSERT_TRUE(record->Save());
     EXPECT_EQ(ostest::FileMode(Path(file)), mode & ~0222u) << "still under the lock";
+    const std::string backup = file.substr(0, file.size() - 3) + "bak";
+    EXPECT_EQ(ostest::FileMode(Path(backup)), mode);
     record->ReleaseLock();
     EXPECT_EQ(ostest::FileMode(Path(file)), mode);
     MatSetValue(3, table, key, 0, 0);

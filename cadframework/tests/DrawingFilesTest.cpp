@@ -93,6 +93,11 @@ TEST_F(DrawingFiles, UnreadableFilesShowTheirMessage) {
   std::string newer = dir.path() + "/newer.dxf";
   std::ofstream(newer) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1099\n  0\nENDSEC\n  0\nEOF\n";
   std::filesystem::create_directories(dir.path() + "/busy.dxf");
+  // A value line longer than any drawing has, in a file far larger still (sparse): refused at its
+  // first megabyte.
+  std::string huge = dir.path() + "/huge.dxf";
+  std::ofstream(huge) << "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  1\n";
+  std::filesystem::resize_file(huge, std::uintmax_t{64} << 20);
   struct Case {
     std::string path;
     std::string text;
@@ -105,6 +110,10 @@ TEST_F(DrawingFiles, UnreadableFilesShowTheirMessage) {
            newer},
       {dir.path() + "/busy",
        "Die angeforderte Zeichnungsdatei ist wahrscheinlich in Benutzung!\n\n" + dir.path() + "/busy.dxf"},
+      {huge,
+       "Diese Zeichnungsdatei ist beschädigt: Sie enthält eine Zeile von mehr als 1 MB. Sie wurde nicht "
+       "geladen.\n\n" +
+           huge},
   };
   for (const Case& c : cases) {
     boxes.boxes.clear();

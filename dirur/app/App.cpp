@@ -320,8 +320,10 @@ BOOL CMarvekZYApp::InitInstance() {
   // 24. The hint window and the start time.
   CreateHintWindow();
   startTime = static_cast<int64_t>(os::GetTickCount64());
-  // What recovery copies killed midway left behind goes.
+  // What recovery copies and saves killed midway left behind goes, and the copies of runs that ended
+  // (all but the one offered below).
   os::RemoveLeftoverTempFiles(gw::GetRecoveryFolder());
+  gw::RemoveLeftoverRecoveryCopies(recoveryFile);
   // 25.-27. The command line's project, the recovery copy first.
   std::string file;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -336,6 +338,10 @@ BOOL CMarvekZYApp::InitInstance() {
   // copy is offered below.
   if (!recoveryFile.empty() && !recoveryProject.empty() && os::IsRegularFile(recoveryProject))
     file = recoveryProject;
+  // Beside the projects the user works on (the one opened now, the recent ones).
+  for (const std::string& project : GetDesktopShell().recentFiles)
+    CMarvekZYDoc::RemoveLeftoverSaveFiles(project);
+  if (!file.empty()) CMarvekZYDoc::RemoveLeftoverSaveFiles(os::ResolvePath(file));
   if (!file.empty() && !os::IsRegularFile(file)) {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());

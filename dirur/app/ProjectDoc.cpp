@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +50,10 @@ std::string CutName(const std::string& name, const char* stops) {
 }
 
 // The temporary files a save of that project leaves when it is killed midway: ".~<name>.XXXXXX" (the
-// project being written) and "<backup>.~new" (the backup being made).
-void RemoveStaleSaveFiles(const std::string& folder, const std::string& name, const std::string& backup) {
+// project being written; a writer at work keeps its own) and "<backup>.~new" (the backup being made,
+// removed only with backupToo: by whoever may save the project now).
+void RemoveStaleSaveFiles(const std::string& folder, const std::string& name, const std::string& backup,
+                          bool backupToo) {
   const std::string prefix = ".~" + name + ".";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -59,8 +62,10 @@ void RemoveStaleSaveFiles(const std::string& folder, const std::string& name, co
                       std::all_of(file.begin() + static_cast<std::ptrdiff_t>(prefix.size()), file.end(),
                                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
     const bool backupTemp =
-        !backup.empty() && file == std::filesystem::path(backup).filename().string() + ".~new";
-    if ((temp || backupTemp) && entry.is_symlink(error) == false && entry.is_regular_file(error))
+        backupToo && !backup.empty() && file == std::filesystem::path(backup).filename().string() + ".~new";
+    if (temp)
+      os::RemoveAbandonedTempFile(entry.path().string());
+    else if (backupTemp && entry.is_symlink(error) == false && entry.is_regular_file(error))
       ::unlink(entry.path().c_str());
   }
 }
@@ -136,6 +141,8 @@ bool CMarvekZYDoc::IsModified() const {
 
 void CMarvekZYDoc::ClearModified() {
   CountLibraryChanges();
+  // The project is as its file (or empty): no change is left for a recovery copy.
+  m_nChangeCount = 0;
   modified_ = false;
   gw::CProject& project = gw::GetCentralObject().Project();
   project.SetModifiedFlag(false);
@@ -245,7 +252,11 @@ void CMarvekZYDoc::ReportLoadFailure(const std::string& file, const std::string&
 }
 
 void CMarvekZYDoc::DeleteContents() {
-  StoreRecoveryCopy();
+  // A saved project's copies are needless; the changes of one that was not saved survive as a copy.
+  if (IsModified())
+    StoreRecoveryCopy();
+  else
+    RemoveRecoveryCopies();
   gw::BeginProjectUpdate();
   gw::GetProjekt().Empty();
   // What the modules keep beside the project's elements (a network's scheme settings and
@@ -332,8 +343,21 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
     ReportLoadFailure(file, {});
     return false;
   }
-  // Nobody writes the file while it is read.
+  // Nobody writes the file while it is read. It is read and checked whole before the open project
+  // goes: a damaged file leaves that as it is.
   ::flock(::fileno(stream), LOCK_SH);
+  const bool read = gw::GetProjekt().Prepare(stream);
+  std::fclose(stream);
+  if (!read) {
+    const gw::CProjekt::LoadError& error = gw::GetProjekt().GetLoadError();
+    std::string text = os::ResolvePath(file) + "\n" + Tr("Ladefehler");
+    if (error.line > 0) text += " " + Tr("in Zeile") + " " + std::to_string(error.line);
+    if (!error.field.empty()) text += ", \"" + error.field + "\"";
+    if (!error.reason.empty()) text += ": " + error.reason;
+    text += "\n" + Tr("Die Datei wurde nicht geöffnet.");
+    os::AfxMessageBox(text, os::MB_OK | os::MB_ICONEXCLAMATION);
+    return false;
+  }
   replaced_ = true;
   DeleteContents();
   if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
@@ -342,17 +366,28 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   modified_ = true;
   gw::GetProjekt().SetDocument(this);
   gw::SetProjectLoadingOrClosing(true);
-  const bool loaded = gw::GetProjekt().Load(stream);
+  gw::GetProjekt().TakePrepared();
   gw::SetProjectLoadingOrClosing(false);
-  std::fclose(stream);
-  if (!loaded) {
-    gw::GetProjekt().Empty();
-    DeleteContents();
-    ClearModified();
-    os::AfxMessageBox(Tr("Ladefehler"), os::MB_OK | os::MB_ICONEXCLAMATION);
-    return false;
+  readOnly_ = false;
+  if (!WriteLock(os::ResolvePath(file))) {
+    const std::string resolved = os::ResolvePath(file);
+    const std::string folder = resolved.substr(0, resolved.find_last_of('/') + 1);
+    if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+      // Nothing can be written beside the project: it is open, but only for reading.
+      const int reason = errno;
+      readOnly_ = true;
+      char text[4096];
+      std::snprintf(text, sizeof text,
+                    Tr("In den Ordner\n%s\nkann nicht geschrieben werden (%s). Das Projekt\n%s\nwurde "
+                       "schreibgeschützt geöffnet; Änderungen können nur unter einem anderen Namen "
+                       "gespeichert werden.")
+                        .c_str(),
+                    folder.c_str(), std::strerror(reason), resolved.c_str());
+      os::AfxMessageBox(text, os::MB_OK | os::MB_ICONINFORMATION);
+    } else {
+      ReportLoadFailure(LockFileName(resolved), {});
+    }
   }
-  if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
   // The modules take up what they keep in the project (their scheme, its settings).
   for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
     module->OnProjectLoaded();
@@ -370,6 +405,7 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   os::AtomicFileWriter writer(
       target, folder + ".~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX");
   bool ok = false;
+  int error = writer.Descriptor() >= 0 ? 0 : writer.Error();
   // The project's own recovery copies are not saved into it: once saved they are needless.
   auto& recoveryList = gw::GetProjekt().Root(gw::CProjekt::kRecovery).children;
   std::unique_ptr<gw::CElement> ownCopies;
@@ -382,10 +418,14 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   if (writer.Descriptor() >= 0) {
     const int fd = ::dup(writer.Descriptor());
     if (std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
+      errno = 0;
       ok = storeProject && storeProject(stream);
+      if (!ok) error = errno;
       ok = std::fclose(stream) == 0 && ok;
-    } else if (fd >= 0) {
-      ::close(fd);
+      if (!ok && !error) error = errno;
+    } else {
+      error = errno;
+      if (fd >= 0) ::close(fd);
     }
   }
   // The old file (not empty) becomes the backup: first under a temporary name, so a failure leaves
@@ -402,15 +442,19 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
     ::unlink(backupTemp.c_str());
     return false;
   });
+  if (!ok && !error) error = writer.Error();
   if (ownCopies) recoveryList.push_back(std::move(ownCopies));
   if (ok) RemoveRecoveryCopies();
-  if (ok && !WriteLock(target)) ok = false;
+  if (ok && !WriteLock(target)) {
+    ok = false;
+    error = errno;
+  }
   // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
   if (ok)
     RemoveStaleSaveFiles(folder, target.substr(slash == std::string::npos ? 0 : slash + 1),
-                         BackupName(target));
+                         BackupName(target), true);
   if (!ok)
-    os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
+    ReportSaveFailure(target, error);
   else
     ClearModified();
   // The saved file holds what the newest recovery copy held.
@@ -421,9 +465,12 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
 }
 
 bool CMarvekZYDoc::DoSave(const std::string* file, bool replace) {
-  std::string name = file ? *file : path;
+  // A project opened read-only is saved under a name the user gives.
+  std::string name = file ? *file : readOnly_ ? std::string() : path;
   if (name.empty()) {
-    if (replace && path.empty()) {
+    if (replace && readOnly_) {
+      name = path;
+    } else if (replace && path.empty()) {
       name = CutName(title, " #%;/\\");
       if (!name.empty()) name += DocumentExtension();
     }
@@ -432,12 +479,27 @@ bool CMarvekZYDoc::DoSave(const std::string* file, bool replace) {
     name = chosen;
   }
   if (!OnSaveDocument(name)) return false;
-  if (replace) SetPathName(name, true);
+  if (replace) {
+    SetPathName(name, true);
+    readOnly_ = false;
+  }
   return true;
 }
 
 bool CMarvekZYDoc::DoFileSave() {
-  return DoSave(path.empty() ? nullptr : &path, true);
+  return DoSave(path.empty() || readOnly_ ? nullptr : &path, true);
+}
+
+void CMarvekZYDoc::ReportSaveFailure(const std::string& file, int error) {
+  // The reason as the system gives it; a file that would lose its owner says so.
+  struct stat st {};
+  std::string reason = error ? std::strerror(error) : std::string();
+  if (error == EPERM && ::stat(file.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+    reason = Tr("Die Datei gehört einem anderen Benutzer und bliebe nicht dessen Datei.");
+  std::string text = ui::AfxLoadFrameworkString(61698) + "\n\n" + file;
+  if (!reason.empty()) text += "\n" + reason;
+  text += "\n\n" + Tr("Die Datei ist unverändert.");
+  os::AfxMessageBox(text, os::MB_OK | os::MB_ICONEXCLAMATION);
 }
 
 bool CMarvekZYDoc::SaveModified() {
@@ -469,6 +531,16 @@ bool CMarvekZYDoc::StoreRecoveryCopy() {
 std::string CMarvekZYDoc::LastRecoveryCopy() const {
   const gw::CElement* element = RecoveryElement();
   return element && !element->children.empty() ? element->children.back()->remark : std::string();
+}
+
+void CMarvekZYDoc::RemoveLeftoverSaveFiles(const std::string& projectFile) {
+  const std::string target = os::ResolvePath(projectFile);
+  const std::size_t slash = target.find_last_of('/');
+  if (target.empty() || slash == std::string::npos || !os::IsDirectory(target.substr(0, slash + 1))) return;
+  // The backup being made is left alone while someone holds the project.
+  const std::string lock = LockFileName(target);
+  const bool free = !os::FileExists(lock) || os::FileLock::Abandoned(lock);
+  RemoveStaleSaveFiles(target.substr(0, slash + 1), target.substr(slash + 1), BackupName(target), free);
 }
 
 void CMarvekZYDoc::MakeEmpty() {

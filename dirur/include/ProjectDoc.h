@@ -65,6 +65,8 @@ class CMarvekZYDoc : public gw::CDocument {
   void MakeEmpty();
   // Whether the last OnOpenDocument gave up the project it had.
   bool ReplacedOnOpen() const { return replaced_; }
+  // Opened from a folder that cannot be written: saving asks for another name.
+  bool IsReadOnly() const { return readOnly_; }
   // Ends the document: the lock file goes.
   void OnCloseDocument();
 
@@ -89,11 +91,15 @@ class CMarvekZYDoc : public gw::CDocument {
   static std::string UserName();
   // The backup name ("" when the path has no document extension).
   static std::string BackupName(const std::string& projectFile);
+  // Removes what killed saves of that project left beside it, except a writer's still at work.
+  static void RemoveLeftoverSaveFiles(const std::string& projectFile);
 
  private:
   bool WriteLock(const std::string& projectFile);
   void ReleaseLock();
   void ReportLoadFailure(const std::string& file, const std::string& detail);
+  // The save-failure message with the file and the system's reason (errno, 0 for none).
+  void ReportSaveFailure(const std::string& file, int error);
   // Unchanged, for the document and the project library alike.
   void ClearModified();
   // Takes the changes made through the project library since the last look into m_nChangeCount.
@@ -101,6 +107,7 @@ class CMarvekZYDoc : public gw::CDocument {
   bool modified_ = false;
   uint64_t libraryChangesSeen_ = 0;
   bool replaced_ = false;
+  bool readOnly_ = false;
   os::FileLock lock_;
   uint64_t lockInode_ = 0;
   uint64_t lockDevice_ = 0;

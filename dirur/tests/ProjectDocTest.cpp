@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,7 +217,8 @@ TEST_F(ProjectDocTest, FailedStoreLeavesProjectAndBackupAsTheyWere) {
     files += e.is_regular_file();
   EXPECT_EQ(files, 3);
   ASSERT_FALSE(boxes.boxes.empty());
-  EXPECT_EQ(boxes.boxes.back().text, ui::AfxLoadFrameworkString(61698));
+  EXPECT_EQ(boxes.boxes.back().text.rfind(ui::AfxLoadFrameworkString(61698) + "\n\n" + path + "\n", 0), 0u)
+      << boxes.boxes.back().text;
 }
 
 // Every save keeps the project file's mode (the backup keeps the old file's), and so does the crash
@@ -248,10 +254,65 @@ TEST_F(ProjectDocTest, SavingOverAFileTheUserMayNotWriteFails) {
   EXPECT_TRUE(ostest::AsOtherUser([&] {
     gw::GetCentralObject().Project().Find(2)->name = "OG";
     return !doc->OnSaveDocument(path) && boxes.boxes.size() == 1 &&
-           boxes.boxes[0].text == ui::AfxLoadFrameworkString(61698);
+           boxes.boxes[0].text == ui::AfxLoadFrameworkString(61698) + "\n\n" + path + "\n" +
+                                      std::strerror(EACCES) + "\n\nDie Datei ist unverändert.";
   }));
   EXPECT_EQ(Read(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Saving over another user's file that everyone may write fails, naming the file: replaced, it would
+// have become the saving user's. The file keeps its bytes, owner and group.
+TEST_F(ProjectDocTest, SavingOverAnotherUsersFileFailsAndKeepsItTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner can only be made as root";
+  const std::string path = SavedHouse("Haus.pro");
+  const std::string before = Read(path);
+  ASSERT_EQ(::chown(path.c_str(), 1234, 1234), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_TRUE(ostest::AsOtherUser([&] {
+    gw::GetCentralObject().Project().Find(2)->name = "OG";
+    return !doc->OnSaveDocument(path) && boxes.boxes.size() == 1 &&
+           boxes.boxes[0].text == ui::AfxLoadFrameworkString(61698) + "\n\n" + path +
+                                      "\nDie Datei gehört einem anderen Benutzer und bliebe nicht dessen "
+                                      "Datei.\n\nDie Datei ist unverändert.";
+  }));
+  EXPECT_EQ(Read(path), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 1234u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// A project in a folder the user may not write opens read-only, and says so (not that it could not
+// be opened); saving asks for another name, and a save that fails names the file and the reason.
+TEST_F(ProjectDocTest, AProjectInAReadOnlyFolderOpensReadOnlyAndAFailedSaveSaysWhy) {
+  const std::string path = SavedHouse("Haus.pro");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const std::string folder = dir.path() + "/";
+  EXPECT_TRUE(ostest::AsOtherUser([&] {
+    bool ok = doc->OnOpenDocument(path) && doc->IsReadOnly() && boxes.boxes.size() == 1 &&
+              boxes.boxes[0].text == "In den Ordner\n" + folder + "\nkann nicht geschrieben werden (" +
+                                         std::strerror(EACCES) + "). Das Projekt\n" + path +
+                                         "\nwurde schreibgeschützt geöffnet; Änderungen können nur unter "
+                                         "einem anderen Namen gespeichert werden.";
+    doc->SetPathName(path, false);
+    bool asked = false;
+    auto previous = ui::SetFileDialogAnswerer([&](ui::CFileDialog&, std::string&) {
+      asked = true;
+      return ui::IDCANCEL;
+    });
+    ok = ok && !doc->DoFileSave() && asked;
+    ui::SetFileDialogAnswerer(previous);
+    boxes.boxes.clear();
+    ok = ok && !doc->OnSaveDocument(path) && boxes.boxes.size() == 1 &&
+         boxes.boxes[0].text == ui::AfxLoadFrameworkString(61698) + "\n\n" + path + "\n" +
+                                    std::strerror(EACCES) + "\n\nDie Datei ist unverändert.";
+    return ok;
+  }));
+  ::chmod(dir.path().c_str(), 0755);
 }
 
 TEST_F(ProjectDocTest, NeverSavedProjectProposesItsTitleUpToTheFirstBlank) {
@@ -352,17 +413,18 @@ TEST_F(ProjectDocTest, TemplatesAndRecoveryCopiesAreToldToTheModulesAfterTheirRe
   }
 }
 
-TEST_F(ProjectDocTest, DamagedProjectGivesLoadFailureEmptyProjectAndNoLock) {
+TEST_F(ProjectDocTest, DamagedProjectGivesLoadFailureKeepsTheProjectAndTakesNoLock) {
   const std::string path = dir.File("Kaputt.pro");
   const std::string damaged = "[Marvek-Projekt\nFormat:1\n[Wurzel\nArt:9\n]\n]\n";
   std::ofstream(path, std::ios::binary) << damaged;
   AddHouse();
   EXPECT_FALSE(doc->OnOpenDocument(path));
-  EXPECT_TRUE(gw::GetProjekt().IsEmpty());
+  EXPECT_FALSE(doc->ReplacedOnOpen());
+  EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
   EXPECT_FALSE(os::FileExists(dir.File("Kaputt.pr$")));
   EXPECT_EQ(Read(path), damaged);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "Ladefehler");
+  EXPECT_EQ(boxes.boxes[0].text.rfind(os::ResolvePath(path) + "\nLadefehler", 0), 0u) << boxes.boxes[0].text;
 }
 
 TEST_F(ProjectDocTest, RecoveryCopiesCountChangesOfSavedProjectsOnly) {
@@ -536,6 +598,90 @@ TEST_F(ProjectAppTest, TheStartRemovesWhatKilledRecoveryCopiesLeft) {
   ASSERT_TRUE(busy.Write("im Werden"));
   Start();
   EXPECT_FALSE(os::FileExists(folder + "Haus-17.pro.tmpAb12Cd"));
+  EXPECT_TRUE(os::FileExists(busy.TempPath()));
+}
+
+// A damaged project is told with the file, the line and the field where reading stopped; the open
+// project stays as it was, with its lock: no empty project replaces it.
+TEST_F(ProjectAppTest, ADamagedProjectIsToldWithItsLineAndTheOpenProjectStays) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  std::string text = Read(path);
+  const std::size_t at = text.find("Typ:4501");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 8, "Typ:EG");
+  const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+  const std::string damaged = os::ResolvePath(dir.File("Kaputt.pro"));
+  WriteText(damaged, text);
+  boxes.boxes.clear();
+  EXPECT_EQ(app->OpenDocumentFile(damaged), nullptr);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, damaged + "\nLadefehler in Zeile " + std::to_string(line) +
+                                     ", \"Typ\": ungültiger Wert\nDie Datei wurde nicht geöffnet.");
+  EXPECT_EQ(app->Document()->GetPathName(), os::ResolvePath(path));
+  ASSERT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(2)->name, "EG");
+  EXPECT_TRUE(app->Document()->HoldsLockFile(os::ResolvePath(dir.File("Haus.pr$"))));
+  EXPECT_FALSE(os::FileExists(dir.File("Kaputt.pr$")));
+  EXPECT_EQ(Read(damaged), text);
+}
+
+// Normal use leaves no recovery copy: an auto-saved copy is as private as its project and goes with
+// the save; a save leaves no change for a copy, so reopening the saved project stores none; a copy
+// offered and declined goes when its saved project is closed.
+TEST_F(ProjectAppTest, NormalUseLeavesNoRecoveryCopyBehind) {
+  Start();
+  const std::string other = SaveHouse("Zwei.pro");
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  CMarvekZYDoc& doc = *app->Document();
+  auto copies = [] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(gw::GetRecoveryFolder()))
+      n += entry.path().extension() == ".pro";
+    return n;
+  };
+  gw::GetCentralObject().Project().Find(2)->name = "OG";
+  doc.SetModifiedFlag(true);
+  ASSERT_TRUE(doc.StoreRecoveryCopy());
+  EXPECT_EQ(ostest::FileMode(doc.LastRecoveryCopy()), 0600u);
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(copies(), 0);
+  doc.SetModifiedFlag(true);
+  ASSERT_TRUE(doc.DoFileSave());
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  EXPECT_EQ(copies(), 0) << "reopening a saved project";
+  const std::string declined = gw::GetRecoveryFolder() + "Haus-1~1.pro";
+  WriteText(declined, Read(path));
+  ASSERT_TRUE(doc.AdoptRecoveryCopy(declined, path));
+  ASSERT_EQ(app->OpenDocumentFile(other), app->Document());
+  EXPECT_EQ(copies(), 0) << "closing a saved project";
+}
+
+// A start removes what runs that ended left: their recovery copies (not those of a run still going,
+// nor files of other names) and what killed saves left beside the project it opens; a save still at
+// work keeps its file.
+TEST_F(ProjectAppTest, TheStartRemovesWhatRunsThatEndedLeft) {
+  const std::string path = SaveHouse("Haus.pro");
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string folder = gw::GetRecoveryFolder();
+  const std::string endedCopy = folder + "Haus-17~" + std::to_string(ended) + ".pro";
+  const std::string liveCopy = folder + "Haus-18~" + std::to_string(::getpid()) + ".pro";
+  const std::string otherFile = folder + "Haus-19.pro";
+  const std::string killedSave = dir.File(".~Haus.pro.aB3xY9");
+  for (const std::string& file : {endedCopy, liveCopy, otherFile, killedSave}) WriteText(file, "halb");
+  os::AtomicFileWriter busy(path, dir.File(".~Haus.pro.XXXXXX"));
+  ASSERT_TRUE(busy.Write("im Werden"));
+  Start({path});
+  EXPECT_FALSE(os::FileExists(endedCopy));
+  EXPECT_TRUE(os::FileExists(liveCopy));
+  EXPECT_TRUE(os::FileExists(otherFile));
+  EXPECT_FALSE(os::FileExists(killedSave));
   EXPECT_TRUE(os::FileExists(busy.TempPath()));
 }
 

@@ -3,14 +3,18 @@
 #include "groundwork/Application.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
+#include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "os/FileSystem.h"
 #include "os/Registry.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -152,7 +156,6 @@ TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
       "",
       "no brackets at all",
       good.substr(0, good.size() / 2),                                        // cut off
-      std::string(good).replace(good.find("Id:2"), 4, "Id:1"),                // duplicate id
       std::string(good).replace(good.find("Id:2"), 4, "Id:x"),                // not a number
       std::string(good).replace(good.find("Format:1"), 8, "Format:2"),        // unknown format
       std::string(good).replace(good.find("Art:1"), 5, "Art:0"),              // a root twice
@@ -175,6 +178,100 @@ TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
   p.Empty();
 }
 
+// Where a damaged file stops being read is told: the line, the leaf or node there and the reason.
+TEST(Projekt, ADamagedFileTellsTheLineAndFieldWhereReadingStopped) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::string good;
+  ASSERT_TRUE(p.StoreToText(good));
+  auto lineOf = [&](std::size_t at) {
+    return 1 + static_cast<int>(std::count(good.begin(), good.begin() + at, '\n'));
+  };
+  struct Case {
+    std::string from, to, field, reason;
+  };
+  const Case cases[] = {
+      {"Typ:", "Typ:x", "Typ", "ungültiger Wert"},
+      {"\tText2:", "\tTextX:", "Text2", "fehlt"},
+      {"[Element]", "[Fremd]", "Fremd", "hier nicht erwartet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const std::size_t at = good.find(c.from);
+    std::string text = good;
+    text.replace(at, c.from.size(), c.to);
+    EXPECT_FALSE(p.LoadFromText(text));
+    EXPECT_EQ(p.GetLoadError().field, c.field);
+    EXPECT_EQ(p.GetLoadError().reason, c.reason);
+    // A missing leaf is told at its node's line; the others where they stand.
+    if (c.reason == "fehlt")
+      EXPECT_LT(p.GetLoadError().line, lineOf(at));
+    else
+      EXPECT_EQ(p.GetLoadError().line, lineOf(at));
+  }
+  p.Empty();
+}
+
+// Elements whose ids collide (as a project whose ids once wrapped has them) are given free ids on
+// load, told in the check log; the first element of an id keeps it. An id counter at the largest id
+// finds free ones below it instead of wrapping.
+TEST(Projekt, CollidingIdsAreRepairedOnLoadAndNewIdsNeverWrap) {
+  struct LogWindow : ui::CWnd {
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      if (message == gw::WM_OUTPUT_ADDTEXT) lines.emplace_back(reinterpret_cast<const char*>(lParam));
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::string> lines;
+  } log;
+  ASSERT_TRUE(log.CreateEx(0, "Static", "", 0, ui::RECT{0, 0, 10, 10}, nullptr, 0));
+  gw::GetCentralObject().SetOutputReceiver(&log);
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::string text;
+  ASSERT_TRUE(p.StoreToText(text));
+  text.replace(text.find("Id:2"), 4, "Id:1");
+  text.replace(text.find("Id:3"), 4, "Id:-2147483648");
+  ASSERT_TRUE(p.LoadFromText(text));
+  std::set<int> ids;
+  int elements = 0;
+  for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
+    std::vector<const gw::CElement*> stack{&p.Root(static_cast<gw::CProjekt::RootKind>(kind))};
+    while (!stack.empty()) {
+      const gw::CElement* e = stack.back();
+      stack.pop_back();
+      for (const auto& child : e->children) {
+        ++elements;
+        EXPECT_GT(child->id, 0);
+        ids.insert(child->id);
+        stack.push_back(child.get());
+      }
+    }
+  }
+  EXPECT_EQ(static_cast<int>(ids.size()), elements) << "unique";
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("2 Elemente eine doppelte oder ungültige Nummer"), std::string::npos)
+      << log.lines[0];
+
+  // The largest id possible in use: new elements take the smallest free ones, each once.
+  p.Root(gw::CProjekt::kRiser).children.front()->id = INT32_MAX;
+  std::set<int> given;
+  for (int n = 0; n < 3; ++n) {
+    std::unique_ptr<gw::CElement> element = gw::NewElement(4, "Raum");
+    ASSERT_NE(element, nullptr);
+    EXPECT_GT(element->id, 0);
+    EXPECT_EQ(gw::FindProjectElement(element->id), nullptr) << element->id;
+    given.insert(element->id);
+    gw::InsertChildAt(p.Root(gw::CProjekt::kMasterTables), std::move(element));
+  }
+  EXPECT_EQ(given.size(), 3u);
+  std::unique_ptr<gw::CElement> copy = gw::CopyElement(*p.Root(gw::CProjekt::kMasterTables).children.front());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_GT(copy->id, 0);
+  EXPECT_EQ(gw::FindProjectElement(copy->id), nullptr);
+  gw::GetCentralObject().SetOutputReceiver(nullptr);
+  p.Empty();
+}
+
 // The project file's rules read off a whole tree, as the loader once applied them: the picture Dump
 // draws of the project the text makes, or "refused".
 namespace reference {
@@ -193,8 +290,9 @@ bool Text(CNode& node, const char* name, std::string& out) {
   return leaf != nullptr;
 }
 
-// Extensions and elements below a node: the lines Dump draws for them.
-bool Children(CNode& node, int depth, std::set<int>& ids, std::string& head, std::string& lines) {
+// Extensions and elements below a node: the lines Dump draws for them, each element's id as a mark
+// ("\x01<n>\x01", the n-th element of the file) that Load replaces by the id the element ends with.
+bool Children(CNode& node, int depth, std::vector<long long>& ids, std::string& head, std::string& lines) {
   std::map<long long, std::string> extensions;
   for (unsigned i = 0; i < node.NrOfChildren(); ++i) {
     CNode& child = *node.GetChild(i);
@@ -208,13 +306,14 @@ bool Children(CNode& node, int depth, std::set<int>& ids, std::string& head, std
     } else if (child.GetName() == "Element") {
       long long id = 0, kind = 0;
       std::string name, remark, subHead, subLines;
-      if (!Int(child, "Id", 1, INT32_MAX, id) || !Int(child, "Typ", INT32_MIN, INT32_MAX, kind) ||
-          !Text(child, "Name", name) || !Text(child, "Bemerkung", remark) ||
-          !ids.insert(static_cast<int>(id)).second)
+      if (!Int(child, "Id", INT32_MIN, INT32_MAX, id) || !Int(child, "Typ", INT32_MIN, INT32_MAX, kind) ||
+          !Text(child, "Name", name) || !Text(child, "Bemerkung", remark))
         return false;
+      const std::string mark = "\x01" + std::to_string(ids.size()) + "\x01";
+      ids.push_back(id);
       if (!Children(child, depth + 1, ids, subHead, subLines)) return false;
-      lines += std::string(depth + 1, ' ') + std::to_string(id) + "/" + std::to_string(kind) + "/" + name +
-               "/" + remark + subHead + "\n" + subLines;
+      lines += std::string(depth + 1, ' ') + mark + "/" + std::to_string(kind) + "/" + name + "/" + remark +
+               subHead + "\n" + subLines;
     } else {
       return false;
     }
@@ -235,7 +334,7 @@ std::string Load(const std::string& text) {
   std::string roots[gw::CProjekt::kRootKinds];
   bool have[gw::CProjekt::kRootKinds] = {};
   long long listed[gw::CProjekt::kRootKinds] = {};
-  std::set<int> ids;
+  std::vector<long long> ids;
   for (unsigned i = 0; i < tree->NrOfChildren(); ++i) {
     CNode& node = *tree->GetChild(i);
     if (node.GetName() == "Projektdaten") {
@@ -280,6 +379,16 @@ std::string Load(const std::string& text) {
   }
   std::string out = std::to_string(flags) + "\n" + master + addresses;
   for (const std::string& root : roots) out += root;
+  // The first element of an id keeps it; later ones and ids below 1 get the next above the largest.
+  std::set<long long> kept;
+  long long next = 0;
+  std::vector<bool> again(ids.size());
+  for (std::size_t n = 0; n < ids.size(); ++n) again[n] = ids[n] < 1 || !kept.insert(ids[n]).second;
+  if (!kept.empty()) next = *kept.rbegin();
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    const std::string mark = "\x01" + std::to_string(n) + "\x01";
+    out.replace(out.find(mark), mark.size(), std::to_string(again[n] ? ++next : ids[n]));
+  }
   for (int at = 0; at < gw::CProjekt::kRootKinds; ++at)
     for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind)
       if (listed[kind] == at + 1) {

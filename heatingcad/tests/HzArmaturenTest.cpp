@@ -74,6 +74,26 @@ TEST_F(HzArmaturenFile, RadiatorValveGroupsFollowTheirXp) {
   EXPECT_EQ(copied->owner, &copy);
 }
 
+// What a valve file gives stores in the drawing and reads back the same: presetting names beyond code
+// page 1252, and a zero byte inside a value line (the value ends there, as the tree text keeps it).
+TEST_F(HzArmaturenFile, PresettingsStoreAndReadBackAsRead) {
+  heating::mvkArmaturenContainer catalogue =
+      read("rund.pvf", std::string("#HER H\n#ABS STRV\n#TYP S\n#DIM 15\n#KVE ≈1;2\n#KVW 0.1;0.2\n#DIM 20\n"
+                                   "#KVE a") +
+                           '\0' + "b;c\n#KVW 0.3;\n#EAB\n");
+  const auto& ausf = *catalogue.hersteller[0]->modelle[0]->ausfuehrungen[0];
+  const auto& first = dynamic_cast<const heating::mvkArmaturDross&>(*ausf.armaturen[0]);
+  const auto& second = dynamic_cast<const heating::mvkArmaturDross&>(*ausf.armaturen[1]);
+  EXPECT_EQ(first.nameListe, "≈1;2");
+  EXPECT_EQ(second.nameListe, "a");
+  heating::mvkArmaturenContainer again;
+  ASSERT_TRUE(again.fromText(catalogue.toText()));
+  EXPECT_EQ(again.toText(), catalogue.toText());
+  const auto& back = dynamic_cast<const heating::mvkArmaturDross&>(
+      *again.hersteller[0]->modelle[0]->ausfuehrungen[0]->armaturen[0]);
+  EXPECT_EQ(back.nameListe, "≈1;2");
+}
+
 TEST_F(HzArmaturenFile, KindFilters) {
   heating::mvkArmaturenContainer catalogue = read(
       "kinds.pvf", "#HER H\n#ABS STRV\n#TYP S\n#DIM 15\n#EAB\n#ABS ASTRV\n#TYP A\n#DIM 15\n#DPW 1;2\n#EAB\n");

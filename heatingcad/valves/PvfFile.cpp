@@ -18,6 +18,8 @@ bool readPvfLines(const std::string& path, std::vector<std::string>& lines) {
 bool splitPvfLine(const std::string& line, std::string& key, std::string& value) {
   if (line.empty() || line[0] != '#') return false;
   splitTecLine(line, key, value);
+  // A value is a text: a zero byte ends it, as every store of it would.
+  if (const size_t zero = value.find('\0'); zero != std::string::npos) value.resize(zero);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -541,7 +542,7 @@ class Reader {
     // The binary form: a sentinel line ending in "Binary DXF", CR LF, SUB and a zero byte.
     if (text_.substr(0, 40).find("Binary DXF\r\n\x1a") != std::string_view::npos) return eBadDxfFile;
     if (text_.size() >= 6 && text_.substr(0, 4) == "AC10") return eBadDxfFile;  // drawing bytes, not DXF
-    if (!tokenize(text_)) return eBadDxfFile;
+    if (!tokenize(text_)) return tooLong_ ? eDxfLineTooLong : eBadDxfFile;
     int version = 0;
     bool carets = false;
     if (Status s = checkVersion(version, carets); s != eOk) return s;
@@ -572,6 +573,10 @@ class Reader {
       const std::string_view codeLine(p, static_cast<size_t>(e1 - p));
       const char* valueStart = e1 + 1;
       const char* e2 = lineEnd(valueStart);
+      if (static_cast<size_t>(e1 - p) > kMaxDxfLine || static_cast<size_t>(e2 - valueStart) > kMaxDxfLine) {
+        tooLong_ = true;
+        return false;
+      }
       std::string_view value(valueStart, static_cast<size_t>(e2 - valueStart));
       if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
       int code;
@@ -1213,6 +1218,7 @@ class Reader {
   std::deque<std::string> decoded_;  // values in the caret form, decoded
   std::vector<Group> groups_;
   std::vector<RawGroup> ignored_;
+  bool tooLong_ = false;
   size_t pos_ = 0;
   DxfIn in_;
   uint64_t tempCount_ = 0;
@@ -1233,9 +1239,33 @@ Status Database::readDxfText(std::string_view text) {
 
 Status Database::readDxfFile(const std::string& path) {
   if (!os::IsRegularFile(path)) return eFileAccessErr;
-  os::FileBytes text;
-  if (!text.Read(path)) return eFileAccessErr;
-  return readDxfText(text.view());
+  std::FILE* file = os::OpenFile(path, "rb");
+  if (!file) return eFileAccessErr;
+  // Read in pieces, each line measured as it comes: an over-long one ends the read at once.
+  std::string text;
+  std::vector<char> piece(1 << 16);
+  size_t line = 0;
+  Status status = eOk;
+  while (status == eOk) {
+    const size_t n = std::fread(piece.data(), 1, piece.size(), file);
+    if (n == 0) {
+      if (std::ferror(file)) status = eFileAccessErr;
+      break;
+    }
+    for (const char *p = piece.data(), *end = p + n; p < end;) {
+      const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      line += static_cast<size_t>((newline ? newline : end) - p);
+      if (line > kMaxDxfLine) {
+        status = eDxfLineTooLong;
+        break;
+      }
+      if (newline) line = 0;
+      p = newline ? newline + 1 : end;
+    }
+    text.append(piece.data(), n);
+  }
+  std::fclose(file);
+  return status == eOk ? readDxfText(text) : status;
 }
 
 }  // namespace cad

@@ -326,11 +326,15 @@ bool AtomicFileWriter::Commit(const std::function<bool()>& beforeReplace) {
   if (exists) {
     // A file the process may not write is not replaced behind its owner's back.
     if (mode_ < 0 && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
-    // Owner and group before the mode: changing them clears the set-id bits.
+    // Owner and group before the mode: changing them clears the set-id bits. A file that cannot
+    // keep them is not replaced: its owner and group would lose their rights to it.
     struct stat mine;
-    if (::fstat(fd_, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+    if (::fstat(fd_, &mine) != 0) return Fail(errno);
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
         ::fchown(fd_, old.st_uid, old.st_gid) != 0)
       (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);  // the group alone, where a member
+    if (::fstat(fd_, &mine) != 0) return Fail(errno);
+    if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) return Fail(EPERM);
   }
   if (exists || mode_ >= 0) {
     const mode_t mode = mode_ >= 0 ? static_cast<mode_t>(mode_) : old.st_mode & 07777;
@@ -359,24 +363,27 @@ bool WriteFileAtomic(std::string_view path, std::string_view content) {
   return false;
 }
 
+bool RemoveAbandonedTempFile(std::string_view file) {
+  const std::string path(file);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened, now;
+  // A writer at work holds the lock; only a regular file still at its name is removed.
+  const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                       S_ISREG(opened.st_mode) && ::lstat(path.c_str(), &now) == 0 &&
+                       opened.st_ino == now.st_ino && opened.st_dev == now.st_dev &&
+                       ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
 int RemoveLeftoverTempFiles(std::string_view folder) {
   const std::string dir = ResolvePath(folder);
   DIR* stream = ::opendir(dir.c_str());
   if (!stream) return 0;
   int removed = 0;
-  while (const dirent* entry = ::readdir(stream)) {
-    if (!IsAtomicTempName(entry->d_name)) continue;
-    const std::string path = dir + "/" + entry->d_name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened, now;
-    // A writer at work holds the lock; only a regular file still at its name is removed.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::lstat(path.c_str(), &now) == 0 && opened.st_ino == now.st_ino && opened.st_dev == now.st_dev &&
-        ::unlink(path.c_str()) == 0)
-      ++removed;
-    ::close(fd);
-  }
+  while (const dirent* entry = ::readdir(stream))
+    if (IsAtomicTempName(entry->d_name) && RemoveAbandonedTempFile(dir + "/" + entry->d_name)) ++removed;
   ::closedir(stream);
   return removed;
 }

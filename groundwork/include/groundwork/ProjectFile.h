@@ -77,8 +77,12 @@ GW_API std::string GetRecoveryFolder();
 GW_API CElement* CreateRecoveryElement(const std::string& projectPath);
 // Numbers the entries of the element 1, 2, 3, ... in list order (the entries' names).
 GW_API void NumberRecoveryEntries(CElement& element);
-// Stores the current project as a new copy of the element; false when the copy cannot be written.
+// Stores the current project as a new copy of the element, with the project file's permission bits;
+// false when the copy cannot be written. The copy's name ends in "~<process id>.pro".
 GW_API bool StoreRecoveryCopyOf(CElement& element);
+// Removes the copies in the recovery folder whose writing process has ended, except keep (the copy
+// a start offers). Gives the number removed.
+GW_API int RemoveLeftoverRecoveryCopies(const std::string& keep);
 // Lists a copy file as the element's newest entry; false when no id is left.
 GW_API bool AddRecoveryEntry(CElement& element, const std::string& copyPath);
 // Whether the path names a file inside the recovery folder (the only files the program removes as
@@ -100,6 +104,24 @@ GW_API bool PutNodeOnClipboard(const std::string& nodeName, const std::string& t
 GW_API std::string GetNodeFromClipboard(const std::string& typeKey);
 // The largest element id in the project.
 GW_API int MaxElementId();
+
+// Ids for new elements: above the largest in use while there is room, then the smallest free ones,
+// so the ids never wrap; none is given twice. Take gives 0 when no id above 0 is left.
+class GW_API CFreeIds {
+ public:
+  explicit CFreeIds(std::vector<int> used);
+  int Take();
+
+ private:
+  std::vector<int> used_;
+  int max_ = 0;      // the largest id given or in use
+  int highest_ = 0;  // the largest in use: every id above it up to max_ was given
+  bool sorted_ = false;
+  int64_t next_ = 1;
+  std::size_t at_ = 0;
+};
+// The free ids of the project as it is now (all its roots).
+GW_API CFreeIds ProjectFreeIds();
 
 }  // namespace gw
 

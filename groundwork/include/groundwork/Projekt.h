@@ -12,6 +12,7 @@
 namespace gw {
 
 class CZyExtensionModule;
+class ProjectTextReader;
 
 // The current project as the desktop program sees it: the registered desktop modules, the root
 // elements, the module flag word and the document. The building structure is the central object's
@@ -63,17 +64,35 @@ class GW_API CProjekt {
   bool Load(std::FILE* file);
   bool StoreToText(std::string& text) const;
   bool LoadFromText(const std::string& text);
+  // Load in two steps, so the project that is open stays until the file is known to be sound:
+  // Prepare reads and checks the rest of the open file and keeps what it read; TakePrepared puts it
+  // into the project (false when nothing is prepared). Elements whose ids collide (or are not above
+  // 0) get free ids there, told in the check log.
+  bool Prepare(std::FILE* file);
+  bool TakePrepared();
+  // Where the last load found the file unsound: the line (from 1; 0 when the file as a whole), the
+  // leaf or node there and the reason.
+  struct LoadError {
+    int line = 0;
+    std::string field;
+    std::string reason;
+  };
+  const LoadError& GetLoadError() const { return loadError_; }
 
  private:
   // The project as text; with a file, written there in pieces as it goes (false when that fails).
   bool WriteText(std::string& text, std::FILE* file) const;
   bool LoadText(const char* text);
+  bool PrepareText(const char* text);
+  static void RenumberCollidingIds(const std::vector<CElement*>& elements);
 
   void* app_ = nullptr;
   void* document_ = nullptr;
   std::vector<CZyExtensionModule*> modules_;
   std::unique_ptr<CElement> ownRoots_[kRootKinds];
   std::vector<CElement*> rootList_;
+  std::unique_ptr<ProjectTextReader> prepared_;
+  LoadError loadError_;
 };
 
 // The library's project object.

@@ -158,6 +158,32 @@ TEST(FileSystem, AtomicWriteRefusesWhatItMayNotWrite) {
   ::chmod(closed.c_str(), 0755);
 }
 
+// A file of another owner that everyone may write is not replaced by a user who cannot give the new
+// file that owner: the file would silently become the saving user's.
+TEST(FileSystem, AtomicWriteRefusesAFileItCannotKeepTheOwnerOf) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another owner needs root";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string theirs = dir / "theirs.pro";
+  Touch(theirs, "alt");
+  ASSERT_EQ(::chown(theirs.c_str(), 1234, 1234), 0);
+  ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+  EXPECT_TRUE(ostest::AsOtherUser([&] {
+    const bool whole = !os::WriteFileAtomic(theirs, "neu") && errno == EPERM;
+    os::AtomicFileWriter file(theirs);
+    file.Write("neu");
+    return whole && !file.Commit() && file.Error() == EPERM;
+  }));
+  std::string content;
+  ASSERT_TRUE(os::ReadFile(theirs, content));
+  EXPECT_EQ(content, "alt");
+  struct stat st {};
+  ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 1234u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 // What a writer left when its process ended goes; the file of a writer at work stays and still
 // commits.
 TEST(FileSystem, LeftoverTempFilesGoWhileAWriterAtWorkKeepsItsOwn) {

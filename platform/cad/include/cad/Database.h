@@ -141,6 +141,9 @@ class CAD_API RawObject : public DbObject {
 
 class BlockTableRecord;
 
+// The longest line a DXF may have: far beyond any text, handle or binary chunk a drawing holds.
+inline constexpr size_t kMaxDxfLine = 1 << 20;
+
 // A drawing: its objects by handle, the symbol tables, the named-objects dictionary and the file forms.
 class CAD_API Database {
  public:
@@ -179,7 +182,8 @@ class CAD_API Database {
   Status saveAsDxf(const std::string& path) const;
   std::string dxfText() const;
   // Reads a DXF file into this database, replacing what it held; on failure the database is unchanged.
-  // eFileAccessErr: present but unreadable; eDwgNeedsNewerVersion: a newer DXF; eBadDxfFile: damage.
+  // eFileAccessErr: present but unreadable; eDwgNeedsNewerVersion: a newer DXF; eBadDxfFile: damage;
+  // eDxfLineTooLong: a line over kMaxDxfLine bytes (the file read no further).
   Status readDxfFile(const std::string& path);
   Status readDxfText(std::string_view text);
 

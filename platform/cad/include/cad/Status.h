@@ -7,6 +7,7 @@ enum Status : int {
   eOk = 0,
   eDwgNeedsNewerVersion = 1,  // a DXF of a version newer than the reader knows
   eBadDxfFile = 3,            // damaged, truncated or not an ASCII DXF at all
+  eDxfLineTooLong = 4,        // a line longer than any drawing has (kMaxDxfLine): refused unread
   eNotThatKindOfClass = 5,
   eNullObjectId = 6,
   eInvalidInput = 14,

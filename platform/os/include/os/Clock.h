@@ -2,6 +2,7 @@
 
 #include "os/Api.h"
 
+#include <compare>
 #include <cstdint>
 #include <ctime>
 

@@ -58,10 +58,10 @@ class OS_API FileBytes {
 };
 
 // Writes a whole file atomically: a temporary file beside the target, then a rename. The old file
-// stays as it was when anything fails. The new file keeps the old file's permission bits, and its
-// owner and group where the process may set them; a file that did not exist takes the umask.
-// Replacing a file the process may not write, or whose permission bits cannot be given to the new
-// file, fails (errno EACCES or EPERM) and leaves the old file.
+// stays as it was when anything fails. The new file keeps the old file's permission bits, owner and
+// group; a file that did not exist takes the umask. Replacing a file the process may not write, or
+// whose permission bits, owner or group cannot be given to the new file, fails (errno EACCES or
+// EPERM) and leaves the old file.
 OS_API bool WriteFileAtomic(std::string_view path, std::string_view content);
 
 // The same in pieces, for texts too big to make whole first: Commit renames the temporary file over
@@ -110,6 +110,8 @@ class OS_API AtomicFileWriter {
 // process ended before the commit; the file of a writer still at work stays. Gives the number
 // removed.
 OS_API int RemoveLeftoverTempFiles(std::string_view folder);
+// Removes one atomic writer's temporary file (of any name) unless its writer is still at work.
+OS_API bool RemoveAbandonedTempFile(std::string_view path);
 
 // Creates a folder and its missing parents.
 OS_API bool CreateDirectories(std::string_view path);
