@@ -77,10 +77,13 @@ int CStrangSchemaBqImpl::GetStrangCount() {
   return list ? gw::CountChildrenOfKind(*list, Desk().riserKind) : 0;
 }
 
+// The scheme is project data: its changes are the project's, so the close question, the auto-save and
+// the recovery copies see them.
 void CStrangSchemaBqImpl::SetModified(int) {
   SyncProjectElements(1);
   gw::RefreshProjectViews();
   RunState().SetModified();
+  gw::SetProjectChanged();
 }
 
 void CStrangSchemaBqImpl::InsertStorey(int index) {

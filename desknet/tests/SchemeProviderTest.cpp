@@ -92,3 +92,23 @@ TEST_F(DeskTest, DrinkingWaterCopiesMakeFlatAndRoomAndLinkNothing) {
   EXPECT_EQ(storey->children[0]->children[0]->name, "Bad");
   EXPECT_EQ(app->scheme.GetStrang(1, 0).GetSide(0).Symbols[0].Pin, 0);
 }
+
+// A change of the scheme alone (an appliance dropped into a cell) is a change of the project, in all
+// three networks: the close question, the auto-save and the recovery copies follow the project's state.
+TEST_F(DeskTest, ASchemeOnlyEditMarksTheProjectModified) {
+  for (int net = 0; net < 3; ++net) {
+    SCOPED_TRACE(net);
+    Start(net);
+    Building(2, 1);
+    gw::CProject& project = gw::GetCentralObject().Project();
+    project.SetModifiedFlag(false);
+    const uint64_t changes = project.ChangeCount();
+    SchemaData::tSymbol appliance;
+    appliance.SetBlockName("X_KWH_V");
+    app->scheme.GetStrang(1, 0).GetSide(0).AppendSymbol(appliance);
+    app->scheme.SetModified(1);
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_GT(project.ChangeCount(), changes);
+    TearDown();
+  }
+}
