@@ -112,3 +112,22 @@ TEST_F(DeskTest, ASchemeOnlyEditMarksTheProjectModified) {
     TearDown();
   }
 }
+
+// A storey inserted from the scheme's menu on top of "Obergeschoss" gets a name of its own, the
+// scheme's full one, and its row is not counted twice.
+TEST_F(DeskTest, AStoreyInsertedOnTopOfTheUpperFloorGetsANameOfItsOwn) {
+  Start(0);
+  gw::CElement* section = Building(3, 1)->children[0].get();
+  const char* names[] = {"Kellergeschoss", "Erdgeschoss", "Obergeschoss"};
+  for (int i = 0; i < 3; ++i) section->children[static_cast<std::size_t>(i)]->name = names[i];
+  desknet::SyncProjectElements(0);
+  app->scheme.InsertStorey(3);
+  desknet::SyncProjectElements(0);
+  ASSERT_EQ(section->children.size(), 4u);
+  const gw::CElement& added = *section->children[3];
+  EXPECT_NE(added.name, "Obergeschoss");
+  EXPECT_EQ(added.name.find("Obergeschoss"), added.name.size() - std::string("Obergeschoss").size());
+  const std::string row = app->scheme.GetStorey(3).Name;
+  EXPECT_EQ(row, added.name);  // "<n>. Obergeschoss", its number once
+  EXPECT_EQ(app->scheme.GetStorey(2).Name, "2. Obergeschoss");
+}
