@@ -45,6 +45,7 @@ class WorkBenchSetupTest : public AppTest {
   void AddModule(gw::CElement& root) {
     gw::GetCentralObject().RegisterModule(gw::CModuleItem{0x200, "Modul", "CDisabledView"});
     gw::AddViewParam(gw::CViewParam{root.kind, 0, 0x200, "CDisabledView", true, false});
+    gw::SwitchModuleForProject(0x200, true);
     module.caption = "Modul\nRechnung";
     module.shortName = "Modul";
     module.moduleId = 0x200;
@@ -132,12 +133,8 @@ TEST_F(WorkBenchSetupTest, TheProjectDataTabReplacesAModulesView) {
   AddModule(root);
   CMainFrame* frame = app->MainFrame();
   CModuleTabWnd* tabs = frame->TabWindow();
-  // The root's tabs, the module's view shown, as a selection of the root in the tree makes them.
-  const gw::CViewParam* projectData = gw::getFirstproEleViewParam(root.kind, 0);
-  const gw::CViewParam module{root.kind, 0, 0x200, "CDisabledView", true, false};
-  ASSERT_NE(projectData, nullptr);
-  frame->viewArea.buildTabs({projectData, &module});
-  ASSERT_TRUE(frame->viewArea.showEntry(module, &root));
+  // The module's view of the root, the module the work bench's current one, as its tab makes it.
+  bench.SelectElement(&root, 0x200);
   ASSERT_EQ(tabs->CurrentViewClass(), "CDisabledView");
   const CModuleTabButton* tab = nullptr;
   for (const auto& t : tabs->Tabs())

@@ -378,12 +378,16 @@ void CWorkBenchBar::SelectElement(gw::CElement* element, int viewKind) {
   if (!element) return;
   gw::CElement* top = TopOf(element);
   // The view kind names the module whose view is wanted: it becomes the current module, so the
-  // element's selection shows that module's view.
+  // element's selection shows that module's view. A module without a button of its own (the
+  // program's "Projektdaten") is none the bar holds: the module held before must not win.
+  bool held = false;
   for (const auto& button : m_buttons)
     if (button->item && button->item->moduleId == static_cast<uint32_t>(viewKind)) {
       m_pCurrent = button->item;
+      held = true;
       break;
     }
+  if (!held && viewKind != 0) m_pCurrent = nullptr;
   gw::CElementTreeCtrl* tree = GetTreeForRoot(element);
   if (!tree) return;
   if (tree->FindItem(element) < 0) {
