@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dirur on a display of its own (Xvfb), driven by X input only, on a copy of the demo installation:
-# a menu item that cannot work says why in the status bar; the auto-save interval chosen in the menu
-# is kept when the program is killed right after.
+# the "Projektdaten" module tab replaces a module's view; a menu item that cannot work says why in
+# the status bar; the auto-save interval chosen in the menu is kept when the program is killed right
+# after.
 # Usage: on-screen-items.sh <Dirur program> <source folder>
 set -euo pipefail
 program=$(realpath "$1")
@@ -87,6 +88,35 @@ print(sum(1 for i in range(0, len(data), 3) if max(data[i:i + 3]) < 90))'
 }
 
 start_program
+# The project's root on the "Projektdaten" page: its module tabs "Projektdaten" and "Strovan
+# Schnellauslegung" (at (260, 91) and (420, 91)). From the module's view, the "Projektdaten" tab
+# brings the project-data form back: its first text field, white at its right end, in place of the
+# module's grey buttons.
+white_at_form() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left $((X + 600)) -top $((Y + 140)) -width 160 -height 14 |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()[-160 * 14 * 3:]
+print(sum(1 for i in range(0, len(data), 3) if data[i:i + 3] == bytes((255, 255, 255))))'
+}
+click_at() { # <x> <y>: moved there first, so the window sees the mouse over the spot
+  xdotool mousemove --window "$window" $(($1 - 10)) $(($2 + 4))
+  sleep 0.3
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 1.5
+}
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_at 100 $((HEIGHT - 350))
+click_at 100 90
+[ "$(white_at_form)" -gt 1500 ] || fail "the root on the Projektdaten page shows no form"
+click_at 420 91
+[ "$(white_at_form)" -lt 500 ] || fail "the module's tab did not show the module's view"
+click_at 260 91
+[ "$(white_at_form)" -gt 1500 ] || fail "the Projektdaten tab left the module's view in place"
+
 # Extras > Produktbrowser (after five entries and a separator) is disabled: no product browser is
 # installed. Under the mouse it says so in the status bar, a text far longer than the idle "Bereit".
 idle=$(status_ink)
