@@ -4,6 +4,7 @@
 #include "ModuleShell.h"
 #include "WndUtil.h"
 #include "os/ResourceState.h"
+#include "ui/App.h"
 #include "ui/Wnd.h"
 
 CDllDialog::CDllDialog(ui::UINT templateId, ui::CWnd* parent) : CDialog(templateId, parent) {
@@ -19,6 +20,11 @@ ui::LRESULT CDllDialog::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPAR
     SetChildsHelpIds(this, static_cast<int>(m_nIDHelp));
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDllDialog::ShowProgramHelp() {
+  ui::CWnd* main = ui::AfxGetMainWnd();
+  if (main && main->m_hWnd && main->m_hWnd != m_hWnd) main->SendMessage(ui::WM_COMMAND, ui::IDHELP, 0);
 }
 
 intptr_t CDllDialog::DoModal() {

@@ -189,7 +189,11 @@ void SyncFromStorey(gw::CElement& element, CElexGeschoss& extension, int directi
   if (direction != 0) return;
   SchemaData::tStorey& storey = extension.storey;
   char name[512];
-  if (element.number > 0)
+  // A name that counts already ("2. Obergeschoss") is not counted again.
+  const std::size_t digits = element.name.find_first_not_of("0123456789");
+  const bool counted =
+      digits > 0 && digits != std::string::npos && element.name.compare(digits, 2, ". ") == 0;
+  if (element.number > 0 && !counted)
     std::snprintf(name, sizeof name, "%i. %s", element.number, element.name.c_str());
   else
     std::snprintf(name, sizeof name, "%s", element.name.c_str());

@@ -77,10 +77,13 @@ int CStrangSchemaBqImpl::GetStrangCount() {
   return list ? gw::CountChildrenOfKind(*list, Desk().riserKind) : 0;
 }
 
+// The scheme is project data: its changes are the project's, so the close question, the auto-save and
+// the recovery copies see them.
 void CStrangSchemaBqImpl::SetModified(int) {
   SyncProjectElements(1);
   gw::RefreshProjectViews();
   RunState().SetModified();
+  gw::SetProjectChanged();
 }
 
 void CStrangSchemaBqImpl::InsertStorey(int index) {
@@ -202,7 +205,17 @@ int CStrangSchemaBqImpl::ConnectSymbols(const SchemaData::tSymbolPos& from,
 }
 
 void CStrangSchemaBqImpl::SetElementName(int storey, const std::string& name) {
-  if (gw::CElement* element = GetStoreyElement(storey)) element->name = name;
+  gw::CElement* element = GetStoreyElement(storey);
+  if (!element) return;
+  // A name another storey has already (the bare "Obergeschoss" of the first upper floor) gives way
+  // to the scheme's full name of the storey ("2. Obergeschoss"): the tree tells them apart.
+  bool taken = false;
+  if (element->parent)
+    for (const auto& other : element->parent->children)
+      taken = taken || (other.get() != element && other->kind == gw::kProGeschoss &&
+                        SameNameIgnoringCase(other->name, name));
+  const std::string& full = GetStoreyData(storey).Name;
+  element->name = taken && !full.empty() ? full : name;
 }
 
 CStrangSchemaBqImpl& SchemeProvider() {

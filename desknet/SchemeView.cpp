@@ -10,6 +10,7 @@
 #include "SchemeRunState.h"
 #include "SettingsViews.h"
 #include "VxUiInterface.h"
+#include "groundwork/Application.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
 
@@ -81,7 +82,14 @@ SeenCounts& LastSeenCounts() {
 CSchemeView::CSchemeView() = default;
 
 CSchemeView::~CSchemeView() {
+  EndCalculation();
   if (assistant_ && assistant_->m_hWnd) assistant_->DestroyWindow();
+}
+
+void CSchemeView::EndCalculation() {
+  if (!calculating_) return;
+  calculating_ = false;
+  gw::EndCalculation();
 }
 
 ui::BOOL CSchemeView::Create(ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
@@ -148,12 +156,20 @@ void CSchemeView::SynchroniseSelection(bool forced) {
 }
 
 void CSchemeView::OnCalculate() {
+  if (calculating_) return;  // one run at a time
+  calculating_ = true;
+  gw::BeginCalculation();
   gw::GetCentralObject().BeginCheck(BeginRunText());
   // The work runs in the timer so that the log's first line shows first.
   SetTimer(kCalculationTimer, 10);
 }
 
 void CSchemeView::OnCalculationTimer() {
+  // However the run ends, the desktop may close the project afterwards.
+  struct Ending {
+    CSchemeView& view;
+    ~Ending() { view.EndCalculation(); }
+  } ending{*this};
   CStrangSchema* scheme = Scheme();
   if (!scheme) return;
   ui::CWaitCursor wait;

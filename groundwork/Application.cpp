@@ -45,6 +45,7 @@ struct AppState {
   bool nonSiUnits = false;
   int uwertNks = 2;
   int modalDepth = 0;
+  int calculations = 0;
   int registrationComplete = 0;
   int moduleRefreshes = 0;
   int settingsChanges = 0;
@@ -311,6 +312,16 @@ void SetUwertNks(int decimals) {
 }
 int GetUwertNks() {
   return S().uwertNks;
+}
+
+void BeginCalculation() {
+  ++S().calculations;
+}
+void EndCalculation() {
+  if (S().calculations > 0) --S().calculations;
+}
+bool IsCalculationRunning() {
+  return S().calculations > 0;
 }
 
 void BeginModalDialog() {

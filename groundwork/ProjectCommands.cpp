@@ -233,6 +233,10 @@ void SetBatchRunner(BatchRunner runner) {
   CommandState().batch = std::move(runner);
 }
 
+bool HasBatchRunner() {
+  return static_cast<bool>(CommandState().batch);
+}
+
 void RunBatch(const std::vector<CElement*>& elements, const std::string& caption) {
   if (CommandState().batch) CommandState().batch(elements, caption);
 }

@@ -124,7 +124,8 @@ std::string TemplateTitle(const std::string& fileName) {
   if (dot != std::string::npos) title.erase(dot);
   dot = title.find('.');
   if (dot != std::string::npos && dot > 0) title.erase(dot);
-  return os::AsciiLower(title);
+  // In the file name's own case: the user named the template so.
+  return title;
 }
 
 std::string TemplateDisplayName(const std::string& path, const std::string& title,

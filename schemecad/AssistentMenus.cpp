@@ -69,14 +69,17 @@ class AssistentMenuText {
     text_ += " SEPARATOR ";
     separated_ = true;
   }
-  // Shows the menu with the marks; the chosen keyword, empty when dismissed.
+  // Shows the menu at the pointer, its top left corner there, with the marks; the chosen keyword,
+  // empty when dismissed. A separator that nothing follows is left off.
   std::string Show(const std::vector<std::pair<std::string, ui::UINT>>& marks) const {
+    std::string text = text_;
+    if (separated_) text.erase(text.size() - std::string(" SEPARATOR ").size());
     CCmdLineInput input;
-    input.SetKeywords("|CMD|" + text_, false);
+    input.SetKeywords("|CMD|" + text, false);
     for (const auto& [keyword, flag] : marks)
       input.AddMenuKeyword(MenuWord(keyword), flag == kMenuChecked ? static_cast<int>(flag) : -1,
                            flag == kMenuDisabled ? static_cast<int>(flag) : -1);
-    return input.ShowMenu(0, nullptr);
+    return input.ShowMenuAtPointer();
   }
 
  private:
@@ -385,7 +388,9 @@ void CDlgSchemaAssistent::ShowSymbolMenu(const tSymbolPos& pos) {
     const bool single = selection_.size() <= 1;
     if (single && valid && !symbol->Is(Symbol::kRadiator) && !symbol->Is(Symbol::kTPiece)) {
       menu.Item("NetCalcProps", "Bauteildaten...");
-      if (IsHeatGenerator(*symbol)) menu.Item("PumpProps", "Pumpendaten...");
+      // Only a heating scheme's heat generator carries a pump; a gas appliance has none.
+      if (net == CStrangSchema::kHeating && IsHeatGenerator(*symbol))
+        menu.Item("PumpProps", "Pumpendaten...");
     }
     if (net == CStrangSchema::kSanitary) {
       menu.Separator();

@@ -455,6 +455,12 @@ std::string CCmdLineInput::ShowMenu(int alignment, const ui::POINT* point) {
   return keyword;
 }
 
+std::string CCmdLineInput::ShowMenuAtPointer() {
+  ui::POINT pointer{};
+  ui::GetCursorPos(pointer);
+  return ShowMenu(1, &pointer);
+}
+
 void CCmdLineInput::addMenuItem(ui::UINT commandId, const std::string& display, const std::string& keyword,
                                 ui::UINT bitmapId) {
   menu_.items.push_back(MakeMenuEntry(commandId, display, keyword, bitmapId));

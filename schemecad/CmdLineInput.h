@@ -51,6 +51,8 @@ class CCmdLineInput {
   // 1-9 (left/centre/right x top/bottom/middle, see the module notes) and the point (or the cursor)
   // become the default; 0 uses the default (at first the desktop's centre, centre/middle).
   std::string ShowMenu(int alignment, const ui::POINT* point);
+  // The menu with its top left corner at the mouse pointer (a window's context menu).
+  std::string ShowMenuAtPointer();
   void Clear();
   void EnableHooks(bool on);
 

@@ -224,7 +224,7 @@ void CDlgSchemaSymbols::ShowButtonMenu(int controlId) {
   if (!OnUserPage(symbol)) return;
   CCmdLineInput menu;
   menu.SetKeywords(std::string("|CMD|<RemoveSymbol||") + getLangText("Entfernen") + ">", false);
-  if (menu.ShowMenu(0, nullptr) != "RemoveSymbol") return;
+  if (menu.ShowMenuAtPointer() != "RemoveSymbol") return;
   CSymbolFile* user = GetUserPageFile();
   CNode* first = user->GetPages()->FindChild("Page");
   symbols_[static_cast<size_t>(controlId - kFirstButtonId)] = nullptr;

@@ -106,7 +106,7 @@ void CDlgStoreyOptions::Transfer() {
   input.addMenuItem(1, getLangText("auf alle Geschosse im aktuellen Strang"), "_Strang", 0);
   input.addMenuItem(2, getLangText("auf alle Stränge in diesem Geschoss"), "_Storey", 0);
   input.addMenuItem(3, getLangText("auf alle Stränge und Geschosse"), "_Scheme", 0);
-  const std::string choice = input.ShowMenu(0, nullptr);
+  const std::string choice = input.ShowMenuAtPointer();
   const int storeys = scheme_->GetStoreyCount();
   if (choice == "Strang") {
     if (Pos.riser < 0) return;

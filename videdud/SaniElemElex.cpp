@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 namespace videdud {
 
@@ -294,8 +296,17 @@ gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int posi
   return element;
 }
 
+// Walls are numbered across the project: a new wall never takes the name of one in another room or
+// of one left after a deletion.
 gw::CElement* InsertWall(gw::CElement& parent, int position) {
-  const int number = gw::CountChildrenOfKind(parent, gw::kProVorwand) + 1;
+  gw::CElement* top = &parent;
+  while (top->parent) top = top->parent;
+  std::set<std::string> names;
+  for (const gw::CElement* wall = gw::NextOfKind(*top, gw::kProVorwand, nullptr); wall;
+       wall = gw::NextOfKind(*top, gw::kProVorwand, wall))
+    names.insert(wall->name);
+  int number = static_cast<int>(names.size()) + 1;
+  while (names.count(gw::ApplyDesignationPattern("IW$NR2", number))) ++number;
   return gw::InsertChildAt(
       parent, gw::NewElement(gw::kProVorwand, gw::ApplyDesignationPattern("IW$NR2", number)), position);
 }

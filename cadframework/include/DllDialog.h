@@ -14,6 +14,12 @@ class CDllDialog : public ui::CDialog {
 
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   intptr_t DoModal() override;
+
+ protected:
+  // The program's help for the dialog (its help button, F1): the program's context help (command 9
+  // to the main window), which shows the topic of the dialog's help id or the help file's page that
+  // says there is none.
+  void ShowProgramHelp();
 };
 
 // Nothing happens when the dialog has no control of that id.

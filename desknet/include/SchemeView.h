@@ -92,7 +92,11 @@ class CSchemeView : public ui::CWnd {
 
  private:
   ui::LRESULT SendToAssistant(ui::UINT message, ui::WPARAM wParam = 0, ui::LPARAM lParam = 0);
+  // The calculation asked for and not ended yet (its timer pending or its run on the way): the
+  // desktop knows of it (gw::IsCalculationRunning) until it ends or the view goes.
+  void EndCalculation();
   std::unique_ptr<ui::CWnd> assistant_;
+  bool calculating_ = false;
 };
 
 // The numbers of storeys and risers at the last selection synchronisation.

@@ -92,3 +92,42 @@ TEST_F(DeskTest, DrinkingWaterCopiesMakeFlatAndRoomAndLinkNothing) {
   EXPECT_EQ(storey->children[0]->children[0]->name, "Bad");
   EXPECT_EQ(app->scheme.GetStrang(1, 0).GetSide(0).Symbols[0].Pin, 0);
 }
+
+// A change of the scheme alone (an appliance dropped into a cell) is a change of the project, in all
+// three networks: the close question, the auto-save and the recovery copies follow the project's state.
+TEST_F(DeskTest, ASchemeOnlyEditMarksTheProjectModified) {
+  for (int net = 0; net < 3; ++net) {
+    SCOPED_TRACE(net);
+    Start(net);
+    Building(2, 1);
+    gw::CProject& project = gw::GetCentralObject().Project();
+    project.SetModifiedFlag(false);
+    const uint64_t changes = project.ChangeCount();
+    SchemaData::tSymbol appliance;
+    appliance.SetBlockName("X_KWH_V");
+    app->scheme.GetStrang(1, 0).GetSide(0).AppendSymbol(appliance);
+    app->scheme.SetModified(1);
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_GT(project.ChangeCount(), changes);
+    TearDown();
+  }
+}
+
+// A storey inserted from the scheme's menu on top of "Obergeschoss" gets a name of its own, the
+// scheme's full one, and its row is not counted twice.
+TEST_F(DeskTest, AStoreyInsertedOnTopOfTheUpperFloorGetsANameOfItsOwn) {
+  Start(0);
+  gw::CElement* section = Building(3, 1)->children[0].get();
+  const char* names[] = {"Kellergeschoss", "Erdgeschoss", "Obergeschoss"};
+  for (int i = 0; i < 3; ++i) section->children[static_cast<std::size_t>(i)]->name = names[i];
+  desknet::SyncProjectElements(0);
+  app->scheme.InsertStorey(3);
+  desknet::SyncProjectElements(0);
+  ASSERT_EQ(section->children.size(), 4u);
+  const gw::CElement& added = *section->children[3];
+  EXPECT_NE(added.name, "Obergeschoss");
+  EXPECT_EQ(added.name.find("Obergeschoss"), added.name.size() - std::string("Obergeschoss").size());
+  const std::string row = app->scheme.GetStorey(3).Name;
+  EXPECT_EQ(row, added.name);  // "<n>. Obergeschoss", its number once
+  EXPECT_EQ(app->scheme.GetStorey(2).Name, "2. Obergeschoss");
+}

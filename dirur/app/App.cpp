@@ -351,14 +351,15 @@ BOOL CMarvekZYApp::InitInstance() {
   }
   // 30.-31. The work bench's first state and the crash marker.
   StartWorkBench();
+  // The splash ends before the recovery question: a question never waits behind it.
+  ShowSplashText("");
+  CDynSplashWnd::GetSplash()->Show(false);
   OfferRecoveryCopy();
-  // 28. The help aliases of the help folder; the framework's help for a context; the splash ends.
+  // 28. The help aliases of the help folder; the framework's help for a context.
   LoadHelpAliases();
   GetDesktopShell().winHelp = [](unsigned context, unsigned command) {
     if (CMarvekZYApp* app = GetApp()) app->WinHelp(context, command);
   };
-  ShowSplashText("");
-  CDynSplashWnd::GetSplash()->Show(false);
   ReportRefusedModules();
   return TRUE;
 }
@@ -403,6 +404,8 @@ void CMarvekZYApp::BindProgramCalls() {
   gw::CRefreshHooks& hooks = gw::GetRefreshHooks();
   // The views of the project show its data afresh.
   hooks.projectViews = [] {
+    // A module's change of the structure (a storey from its scheme) shows in the tree at once.
+    if (HasMainWindow()) GetWorkBench().RefreshChangedTrees();
     for (ui::CWnd* view : gw::GetCurrentDocument().GetViews())
       if (view && view->m_hWnd) {
         view->UpdateData(FALSE);
@@ -561,9 +564,13 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
   return FALSE;
 }
 
+// Written when chosen: a run that ends in a crash starts the next one with the same interval.
 void CMarvekZYApp::SetAutoSaveInterval(UINT command) {
   for (const CAutoSaveCommand& c : kAutoSaveCommands)
-    if (c.id == command) autoSaveInterval = c.seconds;
+    if (c.id == command) {
+      autoSaveInterval = c.seconds;
+      WriteProfileInt("Settings", "BACKUP", autoSaveInterval);
+    }
 }
 
 bool CMarvekZYApp::IsAutoSaveChecked(UINT command) const {

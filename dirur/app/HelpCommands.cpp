@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
+#include "groundwork/DocumentBrowser.h"
 #include "groundwork/ProjectData.h"
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
@@ -56,6 +57,59 @@ std::string CHelpCommands::HelpFolder() const {
   return context_.helpFolder ? context_.helpFolder() : std::string();
 }
 
+bool CHelpCommands::OnUpdate(UINT id, bool& enabled, std::string& reason) const {
+  enabled = true;
+  reason.clear();
+  auto disable = [&](const char* why) {
+    enabled = false;
+    reason = Tr(why);
+  };
+  switch (id) {
+    case kCmdProductBrowser: {
+      const std::string program = gw::GetProductBrowserPath();
+      if (program.empty() || !os::IsRegularFile(program))
+        disable("Der Produktbrowser ist nicht installiert.");
+      return true;
+    }
+    case kCmdCompanion: {
+      const std::string program = gw::GetProjectProgram();
+      if (program.empty() || !os::IsRegularFile(program))
+        disable("Für Projekte ist kein Programm eingerichtet.");
+      else if (!context_.documentPath || context_.documentPath().empty())
+        disable("Das Projekt ist noch nicht gespeichert.");
+      return true;
+    }
+    case kCmdRemoteSupport:
+      if (RemoteSupportProgram().empty()) disable("Es ist kein Fernwartungsprogramm installiert.");
+      return true;
+    case kCmdManuals: {
+      gw::CDocumentBrowser manuals;
+      manuals.Show({}, ManualsFolder());
+      if (manuals.Files().empty()) disable("Es sind keine Handbücher installiert.");
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string CHelpCommands::ManualsFolder() const {
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  return gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language);
+}
+
+// The program lies in the support folder: no absolute name, no way up out of it. Empty when the
+// installation names none or it is not there.
+std::string CHelpCommands::RemoteSupportProgram() const {
+  std::string name = GetEditionRemoteSupport();
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (name.empty() || name.front() == '/' || ("/" + name + "/").find("/../") != std::string::npos) return {};
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  const std::string program = gw::LocalizePath(gw::GetSupportFolder() + name, language);
+  return os::IsRegularFile(program) ? program : std::string();
+}
+
 void CHelpCommands::ShowHelp(const std::string& address) {
   htmlhelp::HtmlHelp(nullptr, address, htmlhelp::HH_DISPLAY_TOPIC, 0);
 }
@@ -89,9 +143,7 @@ void CHelpCommands::OnNorms() {
 }
 
 void CHelpCommands::OnManuals() {
-  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
-  ShowDocumentBrowser(Tr("Handbücher"), gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language),
-                      GetDesktopShell().mainWindow);
+  ShowDocumentBrowser(Tr("Handbücher"), ManualsFolder(), GetDesktopShell().mainWindow);
 }
 
 void CHelpCommands::OnProductBrowser() {
@@ -108,15 +160,8 @@ void CHelpCommands::OnCompanionProgram() {
 }
 
 void CHelpCommands::OnRemoteSupport() {
-  std::string name = GetEditionRemoteSupport();
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  // The program lies in the support folder: no absolute name, no way up out of it.
-  if (name.empty() || name.front() == '/' || ("/" + name + "/").find("/../") != std::string::npos) return;
-  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
-  const std::string program = gw::LocalizePath(gw::GetSupportFolder() + name, language);
-  if (!os::IsRegularFile(program)) return;
-  os::StartProgram({program, {}, {}});
+  const std::string program = RemoteSupportProgram();
+  if (!program.empty()) os::StartProgram({program, {}, {}});
 }
 
 std::string CHelpCommands::BrowserAddress(const std::string& name) const {

@@ -17,6 +17,7 @@
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
+#include "groundwork/ProjectCommands.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "os/Module.h"
@@ -225,11 +226,18 @@ void CMainFrame::CreateOutputPane() {
 
 void CMainFrame::ShowMessageString(UINT id, const char* text) {
   if (!status_ || !status_->m_hWnd) return;
-  // A command's prompt is its string's first line (the tip follows after '\n'); none is idle.
+  // A command's prompt is its string's first line (the tip follows after '\n'); none is idle. A
+  // command disabled for a reason shows the reason instead.
   std::string prompt = text ? text : "";
   if (!text && id != AFX_IDS_IDLEMESSAGE) {
-    os::LoadString(getLanguageResourceHandle(), id, prompt);
-    prompt = prompt.substr(0, prompt.find('\n'));
+    CFrameCmdUI state;
+    state.id = id;
+    if (UpdateCommand(state) && !state.enabled && !state.reason.empty()) {
+      prompt = state.reason;
+    } else {
+      os::LoadString(getLanguageResourceHandle(), id, prompt);
+      prompt = prompt.substr(0, prompt.find('\n'));
+    }
   }
   status_->SetPaneText(0, prompt.empty() ? Tr("Bereit") : prompt);
 }
@@ -268,6 +276,21 @@ void CMainFrame::Layout() {
   const int left = LayoutWorkBench(*this, top, bottom);
   if (tabs_ && tabs_->m_hWnd)
     ui::MoveWindow(tabs_->m_hWnd, left, top, std::max(0, width - left), std::max(0, bottom - top));
+  if (CMainView* list = CMainView::s_mainView)
+    if (ui::CWnd* preview = list->Preview()) {
+      const RECT area = PreviewArea();
+      preview->MoveWindow(&area);
+    }
+}
+
+RECT CMainFrame::PreviewArea() const {
+  RECT client;
+  ui::GetClientRect(m_hWnd, client);
+  int top = 0;
+  if (caption_ && caption_->m_hWnd) top = caption_->Height();
+  if (menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) top += kMenuHeight;
+  const int bottom = status_ && status_->m_hWnd ? client.bottom - kStatusHeight : client.bottom;
+  return RECT{0, top, client.right, std::max(top, bottom)};
 }
 
 // ---- commands
@@ -316,6 +339,10 @@ bool CMainFrame::UpdateCommand(CFrameCmdUI& cmdUI) {
     return true;
   }
   bool enabled = true, checked = false;
+  if (help_ && help_->OnUpdate(cmdUI.id, enabled, cmdUI.reason)) {
+    cmdUI.Enable(enabled);
+    return true;
+  }
   if (cad_ && cad_->OnUpdate(cmdUI.id, enabled, checked)) {
     cmdUI.Enable(enabled);
     cmdUI.SetCheck(checked ? 1 : 0);
@@ -725,7 +752,13 @@ void CMainFrame::OnDropFiles(ui::HDROP drop) {
 
 void CMainFrame::OnClose() {
   if (closePrintPreview && closePrintPreview()) return;
+  // A calculation on its way finishes first: the question and the closing come after it.
+  if (gw::IsCalculationRunning()) {
+    SetTimer(kCloseAfterCalculationTimer, kCloseAfterCalculationMs, nullptr);
+    return;
+  }
   if (ActiveView() && !TakeOver()) return;
+  const CShownPlace shown = ShownPlace();
   // A program error while the frame winds down must not keep it open.
   gw::EnterGuard();
   if (cadShutdown) cadShutdown();
@@ -733,8 +766,8 @@ void CMainFrame::OnClose() {
   if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
   gw::LeaveGuard();
   if (queryClose && !queryClose()) {
-    // The user kept the program open: the start page shows again, not the empty view of the closing.
-    if (tabs_) tabs_->ShowViewClass("CMainView", nullptr);
+    // The user kept the program open: what he saw shows again, not the empty view of the closing.
+    ShowPlace(shown);
     return;
   }
   KillTimer(kAutoSaveTimer);
@@ -742,6 +775,37 @@ void CMainFrame::OnClose() {
   if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
   DestroyWindow();
   ui::PostQuitMessage(0);
+}
+
+CMainFrame::CShownPlace CMainFrame::ShownPlace() const {
+  CShownPlace place;
+  if (!tabs_) return place;
+  place.element = tabs_->CurrentElement();
+  place.module = tabs_->GetCurrentModuleId();
+  place.viewClass = tabs_->CurrentViewClass();
+  return place;
+}
+
+void CMainFrame::ShowPlace(const CShownPlace& place) {
+  if (!tabs_) return;
+  if (place.element && place.module && gw::IsProjectElement(place.element)) {
+    // The element selected in its tree again; when that shows another module, the module's view.
+    if (workBench.selectElement) workBench.selectElement(place.element, static_cast<int>(place.module));
+    if (tabs_->CurrentElement() == place.element && tabs_->GetCurrentModuleId() == place.module) return;
+    std::vector<const gw::CViewParam*> kinds;
+    const gw::CViewParam* wanted = nullptr;
+    for (const gw::CViewParam& param : gw::ViewParamTable())
+      if (param.elementType == place.element->kind && param.allowed) {
+        kinds.push_back(&param);
+        if (param.moduleId == place.module && !wanted) wanted = &param;
+      }
+    if (wanted && viewArea.buildTabs && viewArea.showEntry) {
+      viewArea.buildTabs(kinds);
+      if (viewArea.showEntry(*wanted, place.element)) return;
+    }
+  }
+  const bool module = place.module != 0 || place.viewClass.empty() || place.viewClass == "CNoView";
+  tabs_->ShowViewClass(module ? "CMainView" : place.viewClass, nullptr);
 }
 
 BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
@@ -795,6 +859,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           app->AutoSaveTick(static_cast<int>(kAutoSaveMs / 1000));
         return 0;
       }
+      if (wParam == kCloseAfterCalculationTimer) {
+        if (!gw::IsCalculationRunning()) {
+          KillTimer(kCloseAfterCalculationTimer);
+          PostMessage(ui::WM_CLOSE, 0, 0);
+        }
+        return 0;
+      }
       break;
     case ui::WM_COMMAND:
       OnCommand(wParam, lParam);
@@ -812,6 +883,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETMESSAGESTRING:
       ShowMessageString(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
+      return 0;
+    case ui::WM_MENUSELECT:
+      // The highlighted menu item's prompt; a closed menu (no menu handle) or a sub-menu item leaves
+      // the idle message.
+      ShowMessageString(lParam && !(ui::HIWORD(wParam) & ui::MF_POPUP) && ui::LOWORD(wParam)
+                            ? ui::LOWORD(wParam)
+                            : AFX_IDS_IDLEMESSAGE,
+                        nullptr);
       return 0;
     case ui::WM_ERASEBKGND:
       return 1;

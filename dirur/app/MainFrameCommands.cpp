@@ -245,8 +245,11 @@ void CMainFrame::RegisterFrameCommands() {
                           },
                           enabled});
   RegisterCommand(57607, {[this] {
+                            // After the print the user is where he was, not on the start page.
+                            const CShownPlace shown = ShownPlace();
                             if (viewArea.showNoView) viewArea.showNoView(nullptr);
                             if (CMainView* list = CMainView::s_mainView) list->OnFilePrint();
+                            ShowPlace(shown);
                           },
                           {}});
   RegisterCommand(57609, {[] {
@@ -267,7 +270,14 @@ void CMainFrame::RegisterFrameCommands() {
                            if (workBench.selectModule) workBench.selectModule(id);
                          },
                          {}});
-  RegisterCommand(1433, {[this] { OnBatchHeatingSurfaces(); }, {}});
+  // The batch over the heating surfaces is a module's: without it the item says so.
+  RegisterCommand(1433, {[this] { OnBatchHeatingSurfaces(); },
+                         [](CFrameCmdUI& c) {
+                           if (!gw::HasBatchRunner())
+                             c.Disable(Tr("Es ist kein Modul zum Bearbeiten der Heizflächen geladen."));
+                           else if (!Selected())
+                             c.Disable(Tr("Wählen Sie zuerst ein Element im Projektbaum."));
+                         }});
   RegisterCommand(4117, {[] {
                            if (CMarvekZYApp* app = GetApp()) app->beepAtError = app->beepAtError ? 0 : 1;
                          },

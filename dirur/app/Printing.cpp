@@ -5,6 +5,7 @@
 #include "MainView.h"
 #include "Shell.h"
 #include "gfx/DC.h"
+#include "groundwork/Application.h"
 #include "groundwork/ProjectReports.h"
 #include "os/MessageBox.h"
 #include "ui/DialogBuilder.h"
@@ -26,13 +27,36 @@ std::string PrintingProposedPdf() {
          ".pdf";
 }
 
-std::unique_ptr<gfx::DC> PrintingChoosePrinter() {
+// The application's printer settings: the printer chosen last, in the printer choice or a print.
+ui::PrintDialogAnswer& PrinterSettings() {
+  static ui::PrintDialogAnswer settings;
+  return settings;
+}
+
+ui::PrintDialogRequest PrintingRequest() {
   CDesktopShell& shell = GetDesktopShell();
   ui::PrintDialogRequest request;
   request.owner = shell.mainWindow ? shell.mainWindow->m_hWnd : nullptr;
   request.pdfPath = PrintingProposedPdf();
+  request.printer = PrinterSettings().printer;
+  return request;
+}
+
+// The printer choice (Datei > Druckereinrichtung): the print dialog on the printer settings; what
+// the user confirms becomes the printer of the next print.
+void PrintingSetup() {
+  gw::BeginModalDialog();
+  const ui::PrintDialogAnswer answer = ui::GetHost().PrintDialog(PrintingRequest());
+  if (answer.ok) PrinterSettings() = answer;
+  gw::EndModalDialog();
+}
+
+std::unique_ptr<gfx::DC> PrintingChoosePrinter() {
+  CDesktopShell& shell = GetDesktopShell();
+  const ui::PrintDialogRequest request = PrintingRequest();
   ui::PrintDialogAnswer answer = ui::GetHost().PrintDialog(request);
   if (!answer.ok) return nullptr;
+  PrinterSettings() = answer;
   std::unique_ptr<gfx::DC> dc = ui::CreatePrinterDC(answer, shell.documentTitle.value_or("Dirur"));
   if (!dc)
     os::MessageBox(request.owner, Tr("Der Drucker kann nicht geöffnet werden."), "Dirur",
@@ -105,6 +129,11 @@ void InstallPrinting(CMainFrame& frame) {
   gw::AddProjectReports(gw::GetPrintObject());
   gw::GetPrintObject().chooser = ChooseReports;
   GetDesktopShell().makePrinterDC = PrintingChoosePrinter;
+  frame.RegisterCommand(kCmdPrintSetup, {PrintingSetup, [](CFrameCmdUI& c) { c.Enable(true); }});
+  GetDesktopShell().previewArea = [] {
+    auto* main = dynamic_cast<CMainFrame*>(GetDesktopShell().mainWindow);
+    return main && main->m_hWnd ? main->PreviewArea() : RECT{};
+  };
   frame.closePrintPreview = [] {
     CMainView* view = CMainView::s_mainView;
     ui::CmvkPrintPreview* preview = view ? view->Preview() : nullptr;

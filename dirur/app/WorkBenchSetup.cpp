@@ -258,6 +258,12 @@ bool HandleWorkBenchCommand(UINT id, int code, void* extra, BOOL& answer) {
         return true;
       }
       GetShell().currentModule = static_cast<int>(record->moduleId);
+      // A module tab of the element shown that the project's search does not find (its root): that
+      // element.
+      if (gw::CElement* shown = GetShell().currentElement;
+          !element && record->place && shown && shown->id == record->elementKey &&
+          gw::ModuleHandlesType(record->moduleId, shown->kind))
+        element = shown;
       if (!element)
         for (const auto& button : bench.Buttons())
           if (button->item && button->item->moduleId == static_cast<uint32_t>(record->viewKind)) {

@@ -42,6 +42,9 @@ struct CDesktopShell {
   std::function<bool(const std::string& program, const std::string& argument)> startProgram;
   // The framework's help for a context (no help file behind it here).
   std::function<void(unsigned context, unsigned command)> winHelp;
+  // The part of the main window a print preview takes (client coordinates): the caption and the
+  // menu stay in sight. Unset: the whole client area.
+  std::function<ui::RECT()> previewArea;
   ui::RECT statusBarRect{};   // the main frame's status bar, screen coordinates
   std::string editionFolder;  // alternative folder of the about bitmap
 };

@@ -60,6 +60,9 @@ class CHelpCommands {
 
   // True when the command is one of these and was handled.
   bool OnCommand(UINT id);
+  // The state of the commands that start something outside the program: true when the command is
+  // one of those; disabled with the reason when what it starts is not there.
+  bool OnUpdate(UINT id, bool& enabled, std::string& reason) const;
   void OnHelpContents();
   void OnContextHelp();
   void OnNorms();
@@ -77,6 +80,8 @@ class CHelpCommands {
 
  private:
   std::string HelpFolder() const;
+  std::string ManualsFolder() const;
+  std::string RemoteSupportProgram() const;
   void ShowHelp(const std::string& address);
   CFrameContext context_;
   std::string lastName_;

@@ -35,12 +35,18 @@ class CHelpCommands;
 class CCadCommands;
 
 // A command's state for a menu item or a tool-bar button: enabled, checked, or removed from its menu.
+// A command disabled for want of something the user can see to gives the reason: its status hint.
 struct CFrameCmdUI {
   UINT id = 0;
   bool enabled = true;
   int check = 0;
   bool removed = false;
+  std::string reason;
   void Enable(bool on = true) { enabled = on; }
+  void Disable(std::string why) {
+    enabled = false;
+    reason = std::move(why);
+  }
   void SetCheck(int state) { check = state; }
   void Remove() { removed = true; }
 };
@@ -108,6 +114,9 @@ class CMainFrame : public ui::CWnd {
  public:
   static constexpr UINT kAutoSaveTimer = 1;
   static constexpr UINT kAutoSaveMs = 2000;
+  // A close asked for while a module calculates waits for the calculation's end.
+  static constexpr UINT kCloseAfterCalculationTimer = 2;
+  static constexpr UINT kCloseAfterCalculationMs = 200;
   enum : UINT {
     kMsgShowElement = 0x4D5,
     kMsgRefreshTree = 0x4D7,
@@ -260,6 +269,17 @@ class CMainFrame : public ui::CWnd {
   LRESULT OnAddImage(const CBitmapRecord* record);
   void OnDropFiles(ui::HDROP drop);
   void OnClose();
+  // The place the user sees (the module tab window's element and module, or its view class), to
+  // come back to after something that had to leave it (a close not confirmed, a print).
+  struct CShownPlace {
+    gw::CElement* element = nullptr;
+    uint32_t module = 0;
+    std::string viewClass;
+  };
+  CShownPlace ShownPlace() const;
+  // Where a print preview lies: below the caption and the menu, above the status bar.
+  RECT PreviewArea() const;
+  void ShowPlace(const CShownPlace& place);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Escape in full screen leaves it; then the application sees the messages first.

@@ -10,7 +10,9 @@ class CMainFrame;
 
 // Printing in the running program: the project's own reports join the print object, printing and the
 // preview ask which reports (the report choice), printing asks the print dialog for the printer, and
-// closing the frame closes an open print preview first.
+// closing the frame closes an open print preview first. The printer choice (kCmdPrintSetup) sets the
+// printer the next print proposes.
+inline constexpr unsigned kCmdPrintSetup = 57606;
 void InstallPrinting(CMainFrame& frame);
 
 // The report choice: the print object's reports with a tick each (ticked: selected); OK takes the

@@ -75,6 +75,9 @@ class CWorkBenchBar : public ui::CWnd {
   void SetTreeModule(uint32_t moduleId);
   void RefreshActiveTree();
   void RefreshAllTrees();
+  // Fills anew each tree that no longer shows its elements as they are (an element added, removed
+  // or renamed by a module); the others stay as they are.
+  void RefreshChangedTrees();
   void UpdateProjectCaptions();
   void ResetModules();
   // The item text: the label prefix, " - " when there is one, the name.
@@ -106,6 +109,8 @@ class CWorkBenchBar : public ui::CWnd {
   void Reset();
 
  private:
+  // Fills the tree anew from its root, its selection kept.
+  void RefillTree(gw::CElement* root, gw::CElementTreeCtrl& tree);
   gw::CElement* SelectedOrProject();
   void LayoutPages();
   void RebuildOverview();

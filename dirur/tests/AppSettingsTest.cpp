@@ -45,6 +45,18 @@ TEST_F(AppSettings, AutoSaveIntervalTakesOnlyItsValidValues) {
   EXPECT_TRUE(app->IsAutoSaveChecked(4112));
 }
 
+// The interval chosen in the menu is kept at once: a run that ends without its regular end (a crash)
+// starts the next one with it.
+TEST_F(AppSettings, TheChosenAutoSaveIntervalIsWrittenWhenChosen) {
+  for (const CAutoSaveCommand& c : kAutoSaveCommands) {
+    Store("BACKUP", os::RegValue::Dword(3600));
+    EXPECT_TRUE(app->OnCmdMsg(c.id, 0, nullptr));
+    app->autoSaveInterval = -1;
+    app->LoadSettings();  // the next start's reading
+    EXPECT_EQ(app->autoSaveInterval, c.seconds) << c.id;
+  }
+}
+
 TEST_F(AppSettings, LoadsDefaultsFixedValuesAndTheRecoveryFile) {
   Store("Bruttozuerst", os::RegValue::Dword(0));
   Store("acRatextg", os::RegValue::Text(""));

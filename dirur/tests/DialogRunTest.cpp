@@ -108,7 +108,7 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   for (int y = sheetTop; y < sheetBottom; ++y)
     for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x)
       ink += DialogRunDark(preview.GetPixel(x, y));
-  EXPECT_GT(ink, 1000);
+  EXPECT_GT(ink, 800);  // the sheet is scaled to the part below the caption and the menu
   // Closed, the preview leaves the window as printing left it: the start page again, not an empty view.
   gfx::Bitmap printed;
   ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/printed-1.png", printed)) << output;

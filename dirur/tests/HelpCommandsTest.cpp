@@ -9,6 +9,7 @@
 #include "groundwork/ProjectData.h"
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
+#include "os/MessageBox.h"
 #include "os/Process.h"
 #include "ui/Host.h"
 #include "ui/HtmlView.h"
@@ -323,6 +324,72 @@ TEST_F(HelpCommandsTest, RemoteSupportStartsTheProgramTheInstallationNames) {
   }
   ResetEdition();
   unsetenv("MVK_SUPPORT_DIR");
+}
+
+// The commands that start what lies outside the program are disabled while it is not there, and
+// say why; once it is there they are enabled.
+TEST_F(HelpCommandsTest, CommandsWhoseProgramIsMissingAreDisabledWithTheReason) {
+  initLanguage(0, "de");
+  gw::CDesktopState& state = gw::GetDesktopState();
+  const std::string previous = state.userStandardsBase;
+  state.userStandardsBase = temp_ + "/";
+  setenv("MVK_SUPPORT_DIR", (temp_ + "/Support").c_str(), 1);
+  std::string document;
+  context.documentPath = [&document] { return document; };
+  CHelpCommands commands(context);
+  auto stateOf = [&](UINT id) {
+    bool enabled = false;
+    std::string reason = "?";
+    EXPECT_TRUE(commands.OnUpdate(id, enabled, reason)) << id;
+    return std::pair(enabled, reason);
+  };
+  const std::string data =
+      "[Root]\n[Edition]\nName:MarvekBQ13\nRemoteSupport:Fernwartung\n[ENDE_Edition]\n[ENDE_Root]\n";
+  std::string scrambled = data;
+  for (char& ch : scrambled) ch = static_cast<char>(static_cast<unsigned char>(ch) + 0x2A);
+  Write("Support/data.ppx", scrambled);
+  ASSERT_TRUE(ChooseEditionByName("MarvekBQ:MarvekBQ13"));
+  gw::SetProductBrowserPath(temp_ + "/bin/browser");
+  gw::SetProjectProgram(temp_ + "/bin/companion");
+  std::filesystem::create_directories(temp_ + "/Doc");
+  using State = std::pair<bool, std::string>;
+  EXPECT_EQ(stateOf(12209), State(false, "Der Produktbrowser ist nicht installiert."));
+  EXPECT_EQ(stateOf(12208), State(false, "Für Projekte ist kein Programm eingerichtet."));
+  EXPECT_EQ(stateOf(32857), State(false, "Es ist kein Fernwartungsprogramm installiert."));
+  EXPECT_EQ(stateOf(32845), State(false, "Es sind keine Handbücher installiert."));
+  Write("bin/browser", "#!/bin/sh\n");
+  Write("bin/companion", "#!/bin/sh\n");
+  Write("Support/Fernwartung", "#!/bin/sh\n");
+  Write("Doc/Handbuch.pdf", "%PDF");
+  EXPECT_EQ(stateOf(12208), State(false, "Das Projekt ist noch nicht gespeichert."));
+  document = temp_ + "/Haus.pro";
+  for (UINT id : {12209u, 12208u, 32857u, 32845u}) EXPECT_EQ(stateOf(id), State(true, "")) << id;
+  bool enabled = false;
+  std::string reason;
+  EXPECT_FALSE(commands.OnUpdate(12222, enabled, reason));  // the norms are shipped with the help
+  ResetEdition();
+  unsetenv("MVK_SUPPORT_DIR");
+  state.userStandardsBase = previous;
+}
+
+// A document that the system's viewer cannot show (no xdg-open) is told, not passed over.
+TEST_F(HelpCommandsTest, ADocumentThatCannotBeOpenedIsTold) {
+  initLanguage(0, "de");
+  os::RecordingProgramStarter starter;
+  starter.result = false;
+  os::RecordingMessageBoxHost boxes;
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CDocumentBrowserDlg::kOpen)); });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+  CHelpCommands commands(context);
+  EXPECT_TRUE(commands.OnCommand(12222));
+  ASSERT_EQ(starter.starts.size(), 1u);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(
+      boxes.boxes[0].text,
+      "Das Dokument kann nicht angezeigt werden:\nNormenliste.htm\nEs ist kein Programm zum Anzeigen von "
+      "Dokumenten eingerichtet (xdg-open).");
+  EXPECT_EQ(boxes.boxes[0].caption, "Normen und Informationsblätter");
 }
 
 TEST_F(HelpCommandsTest, OtherCommandsAreNotHelp) {

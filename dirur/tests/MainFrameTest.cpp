@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "gfx/DC.h"
 #include "gfx/Image.h"
+#include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/ExtensionModule.h"
@@ -1047,6 +1048,67 @@ TEST_F(MainFrameTest, ClosingWindsDownUnlessTheViewOrTheDocumentRefuses) {
   EXPECT_EQ(steps,
             (std::vector<std::string>{"preview", "preview", "preview", "cad", "overview", "document:CNoView",
                                       "preview", "cad", "overview", "document:CNoView"}));
+}
+
+// A close while a module calculates waits for the calculation's end; then the question comes.
+TEST_F(MainFrameTest, AClosingWaitsForTheRunningCalculation) {
+  int asked = 0;
+  frame->queryClose = [&] { return ++asked, false; };
+  gw::BeginCalculation();
+  Send(ui::WM_CLOSE);
+  Send(ui::WM_TIMER, CMainFrame::kCloseAfterCalculationTimer);
+  ui::PumpMessages();
+  EXPECT_EQ(asked, 0);
+  gw::EndCalculation();
+  Send(ui::WM_TIMER, CMainFrame::kCloseAfterCalculationTimer);
+  ui::PumpMessages();
+  EXPECT_EQ(asked, 1);
+}
+
+// A command disabled for want of what it needs says why in the status bar while its menu item is
+// highlighted; the menu closed, the status bar is idle again.
+TEST_F(MainFrameTest, ADisabledCommandsReasonIsItsStatusHint) {
+  initLanguage(0, "de");
+  gw::SetProductBrowserPath("/nonexistent/Produktbrowser");
+  gw::SetBatchRunner({});
+  const struct {
+    UINT id;
+    const char* reason;
+  } cases[] = {{12209, "Der Produktbrowser ist nicht installiert."},
+               {1433, "Es ist kein Modul zum Bearbeiten der Heizflächen geladen."}};
+  ui::HMENU menu = ui::CreatePopupMenu();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const CFrameCmdUI state = Update(c.id);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_EQ(state.reason, c.reason);
+    Send(ui::WM_MENUSELECT, ui::MAKEWPARAM(static_cast<int>(c.id), 0), reinterpret_cast<ui::LPARAM>(menu));
+    EXPECT_EQ(frame->StatusBar()->GetPaneText(0), c.reason);
+  }
+  Send(ui::WM_MENUSELECT, ui::MAKEWPARAM(0xFFFF, 0xFFFF), 0);
+  EXPECT_EQ(frame->StatusBar()->GetPaneText(0), "Bereit");
+  gw::SetBatchRunner([](const std::vector<gw::CElement*>&, const std::string&) {});
+  EXPECT_EQ(Update(1433).reason, "Wählen Sie zuerst ein Element im Projektbaum.");
+  gw::SetBatchRunner({});
+  ui::DestroyMenu(menu);
+}
+
+// A print preview lies below the caption and the menu and above the status bar.
+TEST_F(MainFrameTest, APrintPreviewLeavesTheCaptionTheMenuAndTheStatusBarFree) {
+  auto inFrame = [&](ui::CWnd* bar) {
+    RECT r{};
+    bar->GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    return r;
+  };
+  const RECT area = frame->PreviewArea();
+  EXPECT_EQ(area.top, inFrame(frame->MenuBar()).bottom);
+  EXPECT_GE(area.top, inFrame(frame->CaptionBar()).bottom);
+  EXPECT_EQ(area.bottom, inFrame(frame->StatusBar()).top);
+  RECT client{};
+  frame->GetClientRect(&client);
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.right, client.right);
 }
 
 TEST_F(MainFrameTest, DroppedFilesOpenOneByOne) {

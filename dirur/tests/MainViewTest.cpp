@@ -33,12 +33,12 @@ TEST_F(MainViewTest, TemplatesAreListedByProElNameOrTitle) {
     const char* shown;
   };
   const Case cases[] = {
-      {"Heizung.alt.pro", nullptr, "heizung"},  // cut at the first remaining dot, lower case
-      {"Kunde.pro", "STANDARD", "kunde"},       // "standard" in any case gives the title
-      {"Leer.pro", "", "leer"},                 // an empty name gives the title
+      {"Heizung.alt.pro", nullptr, "Heizung"},  // cut at the first remaining dot, its case kept
+      {"Kunde.pro", "STANDARD", "Kunde"},       // "standard" in any case gives the title
+      {"Leer.pro", "", "Leer"},                 // an empty name gives the title
       {"Sanitaer.pro", "Sanitär Neubau", "Sanitär Neubau"},
       {".versteckt.pro", nullptr, ".versteckt"},  // a leading dot is kept
-      {"Kaputt.pro", nullptr, "kaputt"},          // damaged below: listed by title
+      {"Kaputt.pro", nullptr, "Kaputt"},          // damaged below: listed by title
   };
   for (const Case& c : cases) WriteTemplate(c.file, c.proEl);
   ASSERT_TRUE(os::WriteFileAtomic(TemplatesDir() + "Kaputt.pro", "[PROJEKT]\r\nProEl:1:2:3:Nie\r\n"));

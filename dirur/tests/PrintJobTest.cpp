@@ -154,6 +154,21 @@ TEST_F(PrintJobTest, PreviewPagesThroughTheJobAndEndsItOnClose) {
   EXPECT_EQ(reports[0]->engine.Engine().GetPageFiles().size(), 0u);  // the run ended: engines reset
 }
 
+// The preview takes the part of the main window the frame gives it: its caption and menu stay in
+// sight.
+TEST_F(PrintJobTest, ThePreviewLiesWhereTheFrameSaysAndLeavesTheCaptionAndMenuFree) {
+  AddReport("Heizlast", {"C"});
+  GetDesktopShell().previewArea = [] { return RECT{0, 52, 800, 577}; };
+  view.SendMessage(ui::WM_COMMAND, CMainView::kCmdPrintPreview);
+  CmvkPrintPreview* preview = view.Preview();
+  ASSERT_NE(preview, nullptr);
+  RECT placed{};
+  preview->GetWindowRect(&placed);
+  frame.ScreenToClient(&placed);
+  EXPECT_EQ(placed, (RECT{0, 52, 800, 577}));
+  preview->OnCmdMsg(CmvkPrintPreview::kClose, ui::BN_CLICKED);
+}
+
 // The user ends the preview by its Schließen button, or by Escape wherever the focus is in it; Return
 // on a button of its tool bar presses that button and does not hide the tool bar.
 TEST_F(PrintJobTest, TheToolBarsButtonsAndEscapeWorkInThePreview) {

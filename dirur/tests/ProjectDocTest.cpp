@@ -2,8 +2,10 @@
 #include "Desktop.h"
 #include "MainFrame.h"
 #include "ProjectDoc.h"
+#include "SplashWnd.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
+#include "gfx/Image.h"
 #include "groundwork/CadInterplay.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProjectData.h"
@@ -11,6 +13,8 @@
 #include "os/Clock.h"
 #include "os/FileLock.h"
 #include "os/FileSystem.h"
+#include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "ui/FileDialog.h"
 
 #include <gtest/gtest.h>
@@ -683,6 +687,33 @@ TEST_F(ProjectAppTest, TheStartRemovesWhatRunsThatEndedLeft) {
   EXPECT_TRUE(os::FileExists(otherFile));
   EXPECT_FALSE(os::FileExists(killedSave));
   EXPECT_TRUE(os::FileExists(busy.TempPath()));
+}
+
+// After a run that did not end normally the recovery question comes with the splash gone, never
+// behind it.
+TEST_F(ProjectAppTest, TheSplashIsGoneBeforeTheRecoveryQuestion) {
+  struct SplashWatch : os::RecordingMessageBoxHost {
+    int Show(const os::MessageBoxRequest& request) override {
+      CDynSplashWnd* splash = CDynSplashWnd::Current();
+      splashShown.push_back(splash && splash->m_hWnd && splash->IsWindowVisible());
+      return RecordingMessageBoxHost::Show(request);
+    }
+    std::vector<bool> splashShown;
+  } watch;
+  ASSERT_TRUE(gfx::Bitmap(200, 100, gfx::RGB(0, 90, 160)).SavePng(dir.File("Support/Splash.bmp")));
+  const std::string project = SaveHouse("Haus.pro");
+  const std::string copy = SaveHouse("Kopie.pro");
+  const std::string key = "Software\\Marvek GmbH\\MarvekBQ13\\Settings";
+  ASSERT_TRUE(os::RegSetValue(os::HKEY_CURRENT_USER, key, "ExceptionBackup", os::RegValue::Text(copy)));
+  ASSERT_TRUE(
+      os::RegSetValue(os::HKEY_CURRENT_USER, key, "ExceptionBackupProject", os::RegValue::Text(project)));
+  watch.Answer(os::IDNO);
+  Start();
+  std::vector<bool> atQuestion;
+  for (std::size_t i = 0; i < watch.boxes.size(); ++i)
+    if (watch.boxes[i].text.find("Wiederherstellungskopie") != std::string::npos)
+      atQuestion.push_back(watch.splashShown[i]);
+  EXPECT_EQ(atQuestion, std::vector<bool>{false});
 }
 
 TEST_F(ProjectAppTest, LegacyProjectListsSetTheirFoldersAndMakeNoDocument) {

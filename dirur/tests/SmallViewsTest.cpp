@@ -1,7 +1,10 @@
 #include "Fixture.h"
 #include "MarvekLib.h"
+#include "Shell.h"
 #include "SmallViews.h"
 #include "gfx/DC.h"
+#include "groundwork/ProElements.h"
+#include "groundwork/Project.h"
 #include "groundwork/Services.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
@@ -103,6 +106,26 @@ TEST_F(PaneTest, EmptyViewFillsWithTheFaceColourAndHasNoHelp) {
   auto image = gfx::DC::CreateImage(100, 80, gfx::RGB(1, 2, 3));
   ui::PaintWindow(view.m_hWnd, *image);
   EXPECT_EQ(image->GetPixel(50, 40), ui::GetSysColor(ui::COLOR_BTNFACE));
+}
+
+// Shown for an element no module shows (a building selected in the tree), the empty view says so
+// instead of staying blank; shown while nothing is selected (a project switch), it stays blank.
+TEST_F(PaneTest, EmptyViewForAnElementSaysThatItHasNoView) {
+  gw::CElement building(7, gw::kProGebaeude, "Haus");
+  CNoView view;
+  ASSERT_TRUE(view.Create(RECT{0, 0, 400, 120}, &frame, 2));
+  auto inked = [&] {
+    auto image = gfx::DC::CreateImage(400, 120, gfx::RGB(1, 2, 3));
+    ui::PaintWindow(view.m_hWnd, *image);
+    int ink = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 400; ++x) ink += image->GetPixel(x, y) != ui::GetSysColor(ui::COLOR_BTNFACE);
+    return ink;
+  };
+  EXPECT_EQ(inked(), 0);
+  GetShell().currentElement = &building;
+  EXPECT_GT(inked(), 50);
+  GetShell().currentElement = nullptr;
 }
 
 TEST_F(PaneTest, WelcomeViewKeepsOneHistoryEntryPerPage) {

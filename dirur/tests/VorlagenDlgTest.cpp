@@ -39,8 +39,8 @@ TEST_F(VorlagenDlgTest, FirstNewProjectTakesTheStandardSilentlyLaterOnesAsk) {
   EXPECT_EQ(TakeNewProjectTemplate(), TemplatesDir() + "Standard.pro");
   ASSERT_EQ(host.modalCaptions.size(), 1u);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"Heizung Altbau", "standard"}));
-  EXPECT_EQ(selected, "standard");
+  EXPECT_EQ(listed, (std::vector<std::string>{"Heizung Altbau", "Standard"}));
+  EXPECT_EQ(selected, "Standard");
 }
 
 TEST_F(VorlagenDlgTest, ChoosingAnotherEntryAndCancelling) {
@@ -64,7 +64,7 @@ TEST_F(VorlagenDlgTest, ChoosingAnotherEntryAndCancelling) {
   });
   EXPECT_EQ(TakeNewProjectTemplate(), TemplatesDir() + "Altbau.pro");
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"Heizung Altbau", "leer", "standard"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Heizung Altbau", "Leer", "Standard"}));
   // Cancelled: no template.
   host.Then([](ui::HWND modal) {
     ui::CWnd::FromHandlePermanent(modal)->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);

@@ -1,13 +1,20 @@
 #include "AppFixture.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
+#include "ProjektView.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
+#include "groundwork/ElementTreeCtrl.h"
+#include "groundwork/Modules.h"
+#include "groundwork/PrintObject.h"
+#include "groundwork/ProElements.h"
+#include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace dirur::test {
 namespace {
@@ -33,6 +40,19 @@ class WorkBenchSetupTest : public AppTest {
     AppTest::TearDown();
   }
   BOOL Command(UINT id, int code, void* extra) { return app->OnCmdMsg(id, code, extra); }
+  // A desktop module 0x200 with a view of the project's root, as the program registers a loaded one:
+  // with the library, in the view table and as the work bench's module item.
+  void AddModule(gw::CElement& root) {
+    gw::GetCentralObject().RegisterModule(gw::CModuleItem{0x200, "Modul", "CDisabledView"});
+    gw::AddViewParam(gw::CViewParam{root.kind, 0, 0x200, "CDisabledView", true, false});
+    gw::SwitchModuleForProject(0x200, true);
+    module.caption = "Modul\nRechnung";
+    module.shortName = "Modul";
+    module.moduleId = 0x200;
+    module.element = &root;
+    bench.AddModuleItem(&module);
+  }
+  CWbModuleItem module;
   std::unique_ptr<CMarvekZYApp> app;
   CWorkBenchBar& bench = GetWorkBench();
 };
@@ -104,6 +124,78 @@ TEST_F(WorkBenchSetupTest, InternalCommandsReachTheWorkBench) {
   record.elementKey = 0;
   EXPECT_EQ(Command(1740, 0, &record), FALSE);
   EXPECT_EQ(bench.GetActiveTab(), 0);
+}
+
+// The "Projektdaten" tab over a module's view of the project root brings the project data, as a
+// module's tab brings the module's view.
+TEST_F(WorkBenchSetupTest, TheProjectDataTabReplacesAModulesView) {
+  gw::CElement& root = gw::GetProjekt().Root(gw::CProjekt::kBuilding);
+  AddModule(root);
+  CMainFrame* frame = app->MainFrame();
+  CModuleTabWnd* tabs = frame->TabWindow();
+  // The module's view of the root, the module the work bench's current one, as its tab makes it.
+  bench.SelectElement(&root, 0x200);
+  ASSERT_EQ(tabs->CurrentViewClass(), "CDisabledView");
+  const CModuleTabButton* tab = nullptr;
+  for (const auto& t : tabs->Tabs())
+    if (t->id == kProjectDataModule) tab = t.get();
+  ASSERT_NE(tab, nullptr);
+  const RECT r = tab->rect;
+  const LPARAM at = ui::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  tabs->SendMessage(ui::WM_MOUSEMOVE, 0, at);
+  tabs->SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at);
+  tabs->SendMessage(ui::WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(tabs->CurrentViewClass(), kProjektViewClass);
+  EXPECT_EQ(GetShell().currentModule, static_cast<int>(kProjectDataModule));
+}
+
+// A close the user does not confirm and a print leave him where he was: the module's view of the
+// element, not the start page.
+TEST_F(WorkBenchSetupTest, AClosingNotConfirmedAndAPrintKeepTheViewShown) {
+  gw::CElement& root = gw::GetProjekt().Root(gw::CProjekt::kBuilding);
+  AddModule(root);
+  CMainFrame* frame = app->MainFrame();
+  CModuleTabWnd* tabs = frame->TabWindow();
+  int asked = 0;
+  frame->queryClose = [&] { return ++asked, false; };
+  gw::GetPrintObject().chooser = [] { return 0; };  // the report choice cancelled
+  const std::function<void()> leaves[] = {[&] { frame->SendMessage(ui::WM_CLOSE); },
+                                          [&] { frame->SendMessage(ui::WM_COMMAND, 57607); }};
+  const gw::CViewParam module{root.kind, 0, 0x200, "CDisabledView", true, false};
+  for (const auto& leave : leaves) {
+    frame->viewArea.buildTabs({gw::getFirstproEleViewParam(root.kind, 0), &module});
+    ASSERT_TRUE(frame->viewArea.showEntry(module, &root));
+    ASSERT_EQ(tabs->CurrentViewClass(), "CDisabledView");
+    leave();
+    EXPECT_EQ(tabs->CurrentViewClass(), "CDisabledView");
+    EXPECT_EQ(tabs->CurrentElement(), &root);
+    EXPECT_EQ(tabs->GetCurrentModuleId(), 0x200u);
+  }
+  EXPECT_EQ(asked, 1);
+}
+
+// A storey a module adds, names or removes (from its scheme) shows in the tree at the next refresh
+// of the project's views, not only after a save.
+TEST_F(WorkBenchSetupTest, AStoreyAModuleAddsShowsInTheTreeAtOnce) {
+  gw::CElement* floor = gw::GetCentralObject().Project().Find(2);
+  bench.SelectElement(floor, 0x10);
+  gw::CElementTreeCtrl* tree = bench.GetTreeOf(floor);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GE(tree->FindItem(floor), 0);
+  const std::size_t items = tree->TreeItems().size();
+  gw::CElement* added = gw::InsertChildAt(*floor->parent, gw::NewElement(floor->kind, ""));
+  added->name = "Obergeschoss";
+  gw::RefreshProjectViews();
+  const int item = tree->FindItem(added);
+  ASSERT_GE(item, 0);
+  EXPECT_EQ(tree->TreeItems()[static_cast<std::size_t>(item)].text, "Obergeschoss");
+  EXPECT_EQ(tree->GetSelectedElement(), floor);
+  added->name = "Dachgeschoss";
+  gw::RefreshProjectViews();
+  EXPECT_EQ(tree->TreeItems()[static_cast<std::size_t>(tree->FindItem(added))].text, "Dachgeschoss");
+  gw::RemoveChild(*floor->parent, added);
+  gw::RefreshProjectViews();
+  EXPECT_EQ(tree->TreeItems().size(), items);
 }
 
 // The frame's own calls reach the work bench: showing an element by id, the overview, hiding it

@@ -1,7 +1,9 @@
 #include "DocumentBrowserDlg.h"
 
 #include "MarvekLib.h"
+#include "Shell.h"
 #include "groundwork/DocumentBrowser.h"
+#include "os/MessageBox.h"
 
 namespace dirur {
 
@@ -31,7 +33,13 @@ void CDocumentBrowserDlg::UpdateOpenButton() {
 
 void CDocumentBrowserDlg::OpenSelected() {
   const int index = list_.GetCurSel();
-  if (index >= 0) browser_.OpenFile(static_cast<std::size_t>(index));
+  if (index < 0 || browser_.OpenFile(static_cast<std::size_t>(index))) return;
+  // The system's viewer could not be started (xdg-open missing): said, not passed over.
+  os::MessageBox(m_hWnd,
+                 Tr("Das Dokument kann nicht angezeigt werden:") + "\n" +
+                     browser_.Files()[static_cast<std::size_t>(index)] + "\n" +
+                     Tr("Es ist kein Programm zum Anzeigen von Dokumenten eingerichtet (xdg-open)."),
+                 browser_.Title(), os::MB_OK | os::MB_ICONEXCLAMATION);
 }
 
 void CDocumentBrowserDlg::OnOK() {

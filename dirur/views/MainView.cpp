@@ -441,6 +441,9 @@ void CMainView::OnFilePrintPreview() {
   if (!preview_->Start(this, GetDesktopShell().mainWindow, kPreviewToolBar)) {
     preview_.reset();
     AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+  } else if (GetDesktopShell().previewArea) {
+    const RECT area = GetDesktopShell().previewArea();
+    if (area.right > area.left && area.bottom > area.top) preview_->MoveWindow(&area);
   }
 }
 

@@ -88,6 +88,9 @@ void RegisterProjektView() {
   if (!gw::getFirstproEleViewParam(rootType, 0))
     gw::AddViewParam(gw::CViewParam{rootType, 0, kProjectDataModule, kProjektViewClass, true, false});
   gw::SwitchModuleForProject(kProjectDataModule, true);
+  // The library navigates only to modules it knows: its "Projektdaten" tab goes there as a module's.
+  gw::GetCentralObject().RegisterModule(
+      gw::CModuleItem{static_cast<int>(kProjectDataModule), Tr("Projektdaten"), kProjektViewClass});
 }
 
 CProjektView::CProjektView() = default;

@@ -117,6 +117,14 @@ void CNoView::OnPaint(CDC* dc) {
   RECT client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+  // Shown for an element that no module shows (a building, say), the view says so: not a blank.
+  if (!GetShell().currentElement) return;
+  dc->SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
+  dc->SetBkMode(gfx::TRANSPARENT);
+  dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  RECT text{client.left + 20, client.top + 40, client.right - 20, client.bottom};
+  dc->DrawText(Tr("Für dieses Element gibt es hier keine Ansicht. Wählen Sie ein Element darunter."), &text,
+               gfx::DT_CENTER | gfx::DT_WORDBREAK);
 }
 
 // ---- CStartView

@@ -13,6 +13,7 @@
 #include "ui/Panes.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace dirur {
 
@@ -313,6 +314,48 @@ std::string CWorkBenchBar::ItemText(const gw::CElement* element) {
   return prefix.empty() ? element->name : prefix + " - " + element->name;
 }
 
+namespace {
+// The text of an element's item: root captions follow the project's name.
+std::string TreeText(const gw::CElement* element) {
+  std::string text = CWorkBenchBar::ItemText(element);
+  if (!element->parent) {
+    static const int kCaptionTypes[] = {4509, 6000, 4516, 4500, 0};
+    if (std::find(std::begin(kCaptionTypes), std::end(kCaptionTypes), element->kind) !=
+            std::end(kCaptionTypes) &&
+        !gw::GetProjectName().empty())
+      text = Tr("Projekt") + " (" + gw::GetProjectName() + ")";
+  }
+  return text;
+}
+
+// Whether the tree's items are the elements below its root in the order FillTree gives, each with
+// its text.
+bool TreeShowsItsElements(const gw::CElementTreeCtrl& tree) {
+  const auto& items = tree.TreeItems();
+  std::size_t at = 0;
+  bool same = true;
+  std::function<void(const gw::CElement*)> walk = [&](const gw::CElement* element) {
+    if (!same || (tree.skipFlag && element->kind == 5513)) return;
+    if (at >= items.size() || items[at].element != element || items[at].text != TreeText(element)) {
+      same = false;
+      return;
+    }
+    ++at;
+    for (const auto& child : element->children) walk(child.get());
+  };
+  walk(tree.rootElement);
+  return same && at == items.size();
+}
+}  // namespace
+
+void CWorkBenchBar::RefreshChangedTrees() {
+  for (auto& [root, tree] : m_trees) {
+    // A tree never filled is filled when shown.
+    if (tree->rootElement && !tree->TreeItems().empty() && !TreeShowsItsElements(*tree))
+      RefillTree(root, *tree);
+  }
+}
+
 void CWorkBenchBar::FillTree(gw::CElementTreeCtrl* tree, gw::CElement* element, int parentItem,
                              bool skipFlag) {
   if (!tree) tree = GetActiveTree();
@@ -323,16 +366,7 @@ void CWorkBenchBar::FillTree(gw::CElementTreeCtrl* tree, gw::CElement* element, 
   }
   if (skipFlag && element->kind == 5513) return;
   ++m_nBusy;
-  std::string text = ItemText(element);
-  if (!element->parent) {
-    // Root captions follow the project's name.
-    static const int kCaptionTypes[] = {4509, 6000, 4516, 4500, 0};
-    if (std::find(std::begin(kCaptionTypes), std::end(kCaptionTypes), element->kind) !=
-            std::end(kCaptionTypes) &&
-        !gw::GetProjectName().empty())
-      text = Tr("Projekt") + " (" + gw::GetProjectName() + ")";
-  }
-  const int item = tree->InsertItem(parentItem, text, 0, 0, element);
+  const int item = tree->InsertItem(parentItem, TreeText(element), 0, 0, element);
   for (auto& child : element->children) FillTree(tree, child.get(), item, skipFlag);
   // The element's own expanded mark is not kept: the root and its first three levels open (project,
   // building, section: the storeys show).
@@ -344,12 +378,16 @@ void CWorkBenchBar::SelectElement(gw::CElement* element, int viewKind) {
   if (!element) return;
   gw::CElement* top = TopOf(element);
   // The view kind names the module whose view is wanted: it becomes the current module, so the
-  // element's selection shows that module's view.
+  // element's selection shows that module's view. A module without a button of its own (the
+  // program's "Projektdaten") is none the bar holds: the module held before must not win.
+  bool held = false;
   for (const auto& button : m_buttons)
     if (button->item && button->item->moduleId == static_cast<uint32_t>(viewKind)) {
       m_pCurrent = button->item;
+      held = true;
       break;
     }
+  if (!held && viewKind != 0) m_pCurrent = nullptr;
   gw::CElementTreeCtrl* tree = GetTreeForRoot(element);
   if (!tree) return;
   if (tree->FindItem(element) < 0) {
@@ -392,16 +430,18 @@ void CWorkBenchBar::RefreshActiveTree() {
   --m_nBusy;
 }
 
+void CWorkBenchBar::RefillTree(gw::CElement* root, gw::CElementTreeCtrl& tree) {
+  gw::CElement* selected = tree.GetSelectedElement();
+  tree.DeleteAllItems();
+  FillTree(&tree, root, -1, tree.skipFlag);
+  ++m_nBusy;
+  if (selected && tree.FindItem(selected) >= 0) tree.CElementTree::SelectElement(selected);
+  --m_nBusy;
+  if (tree.m_hWnd) tree.Invalidate(TRUE);
+}
+
 void CWorkBenchBar::RefreshAllTrees() {
-  for (auto& [root, tree] : m_trees) {
-    gw::CElement* selected = tree->GetSelectedElement();
-    tree->DeleteAllItems();
-    FillTree(tree.get(), root, -1, tree->skipFlag);
-    ++m_nBusy;
-    if (selected && tree->FindItem(selected) >= 0) tree->CElementTree::SelectElement(selected);
-    --m_nBusy;
-    if (tree->m_hWnd) tree->Invalidate(TRUE);
-  }
+  for (auto& [root, tree] : m_trees) RefillTree(root, *tree);
   if (m_hWnd) Invalidate(TRUE);
 }
 

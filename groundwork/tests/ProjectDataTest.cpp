@@ -13,8 +13,10 @@ TEST(ProjectData, TemplateTitles) {
     const char* file;
     const char* title;
   };
-  for (Case c : {Case{"Heizung.alt.pro", "heizung"}, Case{"Standard.pro", "standard"}, Case{".x.pro", ".x"},
-                 Case{"ohne", "ohne"}, Case{"a/b\\C.D.E.pro", "c"}, Case{"", ""}}) {
+  // The name keeps its case: the start page lists "Einfamilienhaus", not "einfamilienhaus".
+  for (Case c : {Case{"Heizung.alt.pro", "Heizung"}, Case{"Standard.pro", "Standard"}, Case{".x.pro", ".x"},
+                 Case{"ohne", "ohne"}, Case{"a/b\\C.D.E.pro", "C"},
+                 Case{"Einfamilienhaus.pro", "Einfamilienhaus"}, Case{"", ""}}) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(gw::TemplateTitle(c.file), c.title);
   }

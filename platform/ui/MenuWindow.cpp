@@ -69,7 +69,8 @@ class MenuWindow : public CWnd {
     for (const Menu::Item& item : menu_->items) {
       height += Height(item);
       if (item.flags & MF_OWNERDRAW) {
-        text = std::max<int>(text, static_cast<int>(MeasureOwnerDrawn(item).itemWidth) - kTextLeft - kTextRight);
+        text =
+            std::max<int>(text, static_cast<int>(MeasureOwnerDrawn(item).itemWidth) - kTextLeft - kTextRight);
         continue;
       }
       Label label = LabelOf(item.text);
@@ -249,6 +250,7 @@ class MenuWindow : public CWnd {
     int i = under->ItemAt(client);
     if (message == WM_MOUSEMOVE) {
       under->SetHot(i);
+      if (i < 0) under->Prompt(under->AnyItemAt(client));
       if (under->HasSub(i)) under->OpenSub(false);
     } else if ((message == WM_LBUTTONUP || message == WM_RBUTTONUP) && i >= 0) {
       under->SetHot(i);
@@ -297,10 +299,38 @@ class MenuWindow : public CWnd {
   }
 
   void SetHot(int i) {
-    if (i == hot_) return;
+    if (i == hot_) {
+      Prompt(i);  // back from a grayed item's prompt
+      return;
+    }
     hot_ = i;
     if (!HasSub(i)) CloseSub();
     Invalidate();
+    Prompt(i);
+  }
+  // The owner learns of the item under the mouse or the keys (its prompt for the status bar; a
+  // grayed one's too, which says why), unless the menu was opened without notifications.
+  void Prompt(int i) {
+    if (i == prompted_) return;
+    prompted_ = i;
+    HWND owner = OwnerWindow();
+    if (!owner || i < 0 || !Root()->notify) return;
+    const Menu::Item& item = menu_->items[static_cast<size_t>(i)];
+    const UINT flags = item.flags | (HasSub(i) ? MF_POPUP : 0);
+    ::ui::SendMessage(owner, WM_MENUSELECT,
+                      MAKEWPARAM(HasSub(i) ? i : static_cast<int>(item.id), static_cast<int>(flags & 0xFFFF)),
+                      reinterpret_cast<LPARAM>(menu_));
+  }
+  // The item at a point, grayed ones included (not separators); -1 for none.
+  int AnyItemAt(POINT client) const {
+    int top = 0;
+    for (size_t k = 0; k < menu_->items.size(); ++k) {
+      int h = Height(menu_->items[k]);
+      if (client.y >= top && client.y < top + h)
+        return menu_->items[k].flags & MF_SEPARATOR ? -1 : static_cast<int>(k);
+      top += h;
+    }
+    return -1;
   }
   void Step(int direction) {
     int count = static_cast<int>(menu_->items.size());
@@ -351,6 +381,7 @@ class MenuWindow : public CWnd {
 
  public:
   int* sideStep = nullptr;  // the first one's: the request's
+  bool notify = true;       // the first one's: WM_MENUSELECT to the owner
 
  private:
   HMENU menu_;
@@ -358,6 +389,7 @@ class MenuWindow : public CWnd {
   std::unique_ptr<MenuWindow> sub_;
   std::vector<std::unique_ptr<MenuWindow>> closed_;  // in the first one: sub-menus closed meanwhile
   int hot_ = -1;
+  int prompted_ = -1;
 };
 
 }  // namespace
@@ -368,6 +400,7 @@ UINT TrackMenuWindow(const PopupMenuRequest& request) {
   MenuWindow window(request.menu, nullptr);
   if (request.sideStep) *request.sideStep = 0;
   window.sideStep = request.sideStep;
+  window.notify = !(request.flags & TPM_NONOTIFY);
   if (!window.Open(request.point, owner, request.point.x, request.flags)) return 0;
   HWND previousFocus = GetFocus();
   SetFocus(window);
@@ -381,6 +414,8 @@ UINT TrackMenuWindow(const PopupMenuRequest& request) {
     if (!GetHost().ModalIdle(window)) break;
   }
   if (GetCapture() == window.m_hWnd) ReleaseCapture();
+  // The menu closed: 0xFFFF and no menu handle, as the owner knows it.
+  if (owner && window.notify) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
   UINT chosen = window.done ? window.chosen : 0;
   window.CloseSub();
   window.DestroyWindow();

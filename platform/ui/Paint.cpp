@@ -9,6 +9,7 @@
 #include "ui/Layered.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -309,11 +310,24 @@ void PaintControl(HWND hwnd, CDC& dc) {
       int size = 13;
       int top = (client.Height() - size) / 2;
       RECT box{0, top, size, top + size};
-      dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
-      Frame(dc, box, RGB(51, 51, 51));
-      if (hwnd->ctl.check) {
-        RECT mark{3, top + 3, size - 3, top + size - 3};
-        dc.FillSolidRect(&mark, RGB(51, 51, 51));
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        // A radio button is round: a ring, white inside, a dot when chosen.
+        for (int y = 0; y < size; ++y)
+          for (int x = 0; x < size; ++x) {
+            const double dx = x - (size - 1) / 2.0, dy = y - (size - 1) / 2.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r > 6.5) continue;
+            const bool ink = r > 5.4 || (hwnd->ctl.check && r < 3.0);
+            if (gfx::DC* g = dc.gfx())
+              g->SetPixel(x, top + y, ink ? RGB(51, 51, 51) : GetSysColor(COLOR_WINDOW));
+          }
+      } else {
+        dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+        Frame(dc, box, RGB(51, 51, 51));
+        if (hwnd->ctl.check) {
+          RECT mark{3, top + 3, size - 3, top + size - 3};
+          dc.FillSolidRect(&mark, RGB(51, 51, 51));
+        }
       }
       Text(dc, hwnd, hwnd->text, RECT{size + 4, 0, client.right, client.bottom},
            gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -53,7 +55,8 @@ BOOL CPrintDialog::OnInitDialog() {
   HWND list = ui::GetDlgItem(m_hWnd, kPrinterList);
   for (const std::string& printer : printers_)
     ui::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(printer.c_str()));
-  ui::SendMessage(list, LB_SETCURSEL, 0, 0);
+  const auto proposed = std::find(printers_.begin(), printers_.end(), request_.printer);
+  ui::SendMessage(list, LB_SETCURSEL, proposed == printers_.end() ? 0 : proposed - printers_.begin(), 0);
   FollowPrinter();
   // The PDF printer comes first: the user names its file.
   SelectFileName();

@@ -408,6 +408,10 @@ void C1988ConfigDlg::OnCancel() {
 }
 
 ui::LRESULT C1988ConfigDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_HELP) {
+    ShowProgramHelp();
+    return ui::TRUE;
+  }
   if (message == ui::WM_SIZE && wParam == kConfigDlgSizeMinimized) {
     waitForReturn();
     ShowWindow(kConfigDlgShowRestore);
@@ -430,7 +434,8 @@ ui::LRESULT C1988ConfigDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
         case kConsiderNe:
           refresh(false);
           return 0;
-        case 9:
+        case ui::IDHELP:
+          ShowProgramHelp();
           return 0;
         default:
           break;

@@ -278,6 +278,36 @@ TEST_F(AssistentEditing, SymbolMenuChecksTheModeAndLeavesComponentItemsOutForASe
   EXPECT_TRUE(dialog_->GetSelection().empty());
 }
 
+// A symbol's menu opens at the pointer, its top left corner there; a gas appliance's menu offers no
+// pump (only a heating scheme's heat generator carries one) and ends in no separator.
+TEST_F(AssistentEditing, SymbolMenusOpenAtThePointerAndOfferOnlyWhatTheSymbolHas) {
+  const struct {
+    int netType;
+    const char* block;
+    bool pump;
+  } cases[] = {{CStrangSchema::kGas, "X_KWH_V", false}, {CStrangSchema::kHeating, "X_KESSEL_GAS", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    menus_.clear();
+    host_.menuRequests.clear();
+    MakeScheme(c.netType, 1, 1, {c.netType == CStrangSchema::kGas ? "GAS" : "VL"});
+    Put(tSymbolPos(0, 0, kLeft, 0), c.block, c.pump ? Symbol::kBoiler : Symbol::kType50);
+    Open();
+    ui::SetCursorPos(321, 234);
+    picks_ = {""};
+    Click(Cell(0, kLeft, 0));
+    ASSERT_EQ(menus_.size(), 1u);
+    EXPECT_EQ(Entry(0, "PumpProps") != nullptr, c.pump);
+    ASSERT_FALSE(Keywords(0).empty());
+    EXPECT_NE(Keywords(0).back(), "SEPARATOR");
+    ASSERT_EQ(host_.menuRequests.size(), 1u);
+    EXPECT_EQ(host_.menuRequests[0].point, (ui::POINT{321, 234}));
+    EXPECT_EQ(host_.menuRequests[0].flags & (ui::TPM_CENTERALIGN | ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN |
+                                             ui::TPM_VCENTERALIGN),
+              0u);
+  }
+}
+
 TEST_F(AssistentEditing, RadiatorMenuShowsTheElementAndCheckesSeriesWhenUnset) {
   MakeScheme(CStrangSchema::kHeating, 1, 1);
   EditingDesk desk(nullptr, CStrangSchema::kHeating);

@@ -1,5 +1,7 @@
 #include "MarvekLib.h"
+#include "SaniElemElex.h"
 #include "VidedudFixture.h"
+#include "groundwork/PrintObject.h"
 
 namespace videdudtest {
 
@@ -29,6 +31,26 @@ TEST_F(VidedudTest, TextsFollowTheLanguageModule) {
   // Without the module the German source texts, without their "@...@" part.
   EXPECT_STREQ(videdud::WallTypeName(1), "Mit Dachschräge");
   EXPECT_EQ(videdud::WallStatus(wall).left[0], "Die Installationswandkonstruktion");
+}
+
+// The German language module mends two misspelt source texts where the user sees them: the report
+// theme of the print choice and the name of a new barrier-free wash basin.
+TEST_F(VidedudTest, TheGermanModuleShowsTheMisspeltTextsMended) {
+  initLanguage(0, "de");
+  videdud::CVidedudProElement& wall = NewWall();
+  gw::CElement* basin = videdud::InsertSaniElement(*wall.element, 3, 0);
+  app->RegisterReportThemes();
+  std::vector<std::string> titles;
+  for (const gw::CReportEntry& entry : gw::GetPrintObject().reports) titles.push_back(entry.title);
+  releaseLanguageModule();
+  forgetCurrentLanguage();
+  ASSERT_NE(basin, nullptr);
+  EXPECT_EQ(basin->name, "Waschtisch barrierefrei");
+  ASSERT_FALSE(titles.empty());
+  for (const std::string& title : titles) {
+    EXPECT_EQ(title.rfind("Strovan Schnellauslegung - ", 0), 0u) << title;
+    EXPECT_EQ(title.find("Schnellauslgung"), std::string::npos) << title;
+  }
 }
 
 }  // namespace videdudtest

@@ -141,6 +141,21 @@ TEST_F(QuickEntryTest, InsertMakesWallsAndElementsThroughTheMenu) {
   EXPECT_EQ(host.menuRequests.size(), 3u);
 }
 
+// A new wall's name is the project's next one: not that of a wall in another room, nor of one left
+// after a deletion.
+TEST_F(QuickEntryTest, ANewWallTakesANameNoOtherWallHas) {
+  gw::CElement* kitchen = gw::InsertChildAt(*room->parent, gw::NewElement(gw::kProRaum, "Küche"));
+  EXPECT_EQ(NewWall(kitchen).element->name, "IW01");
+  CAbschnittView& page = OpenLevel();
+  Notice(page, page.Grid(), GN_INSERTROW, 0, 0);  // an empty grid: a wall at once
+  ASSERT_EQ(room->children.size(), 1u);
+  EXPECT_EQ(room->children[0]->name, "IW02");
+  NewWall(kitchen);
+  gw::RemoveChild(*kitchen, kitchen->children[0].get());
+  EXPECT_EQ(NewWall().element->name, "IW04");  // IW03 is the kitchen's
+  EXPECT_EQ(NewWall().element->name, "IW05");
+}
+
 TEST_F(QuickEntryTest, DeleteRemovesTheRowsElement) {
   CVidedudProElement& wall = NewWall();
   videdud::InsertSaniElement(*wall.element, 0, 0);

@@ -75,7 +75,7 @@ TEST_F(VidedudReportTest, EveryWallOfTheProjectGetsItsRecordAndPictures) {
   ASSERT_EQ(top.GetChildren().size(), 2u);
   const CDataTree& wall1 = Child(top, 0);
   EXPECT_EQ(lookupValue(wall1, "IWANDNAME"), "Haus, BA 1, EG, W1, Bad, IW01");
-  EXPECT_EQ(lookupValue(Child(top, 1), "IWANDNAME"), "Haus, BA 1, EG, W1, IW01");
+  EXPECT_EQ(lookupValue(Child(top, 1), "IWANDNAME"), "Haus, BA 1, EG, W1, IW02");  // no second IW01
   EXPECT_EQ(lookupValue(wall1, "GRAFIK"), videdud::WallPicturePath(first.element->id, 1));
   EXPECT_EQ(lookupValue(wall1, "GRAFIK2"), videdud::WallPicturePath(first.element->id, 2));
   const CDataTree& list = Child(wall1, 0);

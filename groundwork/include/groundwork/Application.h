@@ -118,6 +118,12 @@ GW_API bool GetUnitSystem();
 GW_API void SetUwertNks(int decimals);
 GW_API int GetUwertNks();
 
+// A module's calculation from its start to its end (its check run included): the desktop does not
+// close the project under it.
+GW_API void BeginCalculation();
+GW_API void EndCalculation();
+GW_API bool IsCalculationRunning();
+
 // Notices of the desktop.
 GW_API void BeginModalDialog();
 GW_API void EndModalDialog();

@@ -100,6 +100,8 @@ GW_API void CloseCheckRun();
 // The batch over heating surfaces.
 using BatchRunner = std::function<void(const std::vector<CElement*>& elements, const std::string& caption)>;
 GW_API void SetBatchRunner(BatchRunner runner);
+// Whether a module has installed the batch operation.
+GW_API bool HasBatchRunner();
 GW_API void RunBatch(const std::vector<CElement*>& elements, const std::string& caption);
 
 // Undo and redo: each recorded step knows how to go back and forth.

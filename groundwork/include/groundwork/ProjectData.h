@@ -96,7 +96,7 @@ GW_API std::unique_ptr<CProjectElement> LoadProjectElement(const std::string& pa
 GW_API std::string TemplateDisplayName(const std::string& path, const std::string& title,
                                        const std::vector<std::string>& excluded);
 // The title of a template file: name without extension, cut at its first remaining '.' (unless
-// that is its first character), lower case.
+// that is its first character), in the file name's own case.
 GW_API std::string TemplateTitle(const std::string& fileName);
 
 // Option pages that modules register (page class names in registration order); a second

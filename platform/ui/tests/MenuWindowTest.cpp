@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ui {
@@ -129,6 +130,44 @@ TEST(MenuWindow, SubMenusOpenBesideTheirItemAndGiveTheirCommands) {
     EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, 0, &sideStep}), 0u);
     EXPECT_EQ(sideStep, c.sideStep);
     EXPECT_TRUE(MenuWindows().empty());
+  }
+  DestroyMenu(menu);
+  owner.DestroyWindow();
+}
+
+// The owner learns which item is highlighted (the status bar's prompt) and when the menu closes;
+// a menu opened without notifications tells nothing. (A grayed item under the mouse is told too:
+// DirurOnScreenItems reads its reason in the status bar.)
+TEST(MenuWindow, TheOwnerIsToldOfTheHighlightedItemUnlessTheMenuNotifiesNot) {
+  struct Owner : CWnd {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_MENUSELECT) selects.push_back({LOWORD(wParam), HIWORD(wParam), lParam != 0});
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::tuple<UINT, UINT, bool>> selects;  // id (a sub-menu's position), flags, menu given
+  } owner;
+  owner.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, 600, 400},
+                 nullptr, 0);
+  HMENU menu = LoadMenuIndirect(MenuTemplate({
+      {MF_STRING, 101, "&Kopieren"},
+      {MF_POPUP, 0, "&Ansicht"},
+      {MF_END, 201, "&Liste"},
+      {MF_END | MF_GRAYED, 103, "&Entfernen"},
+  }));
+  ASSERT_TRUE(menu);
+  for (UINT flags : {0u, static_cast<UINT>(TPM_NONOTIFY)}) {
+    SCOPED_TRACE(flags);
+    owner.selects.clear();
+    ScriptedHost host;
+    host.Then([](HWND) { PressKey(VK_DOWN); });
+    host.Then([](HWND) { PressKey(VK_DOWN); });
+    host.Then([](HWND) { PressKey(VK_ESCAPE); });
+    EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, flags}), 0u);
+    using Select = std::tuple<UINT, UINT, bool>;
+    const std::vector<Select> expected =
+        flags ? std::vector<Select>{}
+              : std::vector<Select>{{101u, MF_STRING, true}, {1u, MF_POPUP, true}, {0xFFFFu, 0xFFFFu, false}};
+    EXPECT_EQ(owner.selects, expected);
   }
   DestroyMenu(menu);
   owner.DestroyWindow();

@@ -55,6 +55,34 @@ TEST(Paint, WindowAndChildrenDrawIntoAnImage) {
   EXPECT_TRUE(HasInk(image, RECT{x0 + 170, y0 + 105, x0 + 210, y0 + 118}, RGB(225, 225, 225)));
 }
 
+// A radio button is round: its box's corners keep the face, its ring and, when chosen, its dot are
+// drawn; a check box is square.
+TEST(Paint, RadioButtonsAreRoundAndCheckBoxesSquare) {
+  CWnd top;
+  top.CreateEx(0, "#32770", "Bild", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);
+  const DWORD kinds[] = {BS_AUTORADIOBUTTON, BS_RADIOBUTTON, BS_AUTOCHECKBOX};
+  std::vector<HWND> buttons;
+  for (int i = 0; i < 3; ++i)
+    buttons.push_back(CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | kinds[i], 10 + 40 * i, 10, 20,
+                                     13, top.m_hWnd, 10 + i));
+  for (HWND button : buttons) SendMessage(button, BM_SETCHECK, 1);
+  const std::string path = ::testing::TempDir() + "ui-radio.png";
+  ASSERT_TRUE(PaintWindowToPng(top.m_hWnd, path));
+  gfx::Bitmap image;
+  ASSERT_TRUE(image.LoadFile(path));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = RGB(51, 51, 51);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int x = 10 + 40 * i, y = 10;
+    const bool radio = i < 2;
+    EXPECT_EQ(image.GetPixel(x, y) == face, radio);  // the corner
+    EXPECT_EQ(image.GetPixel(x + 6, y), ink);        // the top of the ring or the frame
+    EXPECT_EQ(image.GetPixel(x + 6, y + 6), ink);    // the dot or the mark
+    EXPECT_EQ(image.GetPixel(x + 6, y + 3), radio ? GetSysColor(COLOR_WINDOW) : ink);
+  }
+  top.DestroyWindow();
+}
+
 // A window that fills its client area red: what lies under its children shows where they draw nothing.
 class RedPaint : public CWnd {
  public:

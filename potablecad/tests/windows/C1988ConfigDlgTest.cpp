@@ -237,6 +237,28 @@ TEST_F(CalcSettingsDialog, CancelStoresNothingAndTheDeskCommandRunsTheDialog) {
   EXPECT_EQ(text, config.WriteSettingsText());
 }
 
+// The help button and F1 ask the program for its help (its context help, command 9 to the main
+// window); the dialog stays open.
+TEST_F(CalcSettingsDialog, HelpButtonAndF1AskTheProgramsHelp) {
+  struct Frame : ui::CWnd {
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      if (message == ui::WM_COMMAND) commands.push_back(ui::LOWORD(wParam));
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> commands;
+  } frame;
+  ASSERT_TRUE(frame.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 400, 300}, nullptr, 0));
+  ui::CWinApp app;
+  app.m_pMainWnd = &frame;
+  EXPECT_EQ(Run({[](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDHELP)); },
+                 [](ui::HWND d) { ui::SendMessage(d, ui::WM_HELP, 0, 0); }},
+                ui::IDCANCEL),
+            ui::IDCANCEL);
+  EXPECT_EQ(frame.commands, (std::vector<int>{ui::IDHELP, ui::IDHELP}));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
 TEST_F(CalcSettingsDialog, EjectionSettingsReadersDefineDefaultsAndWritersNeedTheSetting) {
   EXPECT_FALSE(setEjectionTestTime(20));  // never defined: nothing is made
   EXPECT_FALSE(setEjectionTestTemperature(50));

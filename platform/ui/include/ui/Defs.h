@@ -127,6 +127,7 @@ inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_INITMENU = 0x0116;
 inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
+inline constexpr UINT WM_MENUSELECT = 0x011F;
 inline constexpr UINT WM_CHANGEUISTATE = 0x0127;
 inline constexpr UINT WM_UPDATEUISTATE = 0x0128;
 inline constexpr UINT WM_QUERYUISTATE = 0x0129;
@@ -671,6 +672,7 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDHELP = 9;  // a dialog's help button
 
 // Stock icons and cursors: their platform resource numbers.
 inline constexpr uintptr_t IDI_APPLICATION = 32512;

@@ -50,6 +50,7 @@ struct PrintDialogRequest {
   int minPage = 1;
   int maxPage = 0;      // 0: not known yet
   std::string pdfPath;  // the PDF file proposed
+  std::string printer;  // the printer proposed (empty: the first, the PDF file)
 };
 struct PrintDialogAnswer {
   bool ok = false;
