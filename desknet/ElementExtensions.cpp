@@ -9,6 +9,7 @@
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace desknet {
@@ -25,6 +26,18 @@ template <typename Record, typename Reader>
 bool ReadChild(const CProNodeBase* node, const char* name, Record& record, Reader read) {
   const CProNodeBase* child = node ? node->FindNode(name) : nullptr;
   return child && read(child, record);
+}
+
+// The storey's own height in mm: the levels are absolute, so its upper level less the upper level of
+// the storey beneath (0 below the lowest). Rounded: 5.3 - 2.5 is 2.7999... in binary.
+int StoreyHeightMm(const gw::CElement& storey) {
+  double lower = 0.0;
+  if (storey.parent)
+    for (const auto& sibling : storey.parent->children) {
+      if (sibling.get() == &storey) break;
+      if (sibling->kind == gw::kProGeschoss) lower = sibling->upperLevel;
+    }
+  return static_cast<int>(std::lround((storey.upperLevel - lower) * 1000.0));
 }
 
 }  // namespace
@@ -197,7 +210,7 @@ void SyncFromStorey(gw::CElement& element, CElexGeschoss& extension, int directi
     std::snprintf(name, sizeof name, "%i. %s", element.number, element.name.c_str());
   else
     std::snprintf(name, sizeof name, "%s", element.name.c_str());
-  const int height = static_cast<int>(element.upperLevel * 1000.0);
+  const int height = StoreyHeightMm(element);
   const bool changed = storey.Name != name || storey.Height != height;
   storey.Name = name;
   storey.Number = std::to_string(element.number);

@@ -6,9 +6,10 @@ using desktest::DeskTest;
 TEST_F(DeskTest, StoreysGiveTheSchemeTheirNumberedNameAndHeight) {
   Start(0);
   gw::CElement* section = Building(3, 1)->children[0].get();
+  // Levels are absolute: each storey's height is its upper level less the one beneath, rounded to mm.
   section->children[2]->upperLevel = 8.9996;
   desknet::SyncProjectElements(0);
-  const std::vector<std::pair<std::string, int>> expected = {{"G0", 3000}, {"1. G1", 6000}, {"2. G2", 8999}};
+  const std::vector<std::pair<std::string, int>> expected = {{"G0", 3000}, {"1. G1", 3000}, {"2. G2", 3000}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(app->scheme.GetStorey(i).Name, expected[static_cast<std::size_t>(i)].first);
     EXPECT_EQ(app->scheme.GetStorey(i).Height, expected[static_cast<std::size_t>(i)].second);

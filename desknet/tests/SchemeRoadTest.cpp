@@ -41,8 +41,10 @@ cad::ObjectId FakeId(int n) {
 // belong to symbols by a table.
 class FakeUi : public CVxUiInterface {
  public:
-  int DrawScheme(CStrangSchema&, int labels, int keep) override {
+  int DrawScheme(CStrangSchema& scheme, int labels, int keep) override {
     calls.push_back("DrawScheme " + std::to_string(labels) + " " + std::to_string(keep));
+    drawnHeights.clear();
+    for (int s = 0; s < scheme.GetStoreyCount(); ++s) drawnHeights.push_back(scheme.GetStorey(s).Height);
     return drawResult;
   }
   int UpdateSchemeExtents() override { return calls.push_back("UpdateSchemeExtents"), 1; }
@@ -74,6 +76,7 @@ class FakeUi : public CVxUiInterface {
   int drawResult = 1;
   std::vector<std::pair<cad::ObjectId, SchemaData::tSymbolPos>> owners;
   std::vector<std::string> calls;
+  std::vector<int> drawnHeights;  // the storeys' heights (mm) the scheme was drawn with
 };
 
 // The check log as the program's output pane receives it.
@@ -181,6 +184,25 @@ TEST_F(RoadTest, TheTimerDrawsWhenDueAndClosesTheRunOnlyAfterADrawing) {
     EXPECT_EQ(log.lines.front(), "begin Rohrnetzberechnung wird ausgeführt...\n");
     EXPECT_EQ(log.lines.back() == "end Rohrnetzberechnung ist abgeschlossen.", c.closes);
     EXPECT_EQ(std::count(binding.cad.calls.begin(), binding.cad.calls.end(), "Calculate"), c.closes ? 1 : 0);
+    TearDown();
+    ui.calls.clear();
+    log.lines.clear();
+    binding.cad.calls.clear();
+  }
+}
+
+// The project's levels are absolute: every module's scheme is drawn with each storey's own height,
+// its upper level less the one beneath (a riser in a 2.8 m storey is 2.8 m long).
+TEST_F(RoadTest, TheSchemeIsDrawnWithEachStoreysOwnHeightFromTheAbsoluteLevels) {
+  for (int netType : {0, 1, 2}) {
+    SCOPED_TRACE(netType);
+    Begin(netType);
+    gw::InsertChildAt(*section, gw::NewElement(gw::kProGeschoss, "OG"));
+    const double levels[] = {2.5, 5.3, 8.1};
+    for (int s = 0; s < 3; ++s) section->children[static_cast<std::size_t>(s)]->upperLevel = levels[s];
+    Component(netType == 1 ? 30 : 13).xData = "[xData]";
+    RunCommand();
+    EXPECT_EQ(ui.drawnHeights, (std::vector<int>{2500, 2800, 2800}));
     TearDown();
     ui.calls.clear();
     log.lines.clear();

@@ -169,5 +169,86 @@ TEST_F(GasBerechnungLauf, AllSizesFixedIsHintedAndTheRunGoesOn) {
   EXPECT_NE(std::find(events_.begin(), events_.end(), ":\nPrüfung der Ergebnisse..."), events_.end());
 }
 
+// The shipped master data's bends and tees on a captured installation: house inlet, 2 m pipe, a 90°
+// bend, 1 m pipe, a tee to two 10 kW appliances (branch 3 m, run 4 m).
+class GasFormstueckVerlust : public gastest::AnlageTest {
+ protected:
+  void SetUp() override {
+    AnlageTest::SetUp();
+    ASSERT_TRUE(loadFile(*GetTecListe(), std::string(MVK_PROGRAM_DIR) + "/Cad/Rohrnetz Gas/Support/Gas.tec"));
+    container().getPipeTables()->AddSeries(gastest::testSeries());
+    container().setRohrDefaultStarr("Test#Test#Test#TEST");
+    container().calcState = 6;
+    container().getEinstellungen().gsAbgleich = 0;
+    container().getEinstellungen().recalcMat = 0;
+    auto* inlet = part<LaufEingang>(1);
+    inlet->anschlussdruck = 2300;
+    bend_ = part<mvkGasRichtungsaenderung>(2);
+    tee_ = part<mvkGasAbzweig>(3);
+    for (auto [component, block] :
+         {std::pair<mvkNetBauteil*, const char*>{bend_, "FIT_R90"}, {tee_, "FIT_T"}}) {
+      mvkTecData record;
+      ASSERT_TRUE(findTecData(*GetTecListe(), block, record)) << block;
+      component->setTecData(record);
+    }
+    auto *in = pipe(2), *middle = pipe(1), *branchPipe = pipe(3), *runPipe = pipe(4);
+    auto *a = part<mvkGasVerbraucher>(1), *b = part<mvkGasVerbraucher>(1);
+    a->nominalLoad = b->nominalLoad = 10;
+    link(inlet, 0, in, 0);
+    link(in, 1, bend_, 0);
+    link(bend_, 1, middle, 0);
+    link(middle, 1, tee_, 0);
+    link(tee_, 1, branchPipe, 0);
+    link(branchPipe, 1, a, 0);
+    link(tee_, 2, runPipe, 0);
+    link(runPipe, 1, b, 0);
+    trunk_ = segment({inlet, in, bend_, middle, tee_});
+    branch_ = segment({branchPipe, a});
+    run_ = segment({runPipe, b});
+    path({trunk_, branch_});
+    path({trunk_, run_});
+  }
+  // rho w^2 / 2 of the segment under TRGI (natural gas 0.784 kg/m³, 8.6 kWh/m³), from its load and bore.
+  static double dynamicPressure(const mvkGasTeilstrecke& segment) {
+    const double d = segment.getInnendurchmesser();
+    const double w = segment.streckenbelastung / 8.6 / 3600.0 / (3.14159265358979 * d * d / 4.0);
+    return 0.784 * w * w / 2.0;
+  }
+  // The segment's single losses other than its fittings' share: its components' own.
+  static double componentSingleLosses(const mvkGasTeilstrecke& segment) {
+    double sum = 0.0;
+    for (size_t i = 0; i < segment.getBauteilCount(); ++i) {
+      GasCalcRecord record;
+      if (segment.getBauteil(i)->getCalcRecord(&record)) sum += record.einzel;
+    }
+    return sum;
+  }
+  mvkGasRichtungsaenderung* bend_ = nullptr;
+  mvkGasAbzweig* tee_ = nullptr;
+  mvkGasTeilstrecke *trunk_ = nullptr, *branch_ = nullptr, *run_ = nullptr;
+};
+
+// "dp Einz." of a bend is its coefficient times the dynamic pressure; the dividing tee charges its
+// branch and its run with theirs.
+TEST_F(GasFormstueckVerlust, BendsAndTeesOfTheShippedDataChargeTheirLoss) {
+  ASSERT_EQ(container().getEinstellungen().verfahren, kGasTrgi);
+  anlage_.checkDesign();
+  ASSERT_GT(trunk_->streckenbelastung, 0.0);
+  EXPECT_DOUBLE_EQ(bend_->calc.zeta, 0.7);
+  EXPECT_NEAR(bend_->calc.einzel, 0.7 * dynamicPressure(*trunk_), 1e-6 * bend_->calc.einzel);
+  EXPECT_GT(bend_->calc.einzel, 0.0);
+  const struct {
+    const mvkGasTeilstrecke* segment;
+    double zeta;  // branch and run of a dividing tee
+  } legs[] = {{branch_, 1.3}, {run_, 0.3}};
+  for (const auto& leg : legs) {
+    SCOPED_TRACE(leg.zeta);
+    EXPECT_DOUBLE_EQ(leg.segment->zetaSumme, leg.zeta);
+    const double expected = leg.zeta * dynamicPressure(*leg.segment);
+    EXPECT_GT(expected, 0.0);
+    EXPECT_NEAR(leg.segment->einzel - componentSingleLosses(*leg.segment), expected, 1e-6 * expected);
+  }
+}
+
 }  // namespace
 }  // namespace fuelnet

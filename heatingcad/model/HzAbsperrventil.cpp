@@ -11,6 +11,7 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "StLList.h"
+#include "StoredFloat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,10 +175,10 @@ void Absperrventil::calculate() {
   if (const CArmatur* entry = catalogueEntry(calcValues->dn)) {
     if (entry->kvs > 0) {
       valueMode = 1;
-      kvValue = static_cast<float>(entry->kvs);
+      kvValue = storedFloat(entry->kvs);
     } else {
       valueMode = 0;
-      zetaValue = static_cast<float>(entry->zeta);
+      zetaValue = storedFloat(entry->zeta);
     }
   }
   if (valueMode != 1)

@@ -8,6 +8,7 @@
 #include "HzValveParts.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
+#include "StoredFloat.h"
 #include "os/CodePage.h"
 
 #include <algorithm>
@@ -287,8 +288,8 @@ int Kessel::edit(ui::CWnd* parent) {
   const HzBoilerEditor editor = boilerEditor();
   const int result = editor ? editor(*this, values, parent) : 2;
   if (result != 1) return result;
-  supplyTemperature = static_cast<float>(values.supplyTemperature + 273.15);
-  returnTemperature = static_cast<float>(values.returnTemperature + 273.15);
+  supplyTemperature = storedFloat(values.supplyTemperature + 273.15);
+  returnTemperature = storedFloat(values.returnTemperature + 273.15);
   setSourceComment(values.comment);
   temperatureOption = values.temperatureOption;
   pressureLoss = values.pressureLoss;

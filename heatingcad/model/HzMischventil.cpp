@@ -13,6 +13,7 @@
 #include "ModulePaths.h"
 #include "NetCapture.h"
 #include "StLList.h"
+#include "StoredFloat.h"
 #include "os/CodePage.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void Mischventil::calculateKv() {
     if (dpValve > 0 && density > 0) kv = flow / (density * std::sqrt(static_cast<float>(dpValve * 0.00001)));
     kv = hzRoundTo(kv, 2);
   } else {
-    dpValve = static_cast<float>(hzValveLoss(secondaryMassFlow, density, kv));
+    dpValve = storedFloat(hzValveLoss(secondaryMassFlow, density, kv));
     const double total = dpVariable + dpValve;
     authority = total != 0 ? hzRoundTo(dpValve / total, 2) : 0.0;
   }
@@ -361,8 +362,8 @@ int Mischventil::edit(ui::CWnd* parent) {
   const int result = editor ? editor(*this, values, parent) : 2;
   if (result != 1) return result;
   kvGiven = values.mode;
-  secondarySupply = static_cast<float>(values.secondarySupply + kZeroCelsius);
-  secondaryReturn = static_cast<float>(values.secondaryReturn + kZeroCelsius);
+  secondarySupply = storedFloat(values.secondarySupply + kZeroCelsius);
+  secondaryReturn = storedFloat(values.secondaryReturn + kZeroCelsius);
   authority = values.authority;
   kv = values.kv;
   storeBlock();

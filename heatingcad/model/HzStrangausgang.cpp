@@ -17,6 +17,7 @@
 #include "PtrChain.h"
 #include "RegUtil.h"
 #include "StLList.h"
+#include "StoredFloat.h"
 #include "modelcore/ConnectedObject.h"
 #include "os/CodePage.h"
 
@@ -322,7 +323,7 @@ int Heizungsstrangausgang::edit(ui::CWnd* parent) {
   values.linkKnown = !getHzNetErfassung() && !linkHandle.empty();
   if (isLinkActive()) {
     values.massFlow = std::fabs(static_cast<float>(massFlow));
-    values.heatOutput = static_cast<float>(heatOutput);
+    values.heatOutput = storedFloat(heatOutput);
   } else {
     values.massFlow = roundToDecimals(std::fabs(massFlow), 2);
     values.heatOutput = roundToDecimals(heatOutput, 0);

@@ -17,6 +17,7 @@
 #include "MvkSubStr.h"
 #include "NetCapture.h"
 #include "StLList.h"
+#include "StoredFloat.h"
 #include "os/CodePage.h"
 
 #include <algorithm>
@@ -192,8 +193,8 @@ int Heizungsstrangeingang::edit(ui::CWnd* parent) {
   if (result != 1) return result;
   waterContent = values.waterContent;
   temperatureOption = values.temperatureOption;
-  supplyTemperature = static_cast<float>(values.supplyTemperature + 273.15);
-  returnTemperature = static_cast<float>(values.returnTemperature + 273.15);
+  supplyTemperature = storedFloat(values.supplyTemperature + 273.15);
+  returnTemperature = storedFloat(values.returnTemperature + 273.15);
   setSourceComment(values.comment);
   storeXData();
   writeToEntity();

@@ -3,6 +3,7 @@
 #include "CadHelpers.h"
 #include "HeizungConfig.h"
 #include "MarvekVars.h"
+#include "StoredFloat.h"
 #include "XDataFiler.h"
 #include "cad/ResBuf.h"
 
@@ -89,7 +90,7 @@ void LegacyTakeScalar(CHeizungConfig& config, MARVEKVARS* vars, const LegacyScal
     case LegacyKind::kReal: {
       const double* real = std::get_if<double>(&value);
       if (!real || (row.positiveOnly && !(*real > 0))) return;
-      const double number = row.kind == LegacyKind::kSingle ? static_cast<float>(*real) : *real;
+      const double number = row.kind == LegacyKind::kSingle ? storedFloat(*real) : *real;
       config.*std::get<double LegacyFields::*>(row.field) = number;
       if (vars) vars->setDouble(row.key, &number, kVarsDrawing);
       return;

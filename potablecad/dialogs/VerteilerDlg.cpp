@@ -3,6 +3,7 @@
 #include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "NumberExchange.h"
+#include "StoredFloat.h"
 #include "Verteiler.h"
 #include "ui/Dialog.h"
 
@@ -55,7 +56,7 @@ int editVerteiler(Verteiler& manifold, ui::CWnd* parent) {
   C1988Config& config = getC1988Config();
   CVerteilerDlg dialog(&manifold, componentDialogParent(parent));
   dialog.title = componentDialogTitle(manifold.getDisplayName());
-  dialog.searchRadius = static_cast<float>(config.manifoldSearchRadius);
+  dialog.searchRadius = storedFloat(config.manifoldSearchRadius);
   dialog.zetaAus = manifold.zetaAus;
   dialog.zetaEin = manifold.zetaEin;
   return runComponentDialog(manifold, dialog, [&] {
