@@ -156,6 +156,11 @@ void CSchemeView::OnCalculate() {
 void CSchemeView::OnCalculationTimer() {
   CStrangSchema* scheme = Scheme();
   if (!scheme) return;
+  // Nothing to draw or calculate: the run says so rather than stay open without a word.
+  if (scheme->IsEmpty()) {
+    gw::GetCentralObject().EndCheck(DeskTr("Das Schema ist noch leer."));
+    return;
+  }
   ui::CWaitCursor wait;
   if (!DrawWhenDue(*scheme)) return;
   CalculateScheme(GetParent());

@@ -433,6 +433,9 @@ TEST_F(MainFrameTest, ModuleCommandsShowWithTheirViewOnTheToolBarAndInTheModules
                                     [](const gw::CToolBarButton& b) { return b.command == 13005; }) -
                        buttons.begin());
   ASSERT_LT(calc, static_cast<int>(buttons.size()));
+  EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                          [](const gw::CToolBarButton& b) { return b.command == 13005; }),
+            1);
   // The second picture of the strip, the module's image 1.
   EXPECT_EQ(gw::GetLibraryToolBar().Images().GetPixel(buttons[static_cast<std::size_t>(calc)].image, 5, 5),
             gfx::RGB(0, 0, 200));
@@ -595,7 +598,7 @@ TEST_F(MainFrameTest, AltAndAMenusLetterOpenItFromTheKeyboard) {
     ui::PostMessage(frame->m_hWnd, message, key, 1);
     ui::PumpMessages();
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu", "&Neu"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu\tStrg+N", "&Neu\tStrg+N"}));
 }
 
 // Left and Right in an open menu of the bar go on to its neighbours, round at the ends.

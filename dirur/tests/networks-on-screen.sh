@@ -48,6 +48,16 @@ front_window() {
   done
   return 1
 }
+# The tool tip: a small window of its own (not the root, not the main window).
+tip_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+    [ "$w" = "${main:-}" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "$HEIGHT" -le 40 ] && [ "$HEIGHT" -gt 5 ] && echo "$w" && return 0
+  done
+  return 1
+}
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 shown() { [ -n "$(window_of "$1")" ]; }
 gone() { [ -z "$(window_of "$1")" ]; }
@@ -152,10 +162,22 @@ for network in "${networks[@]}"; do
   # The module's buttons are on the tool bar with the scheme: "Rohrnetz berechnen" (its tip in a
   # window below it after a rest, its prompt in the status bar) runs the calculation; the module's
   # questions before it (the component's data) take their proposals; the check log fills.
+  # The button lit while the mouse is on it and dark again once it left (the first time only: the
+  # module's buttons are the same in the three).
+  calc_button() { pixels $(($(button 1) - 13)) 53 26 26 | md5sum; }
+  dark=$(calc_button)
   xdotool mousemove --window "$main" "$(button 1)" 66
-  tip() { shown '^$' && [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt 1 ]; }
-  until_true 30 tip || fail "no tool tip over the calculation's button"
+  until_true 30 tip_window >/dev/null || fail "no tool tip over the calculation's button"
+  [ "$(calc_button)" != "$dark" ] || fail "the calculation's button is not lit under the mouse"
   [ "$(ink 6 778 300 18)" -gt 40 ] || fail "no prompt in the status bar for the calculation's button"
+  if [ "$network" = "${networks[0]}" ]; then
+    xdotool mousemove --window "$main" 700 300
+    unlit() { [ "$(calc_button)" = "$dark" ]; }
+    until_true 30 unlit || fail "the calculation's button stays lit after the mouse left"
+    until_true 30 eval '! tip_window >/dev/null' || fail "the tool tip stays after the mouse left"
+    xdotool mousemove --window "$main" "$(button 1)" 66
+    until_true 30 tip_window >/dev/null || fail "no tool tip over the calculation's button"
+  fi
   xdotool click 1
   # The module's trace once its messages are in the check log.
   posted() { grep -q "^${key[$network]}: [0-9]* errors, [0-9]* warnings posted" "$tmp/dirur.log"; }

@@ -466,7 +466,11 @@ TEST_F(X11HostTest, APointerLeavingAWindowTellsIt) {
   // Within the pane nothing is left; from the pane onto the frame's own area the pane is.
   X("xdotool mousemove --window " + id + " 60 50");
   X("xdotool mousemove --window " + id + " 70 60");
-  Idle(top, 200);
+  for (const uint64_t until = os::GetTickCount64() + 300; os::GetTickCount64() < until;) {
+    PumpMessages();
+    host_->HandleEvents(20);
+  }
+  PumpMessages();
   EXPECT_EQ(pane.leaves, 0);
   X("xdotool mousemove --window " + id + " 300 250");
   ASSERT_TRUE(Until(*host_, [&] { return pane.leaves == 1; }));
