@@ -38,26 +38,18 @@ until_true() { # <tenths of a second> <command...>: polls until the command succ
   done
   return 1
 }
-# A window in front of the main window (a dialog, a question, a choice; not a tool tip): its id.
-front_window() {
+# A window besides the main window (not the root) whose height lies in a range: its id.
+other_window() { # <least height> <greatest height>
   local w
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
     [ "$w" = "${main:-}" ] && continue
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-    [ "$HEIGHT" -gt 60 ] && [ "$WIDTH" -lt 1920 ] && echo "$w" && return 0  # not the root
+    [ "$HEIGHT" -ge "$1" ] && [ "$HEIGHT" -le "$2" ] && [ "$WIDTH" -lt 1920 ] && echo "$w" && return 0
   done
   return 1
 }
-# The tool tip: a small window of its own (not the root, not the main window).
-tip_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
-    [ "$w" = "${main:-}" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-    [ "$HEIGHT" -le 40 ] && [ "$HEIGHT" -gt 5 ] && echo "$w" && return 0
-  done
-  return 1
-}
+front_window() { other_window 61 1080; }  # a dialog, a question, a choice
+tip_window() { other_window 6 40; }       # a tool tip
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 shown() { [ -n "$(window_of "$1")" ]; }
 gone() { [ -z "$(window_of "$1")" ]; }
@@ -97,6 +89,15 @@ colour() { pixels "$@" | awk '{ d = ($1 > $2 ? $1 - $2 : $2 - $1) + ($2 > $3 ? $
 # Dark pixels in the output pane's check log.
 log_ink() { ink 10 600 1240 140; }
 
+# The print dialog (no CUPS server answers: the PDF printer alone) takes the file typed.
+print_to() { # <file in the run's folder> <what asked for the dialog>
+  until_true 100 shown '^Drucken$' || fail "$2 shows no print dialog"
+  sleep 0.3
+  xdotool type --delay 20 "$tmp/$1"
+  xdotool key Return
+  until_true 300 test -s "$tmp/$1" || fail "no $1"
+  until_true 100 gone '^Drucken$' || fail "the print dialog stays"
+}
 # Where the module's commands stand on the tool bar: behind the frame's own buttons (the last, the
 # about box, at 482), after their separator; 26 pixels each.
 button() { # <position among the module's commands: 0 plot preview, 1 calculate>
@@ -157,7 +158,6 @@ for network in "${networks[@]}"; do
   fi
   dropped() { [ "$(colour $((cell_x - 15)) $((cell_y - 15)) 30 30)" -gt 10 ]; }
   until_true 50 dropped || fail "the dragged symbol is not in the cell"
-  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left 0 -top 0 -width 1280 -height 800 >"$tmp/dropped.ppm"
 
   # The module's buttons are on the tool bar with the scheme: "Rohrnetz berechnen" (its tip in a
   # window below it after a rest, its prompt in the status bar) runs the calculation; the module's
@@ -207,12 +207,7 @@ for network in "${networks[@]}"; do
   preview=$(window_of '^Plot-Voransicht$')
   sleep 0.5
   xdotool mousemove --window "$preview" 50 44 click 1  # below the host's title bar
-  until_true 100 shown '^Drucken$' || fail "Plotten... shows no print dialog"
-  sleep 0.3
-  xdotool type --delay 20 "$tmp/Schema.pdf"
-  xdotool key Return
-  until_true 300 test -s "$tmp/Schema.pdf" || fail "no PDF of the drawing"
-  until_true 100 gone '^Drucken$' || fail "the print dialog stays"
+  print_to Schema.pdf "Plotten..."
   xdotool mousemove --window "$preview" 200 200 key Escape
   until_true 100 gone '^Plot-Voransicht$' || fail "the plot preview stays"
 
@@ -221,12 +216,7 @@ for network in "${networks[@]}"; do
   until_true 100 shown '^Berichte drucken$' || fail "Ctrl+P shows no report choice"
   sleep 0.3
   xdotool key Return
-  until_true 100 shown '^Drucken$' || fail "no print dialog for the reports"
-  sleep 0.3
-  xdotool type --delay 20 "$tmp/Berichte.pdf"
-  xdotool key Return
-  until_true 300 test -s "$tmp/Berichte.pdf" || fail "no PDF of the reports"
-  until_true 100 gone '^Drucken$' || fail "the print dialog stays"
+  print_to Berichte.pdf "the report choice"
   printed=$(pdftotext "$tmp/Berichte.pdf" -)
   grep -q "${report[$network]}" <<<"$printed" || fail "no report of the module printed"
 
