@@ -69,9 +69,17 @@ bool CModuleCommands::IsShown(UINT command) const {
 }
 
 void CModuleCommands::Remove(gw::CLibraryToolBar& bar) const {
+  // The block is known by the registered commands: a frame made anew (another language) finds the
+  // block its predecessor built in the process's bar.
+  const std::vector<gw::CModuleCommand>& registered = gw::Registrations().commands;
+  auto isRegistered = [&](UINT command) {
+    return std::any_of(registered.begin(), registered.end(),
+                       [&](const gw::CModuleCommand& c) { return c.command == static_cast<int>(command); });
+  };
   const std::vector<gw::CToolBarButton>& buttons = bar.Buttons();
-  auto first = std::find_if(buttons.begin(), buttons.end(),
-                            [&](const gw::CToolBarButton& b) { return b.command != 0 && Find(b.command); });
+  auto first = std::find_if(buttons.begin(), buttons.end(), [&](const gw::CToolBarButton& b) {
+    return b.command != 0 && (Find(b.command) || isRegistered(b.command));
+  });
   if (first != buttons.end()) {
     std::size_t at = static_cast<std::size_t>(first - buttons.begin());
     if (at > 0 && buttons[at - 1].IsSeparator()) --at;
@@ -96,6 +104,12 @@ void CModuleCommands::Build(gw::CLibraryToolBar& bar) {
 
 bool CModuleCommands::Update(gw::CLibraryToolBar& bar, ui::HMENU menuBar, const std::string& viewClass,
                              int module) {
+  // Registrations that came or went since the buttons were made (a module's end, a new frame).
+  bool rebuilt = false;
+  if (commands_.size() != gw::Registrations().commands.size()) {
+    Build(bar);
+    rebuilt = true;
+  }
   std::vector<UINT> shown;
   int shownModule = 0;
   for (const gw::CModuleCommand& c : commands_) {
@@ -111,7 +125,7 @@ bool CModuleCommands::Update(gw::CLibraryToolBar& bar, ui::HMENU menuBar, const 
         bar.SetShown(static_cast<UINT>(c.command),
                      std::find(shown.begin(), shown.end(), static_cast<UINT>(c.command)) != shown.end());
   shown_ = std::move(shown);
-  if (shownModule == menuModule_ && menuBar == menuBar_) return changed;
+  if (shownModule == menuModule_ && menuBar == menuBar_) return changed || rebuilt;
   // The menu of the module shown before goes, the shown module's comes.
   if (menuBar_ && menuPosition_ >= 0)
     ui::RemoveMenu(menuBar_, static_cast<UINT>(menuPosition_), ui::MF_BYPOSITION);

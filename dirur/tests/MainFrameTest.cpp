@@ -407,6 +407,7 @@ class CalcView : public ui::CWnd {
 // bar and an item of the module's own menu while the view that answers them shows, gone with it; the
 // button explains itself (tool tip, status bar) from the command's text and runs the view's command.
 TEST_F(MainFrameTest, ModuleCommandsShowWithTheirViewOnTheToolBarAndInTheModulesMenu) {
+  gw::ResetModuleRegistrations();
   RegisterViewClass("Desk.CSchemeView",
                     [](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
                       auto view = std::make_unique<CalcView>();
@@ -489,6 +490,35 @@ TEST_F(MainFrameTest, ModuleCommandsShowWithTheirViewOnTheToolBarAndInTheModules
   EXPECT_EQ(frame->MenuBar()->Items(), menus);
   frame->SendMessage(ui::WM_COMMAND, 13005, 0);
   EXPECT_EQ(CalcView::runs, 2);
+  gw::ResetModuleRegistrations();
+}
+
+// A frame made anew (another language) takes the module buttons its predecessor made over, once; a
+// module that ends takes its buttons along.
+TEST_F(MainFrameTest, ModuleButtonsFollowTheRegistrationsIntoANewFrame) {
+  gw::ResetModuleRegistrations();
+  auto strip = std::make_shared<ui::CImageList>(20, 20);
+  strip->Add(gfx::Bitmap(20, 20, gfx::RGB(200, 0, 0)));
+  gw::SetCommandImage({816, 13005, 0, strip, "Berechnet\nRohrnetz berechnen", "Desk.CSchemeView"});
+  frame->BuildToolBar();
+  const std::vector<gw::CToolBarButton>& buttons = gw::GetLibraryToolBar().Buttons();
+  auto count = [&] {
+    return std::count_if(buttons.begin(), buttons.end(),
+                         [](const gw::CToolBarButton& b) { return b.command == 13005; });
+  };
+  const std::size_t size = buttons.size();
+  ASSERT_EQ(count(), 1);
+  frame = std::make_unique<CMainFrame>();
+  ASSERT_TRUE(frame->CreateFrame("Dirur", nullptr));
+  frame->UpdateModuleCommands();
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(buttons.size(), size);
+  EXPECT_TRUE(frame->ModuleCommands().Find(13005));
+  gw::UnregisterCommandImages(816);
+  frame->UpdateModuleCommands();
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(frame->ModuleCommands().Find(13005));
+  gw::ResetModuleRegistrations();
 }
 
 // The desktop's shortcut keys come from the language module's table: Ctrl+S saves, F5 updates the

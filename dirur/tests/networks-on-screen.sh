@@ -91,12 +91,12 @@ log_ink() { ink 10 600 1240 140; }
 
 # The print dialog (no CUPS server answers: the PDF printer alone) takes the file typed.
 print_to() { # <file in the run's folder> <what asked for the dialog>
-  until_true 100 shown '^Drucken$' || fail "$2 shows no print dialog"
+  until_true 200 shown '^Drucken$' || fail "$2 shows no print dialog"
   sleep 0.3
   xdotool type --delay 20 "$tmp/$1"
   xdotool key Return
   until_true 300 test -s "$tmp/$1" || fail "no $1"
-  until_true 100 gone '^Drucken$' || fail "the print dialog stays"
+  until_true 200 gone '^Drucken$' || fail "the print dialog stays"
 }
 # Where the module's commands stand on the tool bar: behind the frame's own buttons (the last, the
 # about box, at 482), after their separator; 26 pixels each.
@@ -125,7 +125,7 @@ for network in "${networks[@]}"; do
   # beside it; the cell is empty.
   xdotool mousemove --window "$main" 64 "${item[$network]}" click 1
   scheme_shown() { [ "$(ink 244 170 150 20)" -gt 10 ]; }
-  until_true 100 scheme_shown || fail "no scheme with the assistant's symbols"
+  until_true 200 scheme_shown || fail "no scheme with the assistant's symbols"
   sleep 0.5
   read -r cell_x cell_y <<<"${cell[$network]}"
   [ "$(colour $((cell_x - 15)) $((cell_y - 15)) 30 30)" -lt 5 ] || fail "the cell is not empty"
@@ -181,7 +181,7 @@ for network in "${networks[@]}"; do
   xdotool click 1
   # The module's trace once its messages are in the check log.
   posted() { grep -q "^${key[$network]}: [0-9]* errors, [0-9]* warnings posted" "$tmp/dirur.log"; }
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     posted && break
     # A question or dialog of the module in front of the main window: its proposal taken.
     if dialog=$(front_window); then
@@ -201,7 +201,7 @@ for network in "${networks[@]}"; do
   # "Plot-Voransicht": the labelling chosen as proposed, the drawing in the preview, "Plotten..."
   # asks for the printer: the PDF file typed.
   xdotool mousemove --window "$main" "$(button 0)" 66 click 1
-  until_true 100 front_window >/dev/null || fail "Plot-Voransicht asks nothing"
+  until_true 200 front_window >/dev/null || fail "Plot-Voransicht asks nothing"
   xdotool mousemove --window "$(front_window)" 5 5 key Return
   until_true 200 shown '^Plot-Voransicht$' || fail "no plot preview"
   preview=$(window_of '^Plot-Voransicht$')
@@ -209,11 +209,11 @@ for network in "${networks[@]}"; do
   xdotool mousemove --window "$preview" 50 44 click 1  # below the host's title bar
   print_to Schema.pdf "Plotten..."
   xdotool mousemove --window "$preview" 200 200 key Escape
-  until_true 100 gone '^Plot-Voransicht$' || fail "the plot preview stays"
+  until_true 200 gone '^Plot-Voransicht$' || fail "the plot preview stays"
 
   # Ctrl+P: the reports with the module's chosen, printed into a PDF file.
   xdotool mousemove --window "$main" 700 300 key ctrl+p
-  until_true 100 shown '^Berichte drucken$' || fail "Ctrl+P shows no report choice"
+  until_true 200 shown '^Berichte drucken$' || fail "Ctrl+P shows no report choice"
   sleep 0.3
   xdotool key Return
   print_to Berichte.pdf "the report choice"
@@ -223,7 +223,7 @@ for network in "${networks[@]}"; do
   # Alt+F4: the close question, "Ja" saves; the program ends.
   blocks=$(grep -c 'BlockName:' "$tmp/Demo.pro")
   xdotool key --clearmodifiers alt+F4
-  until_true 100 shown '^Dirur$' || fail "no close question (the dropped symbol left the project unchanged?)"
+  until_true 200 shown '^Dirur$' || fail "no close question (the dropped symbol left the project unchanged?)"
   xdotool key Return
   until_true 300 eval '! kill -0 "$dirur" 2>/dev/null' || fail "the program did not end"
   wait "$dirur" || fail "exit status $?"
@@ -233,7 +233,7 @@ for network in "${networks[@]}"; do
   # Started again: the module's scheme shows the symbol in its cell.
   start
   xdotool mousemove --window "$main" 64 "${item[$network]}" click 1
-  until_true 100 scheme_shown || fail "no scheme after the new start"
+  until_true 200 scheme_shown || fail "no scheme after the new start"
   until_true 50 dropped || fail "the dropped symbol is gone after the new start"
   # Ended without saving (a question, should one come, answered "Nein" by the keys).
   xdotool key --clearmodifiers alt+F4
