@@ -805,9 +805,12 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
     }
   }
   if (CMarvekZYApp* app = GetApp(); app && app->PreTranslateMessage(msg)) return TRUE;
-  // The shortcut keys of the language module's table.
-  if (msg && accelerators_ && ui::TranslateAccelerator(m_hWnd, accelerators_, msg)) return TRUE;
+  if (TranslateFrameAccelerator(msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMainFrame::TranslateFrameAccelerator(ui::MSG* msg) {
+  return msg && accelerators_ && ui::TranslateAccelerator(m_hWnd, accelerators_, msg);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

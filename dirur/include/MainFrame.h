@@ -273,6 +273,8 @@ class CMainFrame : public ui::CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Escape in full screen leaves it; then the application sees the messages first.
   BOOL PreTranslateMessage(ui::MSG* msg) override;
+  // The language module's shortcut keys (table 128).
+  BOOL TranslateFrameAccelerator(ui::MSG* msg) override;
 
  private:
   void Layout();

@@ -17,6 +17,8 @@
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "groundwork/VisualStyle.h"
+#include "ui/Dialog.h"
+#include "ui/DialogBuilder.h"
 #include "ui/FrameSupport.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
@@ -548,6 +550,25 @@ TEST_F(MainFrameTest, ShortcutKeysOfTheLanguageModuleRunTheirCommands) {
     ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
     EXPECT_EQ(ran, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.key;
   }
+  // Typed into a form inside the frame's window (a child dialog, whose dialog keys would take it).
+  ui::DialogTemplate layout;
+  layout.style = ui::WS_CHILD | ui::WS_VISIBLE;
+  layout.cx = 100;
+  layout.cy = 50;
+  layout.items = {ui::DialogItemTemplate{ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, 0, 5, 5, 60, 12,
+                                         1001, "Edit", ""}};
+  ui::CDialog form;
+  ASSERT_TRUE(form.CreateIndirect(ui::BuildDialogTemplate(layout), frame.get()));
+  ran.clear();
+  ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), true);
+  ui::MSG msg{};
+  msg.hwnd = ui::GetDlgItem(form.m_hWnd, 1001);
+  msg.message = ui::WM_KEYDOWN;
+  msg.wParam = 'S';
+  ui::ProcessMessage(msg);
+  ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
+  EXPECT_EQ(ran, std::vector<UINT>{57603});
+  form.DestroyWindow();
   std::string text;
   ui::GetMenuString(frame->MenuBar()->GetHMenu(), 57603, text, ui::MF_BYCOMMAND);
   EXPECT_EQ(text, "&Speichern\tStrg+S");

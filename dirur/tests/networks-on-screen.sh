@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The planner's road through each network module on a display of its own (Xvfb), by mouse and keys
-# only: the module chosen on the start page shows its scheme, a symbol dragged from the assistant's
-# list lands in an empty cell, "Rohrnetz berechnen" on the tool bar writes the check log, "Plot-Voransicht"
+# only: the module chosen on the start page shows its scheme (Ctrl+S saves the switched-on module), a
+# symbol dragged from the assistant's list lands in an empty cell and alone brings the close question
+# ("Abbrechen"), "Rohrnetz berechnen" on the tool bar writes the check log, "Plot-Voransicht"
 # shows the drawing, which is plotted into a PDF, Ctrl+P prints the module's report into another, the
 # close question is answered "Ja", and the next start shows the symbol where it was dropped.
 # Usage: networks-on-screen.sh <Dirur program> <source folder> [network ...]   (networks: Trinkwasser,
@@ -19,9 +20,15 @@ if [ -x /usr/bin/python3 ]; then  # Debian's interpreter: a version manager's sh
   PATH=$tmp/bin:$PATH
 fi
 xvfb=0 dirur=0
-# A program stopped half-way may sit in a question: it is killed outright.
-trap '[ "$dirur" -gt 0 ] && kill -9 "$dirur" 2>/dev/null; [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null
-      [ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
+cleanup() {
+  set +e  # a program already gone must not stop the cleaning up
+  # A program stopped half-way may sit in a question: it is killed outright.
+  [ "$dirur" -gt 0 ] && kill -9 "$dirur" 2>/dev/null
+  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
+}
+trap cleanup EXIT
 network=""
 fail() {
   echo "FAILED ($network): $*" >&2
@@ -126,6 +133,11 @@ for network in "${networks[@]}"; do
   xdotool mousemove --window "$main" 64 "${item[$network]}" click 1
   scheme_shown() { [ "$(ink 244 170 150 20)" -gt 10 ]; }
   until_true 200 scheme_shown || fail "no scheme with the assistant's symbols"
+  # Ctrl+S saves what switching the module on changed: the project is unmodified before the drag.
+  saved=$(md5sum <"$tmp/Demo.pro")
+  xdotool mousemove --window "$main" 700 300 key ctrl+s
+  resaved() { [ "$(md5sum <"$tmp/Demo.pro")" != "$saved" ]; }
+  until_true 200 resaved || fail "Ctrl+S did not save the project"
   sleep 0.5
   read -r cell_x cell_y <<<"${cell[$network]}"
   [ "$(colour $((cell_x - 15)) $((cell_y - 15)) 30 30)" -lt 5 ] || fail "the cell is not empty"
@@ -158,6 +170,12 @@ for network in "${networks[@]}"; do
   fi
   dropped() { [ "$(colour $((cell_x - 15)) $((cell_y - 15)) 30 30)" -gt 10 ]; }
   until_true 50 dropped || fail "the dragged symbol is not in the cell"
+  # The dropped symbol alone marks the project modified: closing asks; "Abbrechen" keeps it open.
+  xdotool key --clearmodifiers alt+F4
+  until_true 100 shown '^Dirur$' || fail "a scheme-only edit brings no close question (the edit would be lost)"
+  xdotool mousemove --window "$(window_of '^Dirur$')" 20 20 key Escape
+  until_true 100 gone '^Dirur$' || fail "Abbrechen left the close question open"
+  kill -0 "$dirur" 2>/dev/null || fail "Abbrechen ended the program"
 
   # The module's buttons are on the tool bar with the scheme: "Rohrnetz berechnen" (its tip in a
   # window below it after a rest, its prompt in the status bar) runs the calculation; the module's

@@ -173,6 +173,9 @@ class UI_API CWnd {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* msg);
+  // A frame's shortcut keys (its accelerator table): TRUE when the key ran a command. A dialog inside
+  // the frame's window asks its top-level window first, as its dialog keys would take the key.
+  virtual BOOL TranslateFrameAccelerator(MSG*) { return FALSE; }
   // Command routing: a WM_COMMAND reaches OnCommand, which offers it to OnCmdMsg. A command from a
   // menu, an accelerator or posted without a control is first put to its update rule: one the rule
   // disables is dropped.
