@@ -155,9 +155,12 @@ endfunction()
 function(mvk_add_own_resources target source)
   get_filename_component(name "${source}" NAME_WE)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_resources.cpp")
+  # Pictures the source names lie beside it.
+  get_filename_component(folder "${source}" DIRECTORY)
+  file(GLOB pictures CONFIGURE_DEPENDS "${folder}/*.bmp" "${folder}/*.png" "${folder}/*.ico" "${folder}/*.cur")
   add_custom_command(OUTPUT "${out}"
     COMMAND mvkrc --cpp "${source}" "${out}"
-    DEPENDS mvkrc "${source}"
+    DEPENDS mvkrc "${source}" ${pictures}
     COMMENT "Own resources of ${target}")
   target_sources(${target} PRIVATE "${out}")
 endfunction()

@@ -18,6 +18,7 @@
 #include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
+#include "ui/ResourcePictures.h"
 
 namespace desknet {
 
@@ -62,6 +63,7 @@ void CDeskApp::ExitInstance() {
   RegisterSchemeViews(false);
   RegisterSettingsViews(false);
   gw::UnregisterReportRoot(&themeRoot);
+  gw::UnregisterCommandImages(moduleNumber);
   RemoveModuleReportEntries(gw::GetPrintObject(), reportEngines);
   // Children before their entry.
   themeRoot.entries.clear();
@@ -90,13 +92,33 @@ void CDeskApp::InitModule() {
                           DeskViewClass("CStoreySettingsView"), 1},
                          0);
     if (desk.heatingSurfaces) gw::RegisterMainKind(moduleNumber, gw::kProHeizflaeche, structureRoot);
-    static constexpr int kCommands[] = {13003, 13005, 13006, 13007, 13008};
-    for (int image = 0; image < 5; ++image) gw::SetCommandImage(kCommands[image], image);
+    RegisterCommandImages();
   }
   MakeDrawingCurrent();
   CVxUiInterface::GetImplPtr()->PrepareDrawing();
   if (CDeskCad* cad = DeskCad())
     if (CVxRnModuleExports* exports = cad->Cast()) exports->ReloadSettings();
+}
+
+void CDeskApp::RegisterCommandImages() {
+  // The module's own resources: the strip 13002 (20 x 20 images, light grey see-through) and the
+  // commands' texts.
+  auto strip = std::make_shared<ui::CImageList>(20, 20);
+  if (gfx::Bitmap bitmap;
+      ui::LoadBitmap(getOwnModuleHandle(), kCommandStripId, bitmap, gfx::RGB(192, 192, 192)))
+    strip->Add(std::move(bitmap));
+  static constexpr int kCommands[] = {kCmdPlotPreview, kCmdCalculate, kCmdExportScheme, kCmdDeleteScheme,
+                                      kCmdExportMaterial};
+  for (int image = 0; image < 5; ++image) {
+    gw::CModuleCommand command;
+    command.module = moduleNumber;
+    command.command = kCommands[image];
+    command.image = image;
+    command.strip = strip;
+    os::LoadString(getOwnModuleHandle(), static_cast<uint32_t>(command.command), command.text);
+    command.viewClass = DeskViewClass("CSchemeView");
+    gw::SetCommandImage(command);
+  }
 }
 
 void CDeskApp::RegisterReportThemes() {

@@ -172,6 +172,11 @@ void CSchemeView::OnCalculationTimer() {
   } ending{*this};
   CStrangSchema* scheme = Scheme();
   if (!scheme) return;
+  // Nothing to draw or calculate: the run says so rather than stay open without a word.
+  if (scheme->IsEmpty()) {
+    gw::GetCentralObject().EndCheck(DeskTr("Das Schema ist noch leer."));
+    return;
+  }
   ui::CWaitCursor wait;
   if (!DrawWhenDue(*scheme)) return;
   CalculateScheme(GetParent());

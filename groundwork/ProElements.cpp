@@ -335,8 +335,19 @@ void RegisterMainKind(int module, int kind, CElement* root) {
   Registrations().mainKinds.emplace_back(module, kind);
 }
 
-void SetCommandImage(int command, int image) {
-  Registrations().commandImages.emplace_back(command, image);
+void SetCommandImage(const CModuleCommand& command) {
+  std::vector<CModuleCommand>& commands = Registrations().commands;
+  auto same = [&](const CModuleCommand& c) {
+    return c.module == command.module && c.command == command.command;
+  };
+  if (auto it = std::find_if(commands.begin(), commands.end(), same); it != commands.end())
+    *it = command;
+  else
+    commands.push_back(command);
+}
+
+void UnregisterCommandImages(int module) {
+  std::erase_if(Registrations().commands, [&](const CModuleCommand& c) { return c.module == module; });
 }
 
 void RegisterReportRoot(CReportThemeEntry* root) {

@@ -18,6 +18,16 @@ void CLibraryToolBar::AddButton(const ui::CImageList* strip, int image, ui::UINT
   buttons_.push_back(button);
 }
 
+bool CLibraryToolBar::SetShown(ui::UINT command, bool shown) {
+  bool changed = false;
+  for (CToolBarButton& b : buttons_)
+    if (b.command == command && command != 0 && b.shown != shown) {
+      b.shown = shown;
+      changed = true;
+    }
+  return changed;
+}
+
 void CLibraryToolBar::RemoveButtons(std::size_t first, std::size_t count) {
   if (first >= buttons_.size()) return;
   count = std::min(count, buttons_.size() - first);
@@ -60,10 +70,68 @@ ui::COLORREF Mix(ui::COLORREF a, ui::COLORREF b, int percentOfB) {
 }
 }  // namespace
 
+// The tip of the button under the mouse: a small window below it with the text.
+class CToolBarTip : public ui::CWnd {
+ public:
+  bool Open(const std::string& text, ui::POINT at, ui::CWnd* owner) {
+    text_ = text;
+    ui::CClientDC measure(owner);
+    measure.SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+    const ui::SIZE size = measure.GetTextExtent(text);
+    const int width = size.cx + 10, height = size.cy + 6;
+    const int x = std::max(0, std::min<int>(at.x, ui::GetSystemMetrics(ui::SM_CXSCREEN) - width));
+    if (!CreateEx(ui::WS_EX_TOPMOST, "ToolBarTip", "", ui::WS_POPUP | ui::WS_BORDER,
+                  ui::RECT{x, at.y, x + width, at.y + height}, owner, 0))
+      return false;
+    ui::ShowWindow(m_hWnd, ui::SW_SHOWNA);
+    return true;
+  }
+  const std::string& Text() const { return text_; }
+  ui::BOOL OnEraseBkgnd(ui::CDC*) override { return ui::TRUE; }
+  void OnPaint(ui::CDC* dc) override {
+    if (!dc) return;
+    ui::RECT r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, gfx::RGB(255, 255, 225));
+    dc->FrameRect(&r, gfx::RGB(118, 118, 118));
+    dc->SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+    dc->SetBkMode(gfx::TRANSPARENT);
+    dc->SetTextColor(gfx::RGB(0, 0, 0));
+    dc->DrawText(text_, &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+  }
+
+ private:
+  std::string text_;
+};
+
 CToolBarWnd::CToolBarWnd() = default;
 
 CToolBarWnd::~CToolBarWnd() {
+  HideTip();
   if (m_hWnd) DestroyWindow();
+}
+
+std::string CToolBarWnd::ShownTip() const {
+  return tip_ && tip_->m_hWnd ? tip_->Text() : std::string();
+}
+
+void CToolBarWnd::HideTip() {
+  if (m_hWnd) KillTimer(kTipTimer);
+  if (tip_ && tip_->m_hWnd) tip_->DestroyWindow();
+  tip_.reset();
+}
+
+void CToolBarWnd::ShowTip() {
+  HideTip();
+  const std::vector<CToolBarButton>& buttons = GetLibraryToolBar().Buttons();
+  if (hot_ < 0 || hot_ >= static_cast<int>(buttons.size()) || !toolTipText) return;
+  const std::string text = toolTipText(buttons[static_cast<std::size_t>(hot_)].command);
+  if (text.empty()) return;
+  const ui::RECT r = ButtonRects()[static_cast<std::size_t>(hot_)];
+  ui::POINT below{r.left, r.bottom + 2};
+  ClientToScreen(&below);
+  tip_ = std::make_unique<CToolBarTip>();
+  if (!tip_->Open(text, below, this)) tip_.reset();
 }
 
 ui::BOOL CToolBarWnd::Create(ui::CWnd* frame, ui::UINT id) {
@@ -146,6 +214,14 @@ void CToolBarWnd::SetHot(int index) {
   if (index == hot_) return;
   hot_ = index;
   Invalidate(ui::FALSE);
+  // The tip shows once the mouse rests on a button; it goes with the mouse.
+  HideTip();
+  if (index >= 0 && m_hWnd) SetTimer(kTipTimer, kTipDelayMs);
+  const std::vector<CToolBarButton>& buttons = GetLibraryToolBar().Buttons();
+  if (hotCommand)
+    hotCommand(index >= 0 && index < static_cast<int>(buttons.size())
+                   ? buttons[static_cast<std::size_t>(index)].command
+                   : 0);
 }
 
 void CToolBarWnd::OnPaint(ui::CDC* dc) {
@@ -236,7 +312,13 @@ ui::LRESULT CToolBarWnd::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     case 0x02A3:  // WM_MOUSELEAVE
       SetHot(-1);
       return 0;
+    case ui::WM_TIMER:
+      if (wParam != kTipTimer) break;
+      KillTimer(kTipTimer);
+      ShowTip();
+      return 0;
     case ui::WM_LBUTTONDOWN: {
+      HideTip();
       const int hit = ButtonAt(point);
       if (hit < 0 || !IsEnabled(hit)) return 0;
       const CToolBarButton& b = GetLibraryToolBar().Buttons()[static_cast<std::size_t>(hit)];
@@ -269,6 +351,7 @@ ui::LRESULT CToolBarWnd::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       return 0;
     }
     case ui::WM_DESTROY:
+      HideTip();
       ui::EndOwnToolTip(m_hWnd, toolTip_);
       break;
     default:

@@ -106,7 +106,7 @@ void CVidedudApp::InitModule() {
   for (int parent = 1; parent <= 5; ++parent)
     gw::RegisterInsertableKind({moduleNumber, gw::kProVorwand, parent, "VIDEDUD", Tx("Installationswand")});
   gw::RegisterMainKind(moduleNumber, gw::kProVorwand, nullptr);
-  gw::SetCommandImage(57343, 0);
+  // "Neue Videdud" (57343) gets no tool-bar button while no page answers it.
   gw::RegisterMaterialOutput({moduleNumber, Tx("Strovan Materialliste / Ausschreibung"), MaterialOutput});
   gw::AttachExtensions(gw::ProjectElement(), true);
   RegisterVidedudViews();

@@ -30,6 +30,9 @@ class CDeskApp : public gw::CZyExtensionModule {
   void ResetDocumentData() override { NewScheme(); }
   void InitModule() override;
   void RegisterReportThemes() override;
+  // The scheme view's commands with their pictures and texts (the module's own resources).
+  void RegisterCommandImages();
+  static constexpr unsigned kCommandStripId = 13002;
   void OnProjectLoaded() override;
 
   void NewScheme();

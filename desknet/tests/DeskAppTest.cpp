@@ -54,8 +54,31 @@ TEST_F(DeskTest, InitModuleRegistersPagesKindsAndCommandImagesOfTheBuild) {
     EXPECT_EQ(viewClasses[netType], (std::set<std::string>{key + ".CSchemeView", key + ".CSchemeSettingsView",
                                                            key + ".CStoreySettingsView"}));
     EXPECT_EQ(r.mainKinds.empty(), netType == 0);
-    EXPECT_EQ(r.commandImages,
-              (std::vector<std::pair<int, int>>{{13003, 0}, {13005, 1}, {13006, 2}, {13007, 3}, {13008, 4}}));
+    // The scheme view's commands, each with its picture of the module's strip and its text.
+    const std::pair<int, const char*> commands[] = {{13003, "Plot-Voransicht"},
+                                                    {13005, "Rohrnetz berechnen"},
+                                                    {13006, "Schemadatei für CAD-Rohrnetze exportieren"},
+                                                    {13007, "Aktuelles Schema löschen"},
+                                                    {13008, "Material exportieren"}};
+    ASSERT_EQ(r.commands.size(), std::size(commands));
+    for (std::size_t i = 0; i < r.commands.size(); ++i) {
+      const gw::CModuleCommand& c = r.commands[i];
+      EXPECT_EQ(c.module, app->moduleNumber);
+      EXPECT_EQ(c.command, commands[i].first);
+      EXPECT_EQ(c.image, static_cast<int>(i));
+      EXPECT_EQ(c.viewClass, key + ".CSchemeView");
+      const std::size_t tip = c.text.find('\n');
+      ASSERT_NE(tip, std::string::npos) << c.text;
+      EXPECT_GT(tip, 0u) << c.text;
+      EXPECT_EQ(c.text.substr(tip + 1), commands[i].second);
+      // A picture of its own: not empty, not the same as the one before.
+      ASSERT_TRUE(c.strip);
+      ASSERT_EQ(c.strip->GetImageCount(), 5);
+      int drawn = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) drawn += c.strip->GetPixel(c.image, x, y) != ui::CLR_NONE;
+      EXPECT_GT(drawn, 20) << c.command;
+    }
     EXPECT_EQ(app->flags, 0x1004u);
     EXPECT_EQ(app->settingsKey, "Software\\" + gw::GetCompanyName() + "\\" + gw::GetProfileName() +
                                     "\\Settings\\" + desknet::Desk().key + "\\");

@@ -218,11 +218,14 @@ TEST_F(RoadTest, ASecondCommandWhileTheTimerIsPendingGivesOneRun) {
   EXPECT_EQ(std::count(ui.calls.begin(), ui.calls.end(), "DrawScheme 0 1"), 1);
 }
 
-TEST_F(RoadTest, AnEmptySchemeIsNeverDrawn) {
+// An empty scheme is never drawn or calculated; the check log's run says it is empty.
+TEST_F(RoadTest, AnEmptySchemeIsNeverDrawnAndTheRunSaysSo) {
   Begin(0);
   RunCommand();
   EXPECT_TRUE(ui.calls.empty());
-  EXPECT_EQ(log.lines, std::vector<std::string>{"begin Rohrnetzberechnung wird ausgeführt...\n"});
+  EXPECT_EQ(std::count(binding.cad.calls.begin(), binding.cad.calls.end(), "Calculate"), 0);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"begin Rohrnetzberechnung wird ausgeführt...\n",
+                                                 "end Das Schema ist noch leer."}));
 }
 
 TEST_F(RoadTest, TheComponentDialogStopsOrStoresTheDataAsUnindentedText) {

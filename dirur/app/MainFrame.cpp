@@ -23,6 +23,7 @@
 #include "os/Module.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
+#include "ui/Popup.h"
 #include "ui/ResourcePictures.h"
 #include "ui/ScriptPlayer.h"
 
@@ -127,16 +128,46 @@ bool CMainFrame::CreateToolBar() {
     checked = cmdUI.check != 0;
     return true;
   };
-  // A button's tip is its menu item's text.
-  toolBar_->toolTipText = [this](UINT id) {
-    std::string text;
-    if (menu_) ui::GetMenuString(menu_->GetHMenu(), id, text, ui::MF_BYCOMMAND);
-    text = text.substr(0, text.find('\t'));
-    std::erase(text, '&');
-    while (text.ends_with('.')) text.pop_back();
-    return text;
+  toolBar_->toolTipText = [this](UINT id) { return CommandToolTip(id); };
+  // The button under the mouse explains itself in the status bar.
+  toolBar_->hotCommand = [this](UINT id) {
+    const std::string prompt = id ? CommandPrompt(id) : std::string();
+    ShowMessageString(AFX_IDS_IDLEMESSAGE, prompt.empty() ? nullptr : prompt.c_str());
   };
   return true;
+}
+
+std::string CMainFrame::CommandPrompt(UINT id) const {
+  if (const gw::CModuleCommand* c = moduleCommands_.Find(id)) return CModuleCommands::Prompt(c->text);
+  std::string text;
+  os::LoadString(getLanguageResourceHandle(), id, text);
+  return CModuleCommands::Prompt(text);
+}
+
+std::string CMainFrame::CommandToolTip(UINT id) const {
+  if (const gw::CModuleCommand* c = moduleCommands_.Find(id)) return CModuleCommands::ToolTip(c->text);
+  std::string text;
+  if (os::LoadString(getLanguageResourceHandle(), id, text) && text.find('\n') != std::string::npos)
+    return CModuleCommands::ToolTip(text);
+  // Without a string of its own, a button's tip is its menu item's text.
+  text.clear();
+  if (menu_) ui::GetMenuString(menu_->GetHMenu(), id, text, ui::MF_BYCOMMAND);
+  text = text.substr(0, text.find('\t'));
+  std::erase(text, '&');
+  while (text.ends_with('.')) text.pop_back();
+  return text;
+}
+
+void CMainFrame::UpdateModuleCommands() {
+  const std::string viewClass = tabs_ ? tabs_->CurrentViewClass() : std::string();
+  const gw::CModuleEntry* entry = tabs_ ? tabs_->SelectedEntry() : nullptr;
+  const int module = entry ? static_cast<int>(entry->id) : 0;
+  const int menuBefore = moduleCommands_.MenuModule();
+  if (!moduleCommands_.Update(gw::GetLibraryToolBar(), menu_ ? menu_->GetHMenu() : nullptr, viewClass,
+                              module))
+    return;
+  if (menu_ && moduleCommands_.MenuModule() != menuBefore) menu_->RebuildFromMenu();
+  if (toolBar_ && toolBar_->m_hWnd) toolBar_->Invalidate(FALSE);
 }
 
 bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
@@ -155,6 +186,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   menu_ = std::make_unique<CBqMenuBar>();
   // The third menu (CAD) is kept off the bar while the CAD mode is off.
   menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId), gw::GetCadMode() ? -1 : 2);
+  accelerators_ = ui::LoadAccelerators(getLanguageResourceHandle(), kMenuId);
   if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   if (!CreateToolBar()) return false;
   status_ = std::make_unique<CmarvekSBar>();
@@ -338,6 +370,13 @@ bool CMainFrame::UpdateCommand(CFrameCmdUI& cmdUI) {
     it->second.update(cmdUI);
     return true;
   }
+  // A module's command is the shown view's: enabled while that view answers it.
+  if (moduleCommands_.Find(cmdUI.id)) {
+    ui::CWnd* view = tabs_ ? tabs_->GetActiveView() : nullptr;
+    cmdUI.Enable(moduleCommands_.IsShown(cmdUI.id) && view && view->m_hWnd &&
+                 view->IsCommandEnabled(cmdUI.id));
+    return true;
+  }
   bool enabled = true, checked = false;
   if (help_ && help_->OnUpdate(cmdUI.id, enabled, cmdUI.reason)) {
     cmdUI.Enable(enabled);
@@ -396,6 +435,8 @@ void CMainFrame::BuildToolBar() {
   for (UINT id : {kStripFile, kStripPrint, kStripEdit, kStripProject, kStripNavigate})
     strips.emplace(id, LoadStrip(id, kGrey));
   gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
+  // The registered module commands close the bar: out first, so the frame's block keeps its place.
+  moduleCommands_.Remove(bar);
   // The modules' buttons (0x5A0) are in the bar already: only the frame's own block is replaced.
   bar.RemoveButtons(ownButtons_.first, ownButtons_.second);
   ownButtons_.first = bar.Buttons().size();
@@ -434,6 +475,8 @@ void CMainFrame::BuildToolBar() {
   if (newMenu_) ui::DestroyMenu(newMenu_);
   newMenu_ = ui::LoadMenu(getLanguageResourceHandle(), kNewMenuId);
   if (ui::HMENU first = newMenu_ ? ui::GetSubMenu(newMenu_, 0) : nullptr) bar.SetDropDown(57600, first);
+  moduleCommands_.Build(bar);
+  UpdateModuleCommands();
   if (toolBar_) {
     toolBar_->UpdateButtons();
     toolBar_->Invalidate(FALSE);
@@ -826,7 +869,12 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
     }
   }
   if (CMarvekZYApp* app = GetApp(); app && app->PreTranslateMessage(msg)) return TRUE;
+  if (TranslateFrameAccelerator(msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMainFrame::TranslateFrameAccelerator(ui::MSG* msg) {
+  return msg && accelerators_ && ui::TranslateAccelerator(m_hWnd, accelerators_, msg);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -155,7 +155,10 @@ CMarvekZYDoc* CMarvekZYApp::OpenDocumentFile(const std::string& file) {
 BOOL CMarvekZYApp::OnIdle(long) {
   // The tool-bar buttons follow their commands' update rules, as menus do when they open;
   // every idle turn, so what the window shows never lags behind a finished command.
-  if (CMainFrame* frame = MainFrame(); frame && frame->ToolBar()) frame->ToolBar()->UpdateButtons();
+  if (CMainFrame* frame = MainFrame(); frame && frame->ToolBar()) {
+    frame->UpdateModuleCommands();
+    frame->ToolBar()->UpdateButtons();
+  }
   const uint64_t now = os::GetTickCount64();
   if (LastIdleTick() != 0 && now - LastIdleTick() < 333) return FALSE;
   LastIdleTick() = now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleCommands.h"
 #include "ProjectDoc.h"
 #include "UiTypes.h"
 #include "groundwork/CaptionBar.h"
@@ -7,6 +8,7 @@
 #include "groundwork/ProjectCommands.h"
 #include "ui/FrameSupport.h"
 #include "ui/ImageList.h"
+#include "ui/Popup.h"
 #include "ui/Wnd.h"
 
 #include <cstddef>
@@ -216,6 +218,13 @@ class CMainFrame : public ui::CWnd {
   // Tool bar (after the modules are loaded): the buttons go to the library's tool bar in order, the
   // pictures of further commands to the library for the menus.
   void BuildToolBar();
+  // The modules' commands: their buttons and their module's menu follow the shown view (idle time).
+  void UpdateModuleCommands();
+  const CModuleCommands& ModuleCommands() const { return moduleCommands_; }
+  // A command's texts: the status bar's prompt and the tool tip; a module's command from its
+  // registration, the frame's own from its string (the tip falls back to the menu item's text).
+  std::string CommandPrompt(UINT id) const;
+  std::string CommandToolTip(UINT id) const;
   // A tool-bar strip of the language module (20 x 20 images); empty when it has none.
   static ui::CImageList LoadStrip(UINT id, ui::COLORREF transparent);
   // The style entries at the top of the first menu (from the second on) whose last item is a
@@ -284,6 +293,8 @@ class CMainFrame : public ui::CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Escape in full screen leaves it; then the application sees the messages first.
   BOOL PreTranslateMessage(ui::MSG* msg) override;
+  // The language module's shortcut keys (table 128).
+  BOOL TranslateFrameAccelerator(ui::MSG* msg) override;
 
  private:
   void Layout();
@@ -313,6 +324,8 @@ class CMainFrame : public ui::CWnd {
   // Where the frame's own buttons lie in the library's bar (first, count), so a rebuild replaces
   // them and keeps what the modules registered.
   std::pair<std::size_t, std::size_t> ownButtons_{0, 0};
+  CModuleCommands moduleCommands_;
+  ui::HACCEL accelerators_ = nullptr;  // the language module's table 128 (loaded tables stay)
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
   // The entries of the module tab row, one per module and element type; the tab window keeps

@@ -262,6 +262,11 @@ ICONS = {
     'sum': when(lambda x, y: box(x, y, 4, 3, 15, 4) or box(x, y, 4, 15, 15, 16) or seg(x, y, (5, 4), (10, 9.5), 0.9)
                 or seg(x, y, (10, 9.5), (5, 15), 0.9), INK),
     'note': layer(when(lambda x, y: y in (6, 9, 12) and 6 <= x <= 13, (120, 120, 120)), sheet),
+    'scheme-calc': layer(when(lambda x, y: (y == 15 and 12 <= x <= 17) or (y == 17 and 12 <= x <= 17), INK),
+                         when(lambda x, y: box(x, y, 2, 2, 4, 17) or box(x, y, 2, 2, 12, 4) or
+                              box(x, y, 2, 9, 9, 10) or box(x, y, 10, 4, 11, 12), BLUE)),
+    'scheme-delete': layer(when(lambda x, y: seg(x, y, (9, 9), (17, 17), 1) or seg(x, y, (17, 9), (9, 17), 1), RED),
+                           cad_sheet(lambda x, y: None)),
     'on': layer(when(lambda x, y: seg(x, y, (5, 10), (8, 13), 1) or seg(x, y, (8, 13), (14, 6), 1), WHITE),
                 when(lambda x, y: disc_at(x, y, 9.5, 9.5, 8), GREEN)),
     'off': layer(when(lambda x, y: box(x, y, 5, 8, 14, 11), WHITE),
@@ -283,6 +288,9 @@ STRIPS = {
     'toolbar-navigate.bmp': [None, 'back', 'forward', 'tree-up', 'tree-down', 'list', 'table', 'sum',
                              'radiator', 'note', 'check'],                       # 4078
 }
+# The desktop network modules' scheme commands (13002 of their own resources): plot preview, calculate,
+# export the scheme file, delete the scheme, export the material.
+SCHEME_COMMANDS = ['preview', 'scheme-calc', 'cad-give', 'scheme-delete', 'list']
 COMMAND_IMAGES = ['new', 'open', 'save', 'cut', 'copy', 'paste', 'print', 'preview', 'undo', 'redo']  # 314
 
 
@@ -303,4 +311,6 @@ if __name__ == '__main__':
     for name, names in STRIPS.items():
         bitmap(name, 20 * len(names), 20, cells(names, 20, GREY))
     bitmap('toolbar-activation.bmp', 60, 20, cells(['on', 'off', 'mixed'], 20, KEY))  # 4069
+    bitmap('../../desknet/module/scheme-commands.bmp', 20 * len(SCHEME_COMMANDS), 20,
+           cells(SCHEME_COMMANDS, 20, GREY))
     bitmap('command-images.bmp', 16 * len(COMMAND_IMAGES), 16, cells(COMMAND_IMAGES, 16, WHITE))  # 314

@@ -18,6 +18,8 @@
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "groundwork/VisualStyle.h"
+#include "ui/Dialog.h"
+#include "ui/DialogBuilder.h"
 #include "ui/FrameSupport.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
@@ -392,6 +394,187 @@ void Click(gw::CToolBarWnd& bar, int index) {
   bar.SendMessage(ui::WM_LBUTTONUP, 0, at);
 }
 
+// A module's view that answers its command 13005 (enabled while the view shows) and counts the runs.
+class CalcView : public ui::CWnd {
+ public:
+  ui::BOOL OnCmdMsg(ui::UINT id, int code) override {
+    if (id != 13005) return CWnd::OnCmdMsg(id, code);
+    ++runs;
+    return ui::TRUE;
+  }
+  ui::BOOL IsCommandEnabled(ui::UINT id) override { return id == 13005 ? IsWindowVisible() : ui::TRUE; }
+  static inline int runs = 0;
+};
+
+// The commands a module registered with its pictures are where the user looks: a button of the tool
+// bar and an item of the module's own menu while the view that answers them shows, gone with it; the
+// button explains itself (tool tip, status bar) from the command's text and runs the view's command.
+TEST_F(MainFrameTest, ModuleCommandsShowWithTheirViewOnTheToolBarAndInTheModulesMenu) {
+  gw::ResetModuleRegistrations();
+  RegisterViewClass("Desk.CSchemeView",
+                    [](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
+                      auto view = std::make_unique<CalcView>();
+                      if (!view->CreateEx(0, "CalcView", "", style, RECT{0, 0, 100, 100}, parent, id))
+                        return nullptr;
+                      return view;
+                    });
+  CalcView::runs = 0;
+  auto strip = std::make_shared<ui::CImageList>(20, 20);
+  strip->Add(gfx::Bitmap(20, 20, gfx::RGB(200, 0, 0)));
+  strip->Add(gfx::Bitmap(20, 20, gfx::RGB(0, 0, 200)));
+  gw::RegisterModuleTitle(816, "Trinkwasser\nRohrnetzberechnung");
+  gw::SetCommandImage(
+      {816, 13005, 1, strip, "Berechnet das Rohrnetz\nRohrnetz berechnen", "Desk.CSchemeView"});
+  // Another module's view answers the same command: one button, each module its own registration.
+  gw::RegisterModuleTitle(800, "Heizung\nRohrnetzberechnung");
+  gw::SetCommandImage(
+      {800, 13005, 0, strip, "Berechnet die Heizung\nHeizung berechnen", "Other.CSchemeView"});
+  frame->BuildToolBar();
+  gw::CToolBarWnd& bar = *frame->ToolBar();
+  const std::vector<gw::CToolBarButton>& buttons = gw::GetLibraryToolBar().Buttons();
+  const auto calc =
+      static_cast<int>(std::find_if(buttons.begin(), buttons.end(),
+                                    [](const gw::CToolBarButton& b) { return b.command == 13005; }) -
+                       buttons.begin());
+  ASSERT_LT(calc, static_cast<int>(buttons.size()));
+  EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                          [](const gw::CToolBarButton& b) { return b.command == 13005; }),
+            1);
+  // The second picture of the strip, the module's image 1.
+  EXPECT_EQ(gw::GetLibraryToolBar().Images().GetPixel(buttons[static_cast<std::size_t>(calc)].image, 5, 5),
+            gfx::RGB(0, 0, 200));
+  const std::vector<std::string> menus = frame->MenuBar()->Items();
+  auto moduleMenu = [&] {
+    ui::HMENU bar = frame->MenuBar()->GetHMenu();
+    for (int i = 0; i < ui::GetMenuItemCount(bar); ++i)
+      if (ui::GetMenuString(bar, static_cast<UINT>(i)) == "&Trinkwasser") return ui::GetSubMenu(bar, i);
+    return ui::HMENU{};
+  };
+  // Not with the start view.
+  frame->UpdateModuleCommands();
+  EXPECT_FALSE(buttons[static_cast<std::size_t>(calc)].shown);
+  EXPECT_EQ(frame->MenuBar()->Items(), menus);
+  EXPECT_FALSE(frame->IsCommandEnabled(13005));
+
+  gw::CElement* storey = Add(0, 7, 3);
+  frame->TabWindow()->ShowViewClass("Desk.CSchemeView", storey);
+  frame->UpdateModuleCommands();
+  bar.UpdateButtons();
+  ASSERT_TRUE(buttons[static_cast<std::size_t>(calc)].shown);
+  EXPECT_TRUE(bar.IsEnabled(calc));
+  // The module's menu stands before the last two (Extras, Hilfe), its item with a mnemonic.
+  ASSERT_TRUE(moduleMenu());
+  EXPECT_EQ(frame->MenuBar()->Items().size(), menus.size() + 1);
+  EXPECT_EQ(frame->MenuBar()->Items()[menus.size() - 2], "&Trinkwasser");
+  EXPECT_EQ(ui::GetMenuString(moduleMenu(), 0), "&Rohrnetz berechnen");
+  EXPECT_EQ(ui::GetMenuItemID(moduleMenu(), 0), 13005u);
+  // The mouse on the button: its prompt in the status bar, its tip after a rest; away, neither.
+  const RECT r = bar.ButtonRects()[static_cast<std::size_t>(calc)];
+  bar.SendMessage(ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(r.left + 4, r.top + 4));
+  EXPECT_EQ(bar.HotButton(), calc);
+  EXPECT_EQ(frame->StatusBar()->GetPaneText(0), "Berechnet das Rohrnetz");
+  bar.SendMessage(ui::WM_TIMER, gw::CToolBarWnd::kTipTimer, 0);
+  EXPECT_EQ(bar.ShownTip(), "Rohrnetz berechnen");
+  bar.SendMessage(ui::WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(bar.HotButton(), -1);
+  EXPECT_EQ(bar.ShownTip(), "");
+  EXPECT_EQ(frame->StatusBar()->GetPaneText(0), "Bereit");
+  // The button and the menu item run the view's command.
+  Click(bar, calc);
+  EXPECT_EQ(CalcView::runs, 1);
+  frame->SendMessage(ui::WM_COMMAND, 13005, 0);
+  EXPECT_EQ(CalcView::runs, 2);
+
+  // Another view: the button and the menu go.
+  frame->TabWindow()->ShowViewClass("CMainView", nullptr);
+  frame->UpdateModuleCommands();
+  EXPECT_FALSE(buttons[static_cast<std::size_t>(calc)].shown);
+  EXPECT_FALSE(moduleMenu());
+  EXPECT_EQ(frame->MenuBar()->Items(), menus);
+  frame->SendMessage(ui::WM_COMMAND, 13005, 0);
+  EXPECT_EQ(CalcView::runs, 2);
+  gw::ResetModuleRegistrations();
+}
+
+// A frame made anew (another language) takes the module buttons its predecessor made over, once; a
+// module that ends takes its buttons along.
+TEST_F(MainFrameTest, ModuleButtonsFollowTheRegistrationsIntoANewFrame) {
+  gw::ResetModuleRegistrations();
+  auto strip = std::make_shared<ui::CImageList>(20, 20);
+  strip->Add(gfx::Bitmap(20, 20, gfx::RGB(200, 0, 0)));
+  gw::SetCommandImage({816, 13005, 0, strip, "Berechnet\nRohrnetz berechnen", "Desk.CSchemeView"});
+  frame->BuildToolBar();
+  const std::vector<gw::CToolBarButton>& buttons = gw::GetLibraryToolBar().Buttons();
+  auto count = [&] {
+    return std::count_if(buttons.begin(), buttons.end(),
+                         [](const gw::CToolBarButton& b) { return b.command == 13005; });
+  };
+  const std::size_t size = buttons.size();
+  ASSERT_EQ(count(), 1);
+  frame = std::make_unique<CMainFrame>();
+  ASSERT_TRUE(frame->CreateFrame("Dirur", nullptr));
+  frame->UpdateModuleCommands();
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(buttons.size(), size);
+  EXPECT_TRUE(frame->ModuleCommands().Find(13005));
+  gw::UnregisterCommandImages(816);
+  frame->UpdateModuleCommands();
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(frame->ModuleCommands().Find(13005));
+  gw::ResetModuleRegistrations();
+}
+
+// The desktop's shortcut keys come from the language module's table: Ctrl+S saves, F5 updates the
+// project; the menu items name them.
+TEST_F(MainFrameTest, ShortcutKeysOfTheLanguageModuleRunTheirCommands) {
+  std::vector<UINT> ran;
+  for (UINT id : {57600u, 57601u, 57603u, 57607u, 12144u})
+    frame->RegisterCommand(id, {[&ran, id] { ran.push_back(id); }, {}});
+  const struct {
+    ui::WPARAM key;
+    bool control;
+    UINT command;
+  } cases[] = {{'N', true, 57600},
+               {'O', true, 57601},
+               {'S', true, 57603},
+               {'P', true, 57607},
+               {0x74 /* F5 */, false, 12144},
+               {'S', false, 0}};
+  for (const auto& c : cases) {
+    ran.clear();
+    if (c.control) ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), true);
+    ui::MSG msg{};
+    msg.hwnd = frame->m_hWnd;
+    msg.message = ui::WM_KEYDOWN;
+    msg.wParam = c.key;
+    ui::ProcessMessage(msg);
+    ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
+    EXPECT_EQ(ran, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.key;
+  }
+  // Typed into a form inside the frame's window (a child dialog, whose dialog keys would take it).
+  ui::DialogTemplate layout;
+  layout.style = ui::WS_CHILD | ui::WS_VISIBLE;
+  layout.cx = 100;
+  layout.cy = 50;
+  layout.items = {ui::DialogItemTemplate{ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, 0, 5, 5, 60, 12,
+                                         1001, "Edit", ""}};
+  ui::CDialog form;
+  ASSERT_TRUE(form.CreateIndirect(ui::BuildDialogTemplate(layout), frame.get()));
+  ran.clear();
+  ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), true);
+  ui::MSG msg{};
+  msg.hwnd = ui::GetDlgItem(form.m_hWnd, 1001);
+  msg.message = ui::WM_KEYDOWN;
+  msg.wParam = 'S';
+  ui::ProcessMessage(msg);
+  ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
+  EXPECT_EQ(ran, std::vector<UINT>{57603});
+  form.DestroyWindow();
+  std::string text;
+  ui::GetMenuString(frame->MenuBar()->GetHMenu(), 57603, text, ui::MF_BYCOMMAND);
+  EXPECT_EQ(text, "&Speichern\tStrg+S");
+}
+
 TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
   frame->BuildToolBar();
   gw::CToolBarWnd& bar = *frame->ToolBar();
@@ -437,14 +620,14 @@ TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
   bar.SendMessage(ui::WM_LBUTTONUP, 0, ui::MAKELPARAM(to.left + 2, to.top + 2));
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(frame->HistoryPosition(), 0);
-  // The tip is the menu item's text.
+  // The tip is the command string's.
   const RECT open = bar.ButtonRects()[1];
   ui::MSG move{};
   move.hwnd = bar.m_hWnd;
   move.message = ui::WM_MOUSEMOVE;
   move.lParam = ui::MAKELPARAM(open.left + 4, open.top + 4);
   bar.ToolTip()->RelayEvent(move);
-  EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen");
+  EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen (Strg+O)");
 }
 
 // The menu bar from the keyboard: Alt with a menu's underlined letter opens that menu, F10 the first
@@ -467,7 +650,7 @@ TEST_F(MainFrameTest, AltAndAMenusLetterOpenItFromTheKeyboard) {
     ui::PostMessage(frame->m_hWnd, message, key, 1);
     ui::PumpMessages();
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu", "&Neu"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu\tStrg+N", "&Neu\tStrg+N"}));
 }
 
 // Left and Right in an open menu of the bar go on to its neighbours, round at the ends.

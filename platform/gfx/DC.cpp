@@ -782,21 +782,32 @@ bool DC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::strin
 
 namespace {
 
-// Removes the mnemonic prefixes: "&&" stands for "&", a single "&" vanishes.
-std::string StripPrefixes(std::string_view text) {
+// Removes the mnemonic prefixes: "&&" stands for "&", a single "&" vanishes. `mnemonic` becomes the
+// place in the result of the character after the first single "&" (npos for none).
+std::string StripPrefixes(std::string_view text, size_t& mnemonic) {
   std::string out;
   out.reserve(text.size());
+  mnemonic = std::string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&') {
       if (i + 1 < text.size() && text[i + 1] == '&') {
         out += '&';
         ++i;
+      } else if (mnemonic == std::string::npos && i + 1 < text.size()) {
+        mnemonic = out.size();
       }
       continue;
     }
     out += text[i];
   }
   return out;
+}
+
+// The bytes of the UTF-8 character that starts at a place.
+size_t CharacterLength(const std::string& text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end - at;
 }
 
 // A line wider than the box keeps the words that fit; the word across the edge is cut to what fits
@@ -816,7 +827,8 @@ std::string ShortenWithEllipsis(const std::string& line, int boxWidth, const Wid
 }  // namespace
 
 int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
-  std::string text = (format & DT_NOPREFIX) ? std::string(input) : StripPrefixes(input);
+  size_t mnemonic = std::string::npos;
+  std::string text = (format & DT_NOPREFIX) ? std::string(input) : StripPrefixes(input, mnemonic);
   const Font& font = *impl_->st.font;
   FontMetrics m = MetricsOf(font);
   auto width = [&](std::string_view s) { return ToInt(impl_->TextWidthOf(font, m, s)); };
@@ -895,6 +907,15 @@ int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
         x = rect.right - width(line);
       }
       impl_->DrawTextRun(x, lineY, line, clip, true);
+      // The mnemonic's letter is underlined (a text drawn as one line, unshortened).
+      if (mnemonic != std::string::npos && lines.size() == 1 && line == text && mnemonic < line.size()) {
+        const int left = x + width(std::string_view(line).substr(0, mnemonic));
+        const int right =
+            x + width(std::string_view(line).substr(0, mnemonic + CharacterLength(line, mnemonic)));
+        const COLORREF background = impl_->st.bkColor;
+        FillSolidRect(RECT{left, lineY + m.ascent + 1, right, lineY + m.ascent + 2}, impl_->st.textColor);
+        impl_->st.bkColor = background;
+      }
       lineY += lineHeight;
     }
   }

@@ -431,6 +431,10 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message < WM_KEYDOWN || msg->message > WM_SYSKEYUP) return FALSE;
   // A dialog inside another one (a page in its sheet) leaves the keys to the outer dialog.
   if ((GetStyle() & WS_CHILD) && (GetExStyle() & WS_EX_CONTROLPARENT)) return FALSE;
+  // A dialog inside a frame's window (a form in a view): the frame's shortcut keys first.
+  if (GetStyle() & WS_CHILD)
+    if (CWnd* top = GetTopLevelParent(); top && top != this && top->TranslateFrameAccelerator(msg))
+      return TRUE;
   return IsDialogMessage(m_hWnd, *msg);
 }
 

@@ -800,6 +800,17 @@ BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
   return TRUE;
 }
 
+HMENU InsertPopup(HMENU menu, UINT position, std::string_view text) {
+  if (!menu) return nullptr;
+  auto& items = menu->items;
+  Menu::Item item{MF_POPUP, 0, std::string(text)};
+  item.popup = std::make_unique<Menu>();
+  HMENU popup = item.popup.get();
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(position, items.size())),
+               std::move(item));
+  return popup;
+}
+
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, std::string_view text) {
   if (!menu) return FALSE;
   menu->items.push_back({flags, id, std::string(text)});

@@ -111,6 +111,7 @@ struct X11Host::Impl {
   Host* previous = nullptr;
   std::unique_ptr<WindowMessageBoxHost> boxes;  // message boxes become windows on the screen
   HWND focused = nullptr;                       // the foreground window the keyboard was given to
+  HWND hover = nullptr;                         // the window the pointer was last over
   bool changed = true;                          // messages went out since the last paint
 
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, text = 0,
@@ -219,7 +220,7 @@ struct X11Host::Impl {
     a.background_pixmap = None;  // nothing cleared by the server: every pixel comes from the frame
     a.override_redirect = s.redirected ? False : True;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
     a.bit_gravity = NorthWestGravity;
     s.xid = XCreateWindow(dpy, root, s.shown.left, s.shown.top, static_cast<unsigned>(s.shown.Width()),
                           static_cast<unsigned>(s.shown.Height()), 0, CopyFromParent, InputOutput,
@@ -803,8 +804,19 @@ struct X11Host::Impl {
     if (drag.hwnd) return DragTo(e.x_root, e.y_root);
     POINT client;
     HWND target = MouseTarget(s, e.x, e.y, client);
-    if (!GetCapture()) UpdateCursor(s.hwnd, target);
+    if (!GetCapture()) {
+      UpdateCursor(s.hwnd, target);
+      Hover(target);
+    }
     Post(target, WM_MOUSEMOVE, MouseKeys(e.state), PointParam(client.x, client.y));
+  }
+
+  // The pointer went over another window (null: off the program's windows): the one it left hears
+  // WM_MOUSELEAVE, so what it lit up under the pointer goes dark again.
+  void Hover(HWND target) {
+    if (target == hover) return;
+    if (hover && IsWindow(hover)) Post(hover, WM_MOUSELEAVE, 0, 0);
+    hover = target;
   }
 
   void Key(Surface& s, XKeyEvent& e, bool press) {
@@ -1036,6 +1048,10 @@ struct X11Host::Impl {
         break;
       case MotionNotify:
         Motion(*s, e.xmotion);
+        break;
+      case LeaveNotify:
+        // Into a window of the program's own (a child surface) is no leaving; the move there tells.
+        if (e.xcrossing.detail != NotifyInferior && !GetCapture() && !drag.hwnd) Hover(nullptr);
         break;
       case KeyPress:
       case KeyRelease:

@@ -8,6 +8,7 @@
 #include "groundwork/Api.h"
 #include "groundwork/Project.h"
 #include "groundwork/ProjectCommands.h"
+#include "ui/ImageList.h"
 
 #include <cstdint>
 #include <functional>
@@ -134,11 +135,23 @@ struct GW_API CInsertableKind {
   std::string key;
   std::string caption;
 };
+// A module's command for the frame: its picture (an image of the module's strip, 20 x 20), its text
+// as the module's string table has it ("<status prompt>\n<tool tip>"), and the view class that answers
+// it (empty: every view of the module). The frame shows it as a tool-bar button and in the module's
+// menu while a view that answers it is shown.
+struct GW_API CModuleCommand {
+  int module = 0;
+  int command = 0;
+  int image = -1;
+  std::shared_ptr<const ui::CImageList> strip;
+  std::string text;
+  std::string viewClass;
+};
 struct GW_API CModuleRegistrations {
   std::vector<std::pair<int, std::string>> titles;
   std::vector<CViewPageRecord> viewPages;
-  std::vector<std::pair<int, int>> mainKinds;      // module, kind
-  std::vector<std::pair<int, int>> commandImages;  // command, image of the strip
+  std::vector<std::pair<int, int>> mainKinds;  // module, kind
+  std::vector<CModuleCommand> commands;
   std::vector<std::pair<int, int>> disabledCommands;
   std::vector<CReportThemeEntry*> reportRoots;  // owned by the modules
   std::vector<CInsertableKind> insertableKinds;
@@ -147,7 +160,11 @@ GW_API CModuleRegistrations& Registrations();
 GW_API void RegisterModuleTitle(int module, const std::string& title);
 GW_API void RegisterViewPage(const CViewPageRecord& record, int flag);
 GW_API void RegisterMainKind(int module, int kind, CElement* root);
-GW_API void SetCommandImage(int command, int image);
+// The tool-bar image of a module's command; a module's command registered again replaces its record.
+// Modules may register the same command (each for its own view).
+GW_API void SetCommandImage(const CModuleCommand& command);
+// Takes out a module's commands (its end).
+GW_API void UnregisterCommandImages(int module);
 GW_API void RegisterReportRoot(CReportThemeEntry* root);
 GW_API void RegisterInsertableKind(const CInsertableKind& record);
 // The kinds a module lets the user insert below an element of the parent kind, in registration order.

@@ -34,6 +34,8 @@ class GW_API CLibraryToolBar {
   // separator. A strip without that image gives a button without a picture.
   void AddButton(const ui::CImageList* strip, int image, ui::UINT command, bool shown);
   const std::vector<CToolBarButton>& Buttons() const { return buttons_; }
+  // Shows or hides the buttons of a command; true when one changed.
+  bool SetShown(ui::UINT command, bool shown);
   // Takes buttons out (their pictures stay in the image list); a range past the end is cut short.
   void RemoveButtons(std::size_t first, std::size_t count);
   const ui::CImageList& Images() const { return images_; }
@@ -61,8 +63,11 @@ GW_API CLibraryToolBar& GetLibraryToolBar();
 // The window of the library's tool bar: one row of flat buttons along the top of a frame, drawn in
 // the visual manager's colours. A click on an enabled button sends its command to the parent; the
 // states come from the parent's update rules (updateCommand), asked again by UpdateButtons.
+class CToolBarTip;
 class GW_API CToolBarWnd : public ui::CWnd {
  public:
+  static constexpr ui::UINT kTipTimer = 1;
+  static constexpr ui::UINT kTipDelayMs = 500;
   static constexpr ui::UINT kId = 0xE800;
   static constexpr int kButtonSize = 26;
   static constexpr int kMargin = 1;
@@ -78,6 +83,8 @@ class GW_API CToolBarWnd : public ui::CWnd {
   std::function<bool(ui::UINT command, bool& enabled, bool& checked)> updateCommand;
   // A command's tool tip (empty: none).
   std::function<std::string(ui::UINT command)> toolTipText;
+  // The mouse came onto a button (its command) or left them all (0).
+  std::function<void(ui::UINT command)> hotCommand;
   // Asks the update rules for every shown button; repaints when a state changed.
   void UpdateButtons();
 
@@ -90,6 +97,8 @@ class GW_API CToolBarWnd : public ui::CWnd {
   int HotButton() const { return hot_; }
   int PressedButton() const { return pressed_; }
   ui::CToolTipCtrl* ToolTip() const { return toolTip_.get(); }
+  // The text of the tip window shown below the hot button (empty: none shown).
+  std::string ShownTip() const;
 
   void OnPaint(ui::CDC* dc) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return ui::TRUE; }
@@ -105,11 +114,14 @@ class GW_API CToolBarWnd : public ui::CWnd {
   bool OverDropArrow(int index, ui::POINT point) const;
   void SetHot(int index);
   void OnButtonUp(ui::POINT point);
+  void ShowTip();
+  void HideTip();
 
   std::vector<State> states_;
   int hot_ = -1;
   int pressed_ = -1;
   std::unique_ptr<ui::CToolTipCtrl> toolTip_;
+  std::unique_ptr<CToolBarTip> tip_;
 };
 
 }  // namespace gw

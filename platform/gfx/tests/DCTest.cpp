@@ -300,6 +300,41 @@ TEST(Text, DrawTextBreaksAlignsAndMeasures) {
   EXPECT_GT(CountDark(*dc, {(300 - w) / 2, 100, (300 + w) / 2 + 1, 100 + lineHeight}), 5);
 }
 
+// The letter after a single '&' is underlined, one pixel row just below the letters' baseline under it
+// alone; "&&" and DT_NOPREFIX underline nothing.
+TEST(Text, MnemonicLetterIsUnderlined) {
+  Font font = Font::PointFont(100, "Arial");
+  // Dark pixels of each column in the row below the baseline.
+  auto underline = [&](std::string_view text, unsigned format) {
+    auto dc = DC::CreateImage(200, 40);
+    dc->FillSolidRect(RECT{0, 0, 200, 40}, RGB(255, 255, 255));
+    dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(tm);
+    RECT r{0, 0, 200, 40};
+    dc->DrawText(text, r, DT_SINGLELINE | format);
+    std::vector<int> dark;
+    for (int x = 0; x < 200; ++x)
+      if (GetRValue(dc->GetPixel(x, tm.tmAscent + 1)) < 100) dark.push_back(x);
+    return dark;
+  };
+  auto probe = DC::CreateImage(10, 10);
+  probe->SelectObject(&font);
+  const int d = probe->GetTextExtent("D").cx, da = probe->GetTextExtent("Da").cx;
+  const std::vector<int> first = underline("&Datei", 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 0);
+  EXPECT_EQ(first.back(), d - 1);
+  const std::vector<int> second = underline("D&atei", 0);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front(), d);
+  EXPECT_EQ(second.back(), da - 1);
+  EXPECT_TRUE(underline("Datei", 0).empty());
+  EXPECT_TRUE(underline("&&Datei", 0).empty());
+  EXPECT_TRUE(underline("&Datei", DT_NOPREFIX).empty());
+}
+
 TEST(Text, WordEllipsisCutsTheLineAtTheBoxEdge) {
   auto dc = DC::CreateImage(300, 100);
   Font font = Font::PointFont(100, "Arial");

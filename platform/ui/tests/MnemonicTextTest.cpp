@@ -64,36 +64,57 @@ Pixels Shown(const std::string& className, DWORD style, const std::string& text)
   return picture;
 }
 
-// Labels take '&' as the mnemonic prefix: a single one is not drawn, "&&" draws one '&'. A static with
-// SS_NOPREFIX, an edit and a list item show their text as it is.
-TEST(MnemonicText, LabelsDropThePrefixAndOtherTextsShowItAsItIs) {
+// Whether two paintings differ only by one short run of pixels in one row: an underline.
+bool DiffersByAnUnderline(const Pixels& shown, const Pixels& reference) {
+  if (shown.size() != reference.size() || shown.empty()) return false;
+  const std::size_t width = shown[0];
+  int row = -1;
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    if (shown[i] == reference[i]) continue;
+    const int y = static_cast<int>((i - 1) / width);
+    if (row >= 0 && y != row) return false;
+    if (row < 0) first = i;
+    row = y;
+    last = i;
+  }
+  return row >= 0 && last - first + 1 >= 3 && last - first < width / 2;
+}
+
+// Labels take '&' as the mnemonic prefix: a single one is not drawn and its letter is underlined, "&&"
+// draws one '&'. A static with SS_NOPREFIX, an edit and a list item show their text as it is.
+TEST(MnemonicText, LabelsUnderlineTheLetterAfterThePrefixAndOtherTextsShowItAsItIs) {
+  enum Shows { kSame, kUnderlined, kOther };
   struct Case {
     std::string className;
     DWORD style;
     std::string text;
     DWORD referenceStyle;
     std::string reference;
-    bool same;
+    Shows shows;
   } cases[] = {
-      {"Button", BS_PUSHBUTTON, "&Systeminfo", BS_PUSHBUTTON, "Systeminfo", true},
-      {"Button", BS_DEFPUSHBUTTON, "Erweiterte &Systeminfo", BS_DEFPUSHBUTTON, "Erweiterte Systeminfo", true},
-      {"Button", BS_AUTOCHECKBOX, "&Liste", BS_AUTOCHECKBOX, "Liste", true},
-      {"Button", BS_GROUPBOX, "&Rohre", BS_GROUPBOX, "Rohre", true},
-      {"Static", SS_LEFT, "&Info über Dirur...", SS_LEFT, "Info über Dirur...", true},
-      {"Static", SS_CENTER, "Rohr && Armatur", SS_CENTER | SS_NOPREFIX, "Rohr & Armatur", true},
-      {"Static", SS_LEFT, "Rohr && Armatur", SS_LEFT, "Rohr  Armatur", false},
-      {"Static", SS_LEFT | SS_NOPREFIX, "&Info", SS_LEFT, "&&Info", true},
-      {"Static", SS_LEFT | SS_NOPREFIX, "&Info", SS_LEFT | SS_NOPREFIX, "Info", false},
-      {"Edit", 0, "&Info", 0, "Info", false},
-      {kMenu, 0, "&Info über Dirur...", 0, "Info über Dirur...", true},
-      {kMenu, 0, "Hand&bücher\tF1", 0, "Handbücher\tF1", true},
-      {kMenu, 0, "Rohr && Armatur", 0, "Rohr  Armatur", false},
+      {"Button", BS_PUSHBUTTON, "&Systeminfo", BS_PUSHBUTTON, "Systeminfo", kUnderlined},
+      {"Button", BS_DEFPUSHBUTTON, "Erweiterte &Systeminfo", BS_DEFPUSHBUTTON, "Erweiterte Systeminfo",
+       kUnderlined},
+      {"Button", BS_AUTOCHECKBOX, "&Liste", BS_AUTOCHECKBOX, "Liste", kUnderlined},
+      {"Button", BS_GROUPBOX, "&Rohre", BS_GROUPBOX, "Rohre", kUnderlined},
+      {"Static", SS_LEFT, "&Info über Dirur...", SS_LEFT, "Info über Dirur...", kUnderlined},
+      {"Static", SS_CENTER, "Rohr && Armatur", SS_CENTER | SS_NOPREFIX, "Rohr & Armatur", kSame},
+      {"Static", SS_LEFT, "Rohr && Armatur", SS_LEFT, "Rohr  Armatur", kOther},
+      {"Static", SS_LEFT | SS_NOPREFIX, "&Info", SS_LEFT, "&&Info", kSame},
+      {"Static", SS_LEFT | SS_NOPREFIX, "&Info", SS_LEFT | SS_NOPREFIX, "Info", kOther},
+      {"Edit", 0, "&Info", 0, "Info", kOther},
+      {kMenu, 0, "&Info über Dirur...", 0, "Info über Dirur...", kUnderlined},
+      {kMenu, 0, "Hand&bücher\tF1", 0, "Handbücher\tF1", kUnderlined},
+      {kMenu, 0, "Rohr && Armatur", 0, "Rohr  Armatur", kOther},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className + " \"" + c.text + "\" / \"" + c.reference + "\"");
     Pixels shown = Shown(c.className, c.style, c.text);
     ASSERT_GT(shown.size(), 1u);
-    EXPECT_EQ(shown == Shown(c.className, c.referenceStyle, c.reference), c.same);
+    const Pixels reference = Shown(c.className, c.referenceStyle, c.reference);
+    EXPECT_EQ(shown == reference, c.shows == kSame);
+    EXPECT_EQ(DiffersByAnUnderline(shown, reference), c.shows == kUnderlined);
   }
 }
 

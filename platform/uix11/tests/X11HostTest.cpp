@@ -445,6 +445,42 @@ TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
   (void)edit;
 }
 
+// Counts the WM_MOUSELEAVE it hears.
+class LeaveCounter : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MOUSELEAVE) ++leaves;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int leaves = 0;
+};
+
+TEST_F(X11HostTest, APointerLeavingAWindowTellsIt) {
+  LeaveCounter top;
+  top.CreateEx(0, "Frame", "Verlassen", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{100, 100, 500, 400},
+               nullptr, 0);
+  LeaveCounter pane;
+  pane.CreateEx(0, "Pane", "", WS_CHILD | WS_VISIBLE, RECT{50, 40, 250, 200}, &top, 7);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
+  const std::string id = Id(top);
+  // Within the pane nothing is left; from the pane onto the frame's own area the pane is.
+  X("xdotool mousemove --window " + id + " 60 50");
+  X("xdotool mousemove --window " + id + " 70 60");
+  for (const uint64_t until = os::GetTickCount64() + 300; os::GetTickCount64() < until;) {
+    PumpMessages();
+    host_->HandleEvents(20);
+  }
+  PumpMessages();
+  EXPECT_EQ(pane.leaves, 0);
+  X("xdotool mousemove --window " + id + " 300 250");
+  ASSERT_TRUE(Until(*host_, [&] { return pane.leaves == 1; }));
+  EXPECT_EQ(top.leaves, 0);
+  // Off the program's windows: the frame it was over hears it.
+  X("xdotool mousemove 1000 900");
+  ASSERT_TRUE(Until(*host_, [&] { return top.leaves == 1; }));
+  EXPECT_EQ(pane.leaves, 1);
+}
+
 TEST_F(X11HostTest, WindowManagerMovesAndResizesAreReported) {
   std::vector<Event> log;
   Recorder top(&log);

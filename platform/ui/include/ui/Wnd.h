@@ -103,6 +103,9 @@ UI_API UINT GetMenuItemID(HMENU menu, int position);
 UI_API std::string GetMenuString(HMENU menu, int position);
 UI_API BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 UI_API BOOL AppendMenu(HMENU menu, UINT flags, UINT id, std::string_view text);
+// A new popup inserted before the item at a position (appended past the end); the menu owns it and
+// RemoveMenu of its item ends it. Null without a menu.
+UI_API HMENU InsertPopup(HMENU menu, UINT position, std::string_view text);
 
 // ---- Screen: fixed values (one 1920 x 1080 monitor at 96 dpi unless a test sets others).
 UI_API int GetSystemMetrics(int index);
@@ -170,6 +173,9 @@ class UI_API CWnd {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* msg);
+  // A frame's shortcut keys (its accelerator table): TRUE when the key ran a command. A dialog inside
+  // the frame's window asks its top-level window first, as its dialog keys would take the key.
+  virtual BOOL TranslateFrameAccelerator(MSG*) { return FALSE; }
   // Command routing: a WM_COMMAND reaches OnCommand, which offers it to OnCmdMsg. A command from a
   // menu, an accelerator or posted without a control is first put to its update rule: one the rule
   // disables is dropped.
