@@ -17,6 +17,16 @@ void checksFile(mvkNetAnlage& system, int level, const char* title, const std::s
                                    HUGE_VAL, true);
 }
 
+// A balancing valve is one of a pair only when a link joins it to a counterpart (either way); a lone
+// strand valve in the return is the usual layout and has nothing to match in the supply.
+bool checksUnpairedBalancingValve(const mvkNetFliessweg& path, const mvkNetBauteil& control) {
+  if (control.typeCode != kHzStrangventil || control.getLinkedComponent()) return false;
+  for (const mvkNetTeilstrecke* segment : path.teilstrecken)
+    for (const mvkNetBauteil* component : segment->bauteile)
+      if (component != &control && component->getLinkedComponent() == &control) return false;
+  return true;
+}
+
 const char* checksResetReason(int16_t result) {
   switch (result) {
     case -2:
@@ -55,6 +65,7 @@ void mvkNetAnlage::checkCounterparts() {
             control);
         continue;
       }
+      if (checksUnpairedBalancingValve(*path, *control)) continue;
       (pipe->supplySide == 1 ? supply : back).push_back(control);
     }
     if (supply.size() + back.size() > 0 && supply.size() != back.size())

@@ -10,6 +10,9 @@
 #include "PipeMedium.h"
 #include "ReportData.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The project, builder and planner fields in the order the layout reads them.
@@ -81,8 +84,11 @@ void fillHzBerechnung(CDataTree& tree, heating::mvkNetAnlage* system) {
   CDataTree* header = addHzReportHeader(tree, *system);
   header->AddValue("Z_NAME", getDwgName());
   MARVEKVARS* vars = getMarvekVars();
-  for (const char* field : kHzProjectFields)
-    header->AddValue(field, vars ? vars->getStringValue(field, kVarsDrawingFirst, "") : std::string());
+  std::vector<std::string> project;
+  for (const char* field : kHzProjectFields) {
+    project.push_back(vars ? vars->getStringValue(field, kVarsDrawingFirst, "") : std::string());
+    header->AddValue(field, project.back());
+  }
   header->layoutFlag = 0;
 
   CDataTree* result = addHzReportHeader(tree, *system);
@@ -107,4 +113,7 @@ void fillHzBerechnung(CDataTree& tree, heating::mvkNetAnlage* system) {
   result->AddValue("GB", HzBerechnungNumber("%.3f", loss * 0.00001));
   result->AddValue("LR", HzBerechnungNumber("%.2f", system->summary.totalLength));
   result->AddValue("WI", HzBerechnungNumber("%.1f", system->summary.volume * 1000));
+  // The engine lays out no node with layout flag 0, and a page reads only its own node: the cover
+  // sheet prints the project, builder and planner from the result node.
+  for (size_t i = 0; i < project.size(); ++i) result->AddValue(kHzProjectFields[i], project[i]);
 }

@@ -45,7 +45,7 @@ TEST_F(HzAnlageChecks, PairedValvesOfSupplyAndReturnAreCounted) {
     mvkNetBauteil* valveLink;
     std::vector<std::string> messages;
   } cases[] = {
-      {&n.valve, &n.controller, &n.counterpart, nullptr, {expected}},
+      {&n.valve, &n.controller, &n.counterpart, &n.counterpart, {expected}},
       {&n.valve, nullptr, &n.counterpart, &n.counterpart, {}},  // the counterpart on the other side
       {nullptr, nullptr, nullptr, nullptr, {}},
       {&n.valve, nullptr, nullptr, &n.vl, {"~"}},
@@ -68,6 +68,34 @@ TEST_F(HzAnlageChecks, PairedValvesOfSupplyAndReturnAreCounted) {
       continue;
     }
     EXPECT_EQ(texts(n.system), c.messages);
+  }
+}
+
+// The controls come from the system's own level assignment and the check runs inside the calculation:
+// a strand valve counts as one of a pair only when a link joins it to a counterpart.
+TEST_F(HzAnlageChecks, LoneBalancingValveIsNotCountedAsPaired) {
+  HzBranch& n = branch();
+  n.controller.linked = nullptr;
+  struct Case {
+    const char* name;
+    mvkNetBauteil* valveLink;
+    mvkNetBauteil* counterpartLink;
+    bool reported;
+  } cases[] = {
+      {"lone strand valve", nullptr, nullptr, false},
+      {"valve linked, its counterpart controls nothing", &n.counterpart, nullptr, true},
+      {"valve and counterpart linked both ways", &n.counterpart, &n.valve, false},
+  };
+  for (const Case& c : cases) {
+    n.valve.linked = c.valveLink;
+    n.counterpart.linked = c.counterpartLink;
+    n.system.assignControlLevels();
+    ASSERT_EQ(n.riserSupply->regler, &n.valve) << c.name;
+    n.system.calculate();
+    int counted = 0;
+    for (const std::string& text : texts(n.system))
+      if (text.find("paarweisen Armaturen") != std::string::npos) ++counted;
+    EXPECT_EQ(counted, c.reported ? 1 : 0) << c.name;
   }
 }
 

@@ -259,6 +259,24 @@ TEST_F(HzReportsTest, CalculationReportHeaderAndResults) {
   EXPECT_EQ(result["BA"], "1");
 }
 
+// The header node is not laid out: the cover sheet, printed or exported, shows the project, builder
+// and planner itself.
+TEST_F(HzReportsTest, CalculationReportPrintsTheProjectFields) {
+  installLayouts();
+  const std::map<std::string, std::string> fields = {{"PR_NR", "P-17"},         {"BH_1", "Bauherr Weidlich"},
+                                                     {"BH_ORT", "Talstadt"},    {"PL_1", "Planbüro Ost"},
+                                                     {"PL_STR", "Lindenweg 4"}, {"PL_SB", "Frau Kessler"}};
+  for (const auto& [name, value] : fields) getMarvekVars()->addString(name.c_str(), &value, kVarsDrawing);
+  system_->quelle = part(heating::kHzKessel, "Kessel");
+  const std::filesystem::path file = dir_ / "berechnung.txt";
+  int pages = 0;
+  ASSERT_TRUE(exportHzReport(HzReportKind::kBerechnung, "TXT", file.string(), pages));
+  const std::string text = HzReadAll(file);
+  for (const auto& [name, value] : fields)
+    EXPECT_NE(text.find(value), std::string::npos) << name << "\n" << text;
+  EXPECT_NE(text.find("Wasserinhalt"), std::string::npos) << "the results stay on the sheet";
+}
+
 TEST_F(HzReportsTest, ValveRowsAndTheirAvailability) {
   world_->config.calcState = CHeizungConfig::kDimensioned;
   HzReportPart* pipe = part(heating::kHzRohr);

@@ -56,7 +56,7 @@ std::vector<std::string> VdiGoldenLines(bool on, const std::string& path) {
   hk.push_back("#AFÜ Durchgang");
   std::vector<std::string> presets = on ? std::vector<std::string>{"#TXP 2", "#KVE P3;P1;", "#KVW 0.3;0.1;",
                                                                    "#TXP 1", "#KVE P2;",    "#KVW 0.2;"}
-                                        : std::vector<std::string>{"#KVW 0.3;0.2;0.1;", "#KVE P3;P2;P1;"};
+                                        : std::vector<std::string>{"#KVW 0.3;0.1;", "#KVE P3;P1;"};
   std::vector<std::string> lines = {"Ventildatensatz " + path, "", "#ABS HK2R", "", "#TYP HK Ventil V"};
   lines.insert(lines.end(), hk.begin(), hk.end());
   lines.insert(lines.end(), presets.begin(), presets.end());
@@ -151,7 +151,7 @@ TEST_F(VdiConversion, GoldenFilesInBothLayoutsAndModesReadBack) {
         EXPECT_EQ(hk.ausfuehrungen, (std::vector<std::string>{"Durchgang", "ohne Angabe"}));
         const VentilArtikel& first = *hk.dimensionen.at(0)->artikel.at(0);
         ASSERT_NE(first.tabelle, nullptr);
-        ASSERT_EQ(first.tabelle->count, 3);
+        ASSERT_EQ(first.tabelle->count, 2) << "the first Xp group alone";
         EXPECT_EQ(first.tabelle->values[0], 0.1f) << "rising";
         EXPECT_EQ(ventilText(first.tabelle->names[0]), "P1");
         const VentilArtikel& strv = *db.hersteller(2).at(0)->typen.at(0)->dimensionen.at(0)->artikel.at(0);
@@ -202,6 +202,35 @@ TEST_F(VdiConversion, PointsBetweenRecordsStayBounded) {
   for (int m = 1; m < 40; ++m) expected += std::to_string(1000000 + m / 2) + (m % 2 ? ".5;" : ".0;");
   EXPECT_EQ(*dpe, expected + "1000000;0")
       << "a step asking for a million points adds none; forty are written";
+}
+
+// A radiator valve body with two Xp groups of the same presettings, one group after the other: the
+// data base's one table per variant holds the first group, rising, with its points, no value of the
+// second.
+TEST_F(VdiConversion, WithoutTheCatalogueTheXpGroupsStayApart) {
+  VdiTestSource s(false);
+  s.dataSet("Xp");
+  s.group(2);
+  s.article(1, "Zwei Xp");
+  s.valve(1, 1, "15", "0.9");
+  for (const auto& [xp, kvs] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"1", {"0.05", "0.10", "0.15"}}, {"2", {"0.20", "0.40", "0.60"}}})
+    for (int i = 0; i < 3; ++i)
+      s.presetting(xp, "", std::to_string(2 * i + 1), "1", kvs[static_cast<size_t>(i)]);
+  s.variant({}, 1, "Z-15");
+  ostest::Touch(dir_ / "xp.tga", s.text());
+  CVdiRecordStore store(dir_ / "*.tga");
+  const std::vector<std::string> lines = vdiValveFileLines(store, dir_ / "xp.tga", false);
+  auto line = [&](const char* key) {
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(key, 0) == 0; });
+    return found == lines.end() ? std::string() : *found;
+  };
+  EXPECT_EQ(line("#KVW"), "#KVW 0.15;0.125;0.10;0.075;0.05;");
+  EXPECT_EQ(line("#KVE"), "#KVE 5;4;3;2;1;");
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("#KVW", 0) == 0; }),
+      1);
 }
 
 TEST(VdiRecordStore, FieldsReferencesAndHeldRecords) {

@@ -28,6 +28,7 @@ struct VdiVariant {
   bool kvsSeen = false;
   std::vector<VdiGroup> groups;    // catalogue mode
   std::string kvw, kve, lastName;  // data-base mode
+  std::string xp;                  // data-base mode: the Xp group its one table holds
   bool nameSeen = false;
   std::string dpw, dpe;             // 710.02
   std::string kvw3, dkv, xpr, qmx;  // 710.03, catalogue mode
@@ -220,12 +221,16 @@ class VdiConverter {
     return name.empty() ? nE_ : name;
   }
 
+  static std::string presettingXp(const std::string& line) {
+    std::string xp = CVdiRecordStore::getField(line, 3);
+    return xp.empty() ? "0" : xp;
+  }
+
   void presetting(const std::string& line, const std::string& next, VdiVariant& w) {
     const std::string name = presettingName(line);
     const std::string kv = CVdiRecordStore::getField(line, 9);
+    const std::string xp = presettingXp(line);
     if (on_) {
-      std::string xp = CVdiRecordStore::getField(line, 3);
-      if (xp.empty()) xp = "0";
       for (VdiGroup& group : w.groups)
         if (group.xp == xp) {
           group.names = name + ";" + group.names;
@@ -235,13 +240,18 @@ class VdiConverter {
       w.groups.push_back({xp, name + ";", kv + ";"});
       return;
     }
+    // The data base reads one table per variant: a valve with several Xp groups keeps the first one
+    // met (the group the catalogue lists first); mixed, the presettings of both ran into one list.
+    if (!w.nameSeen) w.xp = xp;
+    if (xp != w.xp) return;
     if (!w.nameSeen || name != w.lastName) {
       w.kve = name + ";" + w.kve;
       w.kvw = kv + ";" + w.kvw;
     }
     w.nameSeen = true;
     w.lastName = name;
-    if (vdiBegins(next, "710.01")) VdiPoints(line, next, 6, 7, 9, "%.3f", w.kvw, w.kve);
+    if (vdiBegins(next, "710.01") && presettingXp(next) == xp)
+      VdiPoints(line, next, 6, 7, 9, "%.3f", w.kvw, w.kve);
   }
 
   void writePresettings(const VdiVariant& w) {
