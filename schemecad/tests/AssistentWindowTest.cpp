@@ -14,6 +14,7 @@
 #include "ui/FileDialog.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
+#include "ui/WindowQuery.h"
 
 #include <fstream>
 #include <memory>

@@ -67,12 +67,8 @@ inline constexpr DWORD TTDT_INITIAL = 3;
 // works on the messages it is given (RelayEvent); with its window (Create) it also asks the window which
 // window lies under the mouse, sees the messages of subclassed tools by itself and puts the tip on the
 // screen.
-
 class UI_API CToolTipCtrl : public CWnd {
  public:
-  // A control with a window opens the tip window of the shown tool when this timer of its window
-  // runs out (the initial delay).
-  static constexpr UINT_PTR kShowTimer = 1;
   struct Tool {
     HWND hwnd = nullptr;
     std::string text;
@@ -125,6 +121,8 @@ class UI_API CToolTipCtrl : public CWnd {
   std::string description_;
   std::string callbackText_;
   int delays_[4] = {500, 100, 5000, 500};
+  // The timer of the control's window that opens the tip window when the initial delay is over.
+  static constexpr UINT_PTR kShowTimer = 1;
   POINT mouse_{};  // on the screen, from the last relayed mouse move
   HWND tipTool_ = nullptr;
   std::string tipText_;  // the text of the tip waiting for its delay or up
