@@ -70,40 +70,6 @@ ui::COLORREF Mix(ui::COLORREF a, ui::COLORREF b, int percentOfB) {
 }
 }  // namespace
 
-// The tip of the button under the mouse: a small window below it with the text.
-class CToolBarTip : public ui::CWnd {
- public:
-  bool Open(const std::string& text, ui::POINT at, ui::CWnd* owner) {
-    text_ = text;
-    ui::CClientDC measure(owner);
-    measure.SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
-    const ui::SIZE size = measure.GetTextExtent(text);
-    const int width = size.cx + 10, height = size.cy + 6;
-    const int x = std::max(0, std::min<int>(at.x, ui::GetSystemMetrics(ui::SM_CXSCREEN) - width));
-    if (!CreateEx(ui::WS_EX_TOPMOST, "ToolBarTip", "", ui::WS_POPUP | ui::WS_BORDER,
-                  ui::RECT{x, at.y, x + width, at.y + height}, owner, 0))
-      return false;
-    ui::ShowWindow(m_hWnd, ui::SW_SHOWNA);
-    return true;
-  }
-  const std::string& Text() const { return text_; }
-  ui::BOOL OnEraseBkgnd(ui::CDC*) override { return ui::TRUE; }
-  void OnPaint(ui::CDC* dc) override {
-    if (!dc) return;
-    ui::RECT r;
-    GetClientRect(&r);
-    dc->FillSolidRect(&r, gfx::RGB(255, 255, 225));
-    dc->FrameRect(&r, gfx::RGB(118, 118, 118));
-    dc->SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
-    dc->SetBkMode(gfx::TRANSPARENT);
-    dc->SetTextColor(gfx::RGB(0, 0, 0));
-    dc->DrawText(text_, &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
-  }
-
- private:
-  std::string text_;
-};
-
 CToolBarWnd::CToolBarWnd() = default;
 
 CToolBarWnd::~CToolBarWnd() {
@@ -130,7 +96,7 @@ void CToolBarWnd::ShowTip() {
   const ui::RECT r = ButtonRects()[static_cast<std::size_t>(hot_)];
   ui::POINT below{r.left, r.bottom + 2};
   ClientToScreen(&below);
-  tip_ = std::make_unique<CToolBarTip>();
+  tip_ = std::make_unique<ui::CTipWindow>();
   if (!tip_->Open(text, below, this)) tip_.reset();
 }
 

@@ -153,6 +153,12 @@ void CToolTipCtrl::SetDelayTime(DWORD which, int ms) {
 LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == TTM_WINDOWFROMPOINT)
     return lParam ? reinterpret_cast<LRESULT>(WindowFromPoint(*reinterpret_cast<const POINT*>(lParam))) : 0;
+  if (message == WM_TIMER && wParam == kShowTimer) {
+    KillTimer(kShowTimer);
+    OpenTipWindow();
+    return 0;
+  }
+  if (message == WM_DESTROY) CloseTipWindow();
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -160,13 +166,15 @@ BOOL CToolTipCtrl::UpdateTipText(std::string_view text, HWND hwnd) {
   auto tool = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.hwnd == hwnd; });
   if (tool == tools_.end()) return FALSE;
   tool->text = std::string(text);
+  // A tip up with the old text goes; the next move over the tool brings the new one.
+  if (tipTool_ == hwnd && !tool->callback && tipText_ != tool->text) CloseTipWindow();
   return TRUE;
 }
 
 void CToolTipCtrl::RemoveAll() {
   tools_.clear();
   shown_ = nullptr;
-  visible_ = false;
+  Pop();
 }
 
 void CToolTipCtrl::AddTool(HWND hwnd, std::string_view text) {
@@ -196,6 +204,7 @@ void CToolTipCtrl::RelayEvent(const MSG& msg) {
         screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         ui::ClientToScreen(msg.hwnd, screen);
       }
+      mouse_ = screen;
       // A control with a window asks it which window lies under the mouse.
       if (m_hWnd)
         target =
@@ -251,13 +260,48 @@ void CToolTipCtrl::DelTool(HWND hwnd) {
                tools_.end());
   if (shown_ == hwnd) {
     shown_ = nullptr;
-    visible_ = false;
+    Pop();
   }
 }
 
 void CToolTipCtrl::Show(HWND hwnd) {
   shown_ = hwnd;
   visible_ = true;
+  if (!m_hWnd) return;
+  std::string text = GetText();
+  if (tipTool_ == hwnd && tipText_ == text) return;  // the same tip: still waiting or up
+  CloseTipWindow();
+  if (text.empty()) return;
+  tipTool_ = hwnd;
+  tipText_ = std::move(text);
+  SetTimer(kShowTimer, static_cast<UINT>(GetDelayTime(TTDT_INITIAL)));
+}
+
+void CToolTipCtrl::Pop() {
+  visible_ = false;
+  CloseTipWindow();
+}
+
+HWND CToolTipCtrl::GetTipWindow() const {
+  return tipWindow_ && IsWindow(tipWindow_->m_hWnd) ? tipWindow_->m_hWnd : nullptr;
+}
+
+// Below the mouse's pointer, or right below a small tool, so the pointer does not lie on the tip.
+void CToolTipCtrl::OpenTipWindow() {
+  if (!IsVisible() || shown_ != tipTool_ || !IsWindow(tipTool_) || tipText_.empty()) return;
+  POINT at{mouse_.x, mouse_.y + 20};
+  RECT tool{};
+  if (ui::GetWindowRect(tipTool_, tool)) at.y = std::min(at.y, std::max(tool.bottom, mouse_.y) + 2);
+  CWnd* owner = CWnd::FromHandle(ui::GetWindow(m_hWnd, GW_OWNER));
+  tipWindow_ = std::make_unique<CTipWindow>();
+  if (!tipWindow_->Open(tipText_, at, owner ? owner : this)) tipWindow_.reset();
+}
+
+void CToolTipCtrl::CloseTipWindow() {
+  if (IsWindow(m_hWnd)) KillTimer(kShowTimer);
+  tipWindow_.reset();
+  tipTool_ = nullptr;
+  tipText_.clear();
 }
 
 std::string CToolTipCtrl::GetText() const {

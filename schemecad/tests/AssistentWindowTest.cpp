@@ -14,6 +14,7 @@
 #include "ui/FileDialog.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
+#include "ui/WindowQuery.h"
 
 #include <fstream>
 #include <memory>
@@ -321,6 +322,30 @@ TEST_F(AssistentWindow, ButtonsShowTooltipsUnitsAndUnconnectedRadiators) {
   }
   // Stripes in the riser column, one per medium key.
   EXPECT_EQ(w.GetGridButton(1, w.GetRiserColumn())->GetStripeColours().size(), 2u);
+
+  // The "+||" buttons: their texts, on the screen once the mouse rests on one, gone when it leaves.
+  os::FixedClock clock(0, 1000);
+  struct Add {
+    int id;
+    const char* text;
+  } adds[] = {{CDlgSchemaAssistent::kCmdAddRiserLeft, "neuen Strang links anlegen"},
+              {CDlgSchemaAssistent::kCmdAddRiserRight, "neuen Strang rechts anlegen"}};
+  ASSERT_NE(w.GetToolTip(), nullptr);
+  for (const Add& a : adds) {
+    ui::HWND button = ui::GetDlgItem(w.m_hWnd, a.id);
+    ASSERT_NE(button, nullptr) << a.text;
+    EXPECT_EQ(w.ToolTipOf(ui::CWnd::FromHandle(button)), a.text);
+    ui::PostMessage(button, ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(3, 3));
+    ui::PumpMessages();
+    EXPECT_EQ(w.GetToolTip()->GetTipWindow(), nullptr) << a.text;
+    clock.Advance(500);
+    ui::PumpMessages();
+    ASSERT_NE(w.GetToolTip()->GetTipWindow(), nullptr) << a.text;
+    EXPECT_EQ(ui::GetWindowText(w.GetToolTip()->GetTipWindow()), a.text);
+    ui::PostMessage(button, ui::WM_MOUSELEAVE, 0, 0);
+    ui::PumpMessages();
+    EXPECT_EQ(w.GetToolTip()->GetTipWindow(), nullptr) << a.text;
+  }
 }
 
 // The preview between the buttons: nothing for a riser without medium keys, the stubs towards the

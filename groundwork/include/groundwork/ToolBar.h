@@ -2,6 +2,7 @@
 
 #include "groundwork/Api.h"
 #include "ui/ImageList.h"
+#include "ui/TipWindow.h"
 #include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
@@ -63,7 +64,6 @@ GW_API CLibraryToolBar& GetLibraryToolBar();
 // The window of the library's tool bar: one row of flat buttons along the top of a frame, drawn in
 // the visual manager's colours. A click on an enabled button sends its command to the parent; the
 // states come from the parent's update rules (updateCommand), asked again by UpdateButtons.
-class CToolBarTip;
 class GW_API CToolBarWnd : public ui::CWnd {
  public:
   static constexpr ui::UINT kTipTimer = 1;
@@ -121,7 +121,7 @@ class GW_API CToolBarWnd : public ui::CWnd {
   int hot_ = -1;
   int pressed_ = -1;
   std::unique_ptr<ui::CToolTipCtrl> toolTip_;
-  std::unique_ptr<CToolBarTip> tip_;
+  std::unique_ptr<ui::CTipWindow> tip_;  // below the hot button
 };
 
 }  // namespace gw

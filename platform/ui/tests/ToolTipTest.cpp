@@ -1,5 +1,6 @@
 #include "gfx/DC.h"
 #include "gfx/Image.h"
+#include "os/Clock.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 #include "ui/ImageList.h"
@@ -273,6 +274,93 @@ TEST(ToolTipRelay, AControlWithAWindowSeesItsSubclassedToolsByItself) {
   EXPECT_EQ(blind.asked, 1);
   EXPECT_FALSE(blind.IsVisible());
   ReleaseCapture();
+}
+
+// The control with a window puts the tip of a subclassed tool on the screen once the mouse has rested
+// on it for the initial delay, below the tool; leaving, a click or the control's end take it down.
+TEST(ToolTipWindow, ShowsAfterTheDelayAndGoesOnLeaveAndClick) {
+  os::FixedClock clock(0, 1000);
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  HWND button = CreateWindowEx(0, "Button", "+||", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, dialog.m_hWnd, 1);
+  HWND other = CreateWindowEx(0, "Button", "x", WS_CHILD | WS_VISIBLE, 100, 10, 50, 20, dialog.m_hWnd, 2);
+  auto tool = [&](HWND hwnd, const char* text) {
+    TOOLINFO info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = dialog.m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    info.lpszText = text;
+    return info;
+  };
+  auto tip = std::make_unique<CToolTipCtrl>();
+  ASSERT_TRUE(tip->Create(&dialog));
+  ASSERT_TRUE(tip->AddTool(tool(button, "neuen Strang links anlegen")));
+  ASSERT_TRUE(tip->AddTool(tool(other, "rechts")));
+  auto post = [&](HWND hwnd, UINT message, int x, int y) {
+    PostMessage(hwnd, message, 0, MAKELPARAM(x, y));
+    PumpMessages();
+  };
+  auto rest = [&](int ms) {
+    clock.Advance(ms);
+    PumpMessages();
+  };
+  auto shownText = [&] { return tip->GetTipWindow() ? GetWindowText(tip->GetTipWindow()) : std::string(); };
+
+  post(button, WM_MOUSEMOVE, 10, 5);
+  EXPECT_EQ(tip->GetTipWindow(), nullptr);  // not at once
+  rest(300);
+  post(button, WM_MOUSEMOVE, 12, 6);  // moving on the tool keeps its delay
+  rest(199);
+  EXPECT_EQ(tip->GetTipWindow(), nullptr);
+  rest(1);
+  ASSERT_NE(tip->GetTipWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip->GetTipWindow()));
+  EXPECT_EQ(shownText(), "neuen Strang links anlegen");
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(tip->GetTipWindow(), r));
+  EXPECT_EQ(r.left, 22);  // at the pointer, just below the button: the pointer is not on the tip
+  EXPECT_EQ(r.top, 32);
+  EXPECT_GT(r.right - r.left, 20);
+  HWND first = tip->GetTipWindow();
+  post(button, WM_MOUSEMOVE, 14, 6);
+  EXPECT_EQ(tip->GetTipWindow(), first);  // stays up while the mouse is on the tool
+
+  struct Away {
+    const char* what;
+    UINT message;
+  } aways[] = {{"leave", WM_MOUSELEAVE}, {"click", WM_LBUTTONDOWN}, {"key", WM_KEYDOWN}};
+  for (const Away& a : aways) {
+    post(button, WM_MOUSEMOVE, 10, 5);
+    rest(500);
+    ASSERT_NE(tip->GetTipWindow(), nullptr) << a.what;
+    HWND up = tip->GetTipWindow();
+    post(button, a.message, 10, 5);
+    EXPECT_EQ(tip->GetTipWindow(), nullptr) << a.what;
+    EXPECT_FALSE(IsWindow(up)) << a.what;
+    rest(1000);  // and no late tip
+    EXPECT_EQ(tip->GetTipWindow(), nullptr) << a.what;
+    post(button, WM_LBUTTONUP, 10, 5);
+  }
+
+  // Onto another tool: the old tip goes at once, the new one after its own delay.
+  post(button, WM_MOUSEMOVE, 10, 5);
+  rest(500);
+  post(other, WM_MOUSEMOVE, 5, 5);
+  EXPECT_EQ(tip->GetTipWindow(), nullptr);
+  rest(500);
+  EXPECT_EQ(shownText(), "rechts");
+  // A new text for the tool up takes the old one down.
+  tip->UpdateTipText("anders", other);
+  EXPECT_EQ(tip->GetTipWindow(), nullptr);
+  post(other, WM_MOUSEMOVE, 6, 5);
+  rest(500);
+  EXPECT_EQ(shownText(), "anders");
+  // The control's end takes its tip with it.
+  HWND up = tip->GetTipWindow();
+  tip.reset();
+  EXPECT_FALSE(IsWindow(up));
+  rest(1000);
+  dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "os/Module.h"
 #include "ui/Api.h"
 #include "ui/Defs.h"
+#include "ui/TipWindow.h"
 #include "ui/Wnd.h"
 
 #include <memory>
@@ -64,7 +65,8 @@ inline constexpr DWORD TTDT_INITIAL = 3;
 
 // A tooltip control: the tools of windows with their texts, one shown at a time. Without a window it
 // works on the messages it is given (RelayEvent); with its window (Create) it also asks the window which
-// window lies under the mouse and sees the messages of subclassed tools by itself.
+// window lies under the mouse, sees the messages of subclassed tools by itself and puts the tip on the
+// screen.
 class UI_API CToolTipCtrl : public CWnd {
  public:
   struct Tool {
@@ -94,9 +96,13 @@ class UI_API CToolTipCtrl : public CWnd {
   BOOL UpdateTipText(std::string_view text, HWND hwnd);
   void RemoveAll();
   const std::vector<Tool>& Tools() const { return tools_; }
-  // The tool shown: its text, the description below it, and whether it is up.
+  // The tool shown: its text, the description below it, and whether it is up. A control with a
+  // window shows a tool's text in a tip window below the mouse once it has stayed on the tool for the
+  // initial delay; Pop takes it down.
   void Show(HWND hwnd);
-  void Pop() { visible_ = false; }
+  void Pop();
+  // The tip window on the screen; null while none is up.
+  HWND GetTipWindow() const;
   BOOL IsVisible() const { return visible_ && !tools_.empty(); }
   HWND GetShownTool() const { return visible_ ? shown_ : nullptr; }
   std::string GetText() const;
@@ -115,6 +121,14 @@ class UI_API CToolTipCtrl : public CWnd {
   std::string description_;
   std::string callbackText_;
   int delays_[4] = {500, 100, 5000, 500};
+  // The timer of the control's window that opens the tip window when the initial delay is over.
+  static constexpr UINT_PTR kShowTimer = 1;
+  POINT mouse_{};  // on the screen, from the last relayed mouse move
+  HWND tipTool_ = nullptr;
+  std::string tipText_;  // the text of the tip waiting for its delay or up
+  std::unique_ptr<CTipWindow> tipWindow_;
+  void OpenTipWindow();
+  void CloseTipWindow();
 };
 
 // The tool tip of a window that gives its own tips: one callback tool for the whole window, owned by
