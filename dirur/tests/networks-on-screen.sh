@@ -202,9 +202,10 @@ for network in "${networks[@]}"; do
   for _ in $(seq 300); do
     posted && break
     # A question or dialog of the module in front of the main window: its proposal taken.
+    # (A wait box may close on its own meanwhile: the next turn looks again.)
     if dialog=$(front_window); then
       sleep 0.3
-      xdotool mousemove --window "$dialog" 5 5 key Return
+      xdotool mousemove --window "$dialog" 5 5 key Return 2>/dev/null || true
       sleep 0.3
     fi
     sleep 0.2
