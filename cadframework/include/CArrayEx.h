@@ -23,7 +23,7 @@ class CArrayEx {
     if (growBy >= 0) growBy_ = growBy;
     if (size < 0) size = 0;
     if (size == 0 && !data_.empty()) {
-      data_.resize(1);
+      data_.erase(data_.begin() + 1, data_.end());
       data_.erase(data_.begin());
       return;
     }
