@@ -52,6 +52,15 @@ class PrintFrameTest : public ::testing::Test {
     return nullptr;
   }
 
+  // The common print job started as a preview: its frame, and the print view in it (null without).
+  static CPrintView* StartPreview(ui::HWND& frame) {
+    CPrintInfoRegistry::GetInstance().previewMode = 1;
+    frame = StartCommonPrintJob(nullptr) ? TopFrame() : nullptr;
+    return frame
+               ? dynamic_cast<CPrintView*>(ui::CWnd::FromHandlePermanent(ui::GetWindow(frame, ui::GW_CHILD)))
+               : nullptr;
+  }
+
   ostest::TempDir folder{"mvkprint"};
   std::vector<std::string> printed;
   int ended = 0;
@@ -96,6 +105,37 @@ TEST_F(PrintFrameTest, FrameTakesTheMainWindowsPlaceOrItsOwn) {
     view->GetPreview()->Close();
     EXPECT_FALSE(ui::IsWindow(frame));
   }
+  app.m_pMainWnd = nullptr;
+}
+
+// A main window that keeps its status line as a frame does.
+class StatusMainWnd : public ui::CWnd {
+ public:
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::WM_SETMESSAGESTRING) {
+      status = wParam == ui::AFX_IDS_IDLEMESSAGE ? "Bereit" : reinterpret_cast<const char*>(lParam);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::string status = "Bereit";
+};
+
+TEST_F(PrintFrameTest, ThePagesNumberLeavesTheStatusLineWithThePreview) {
+  ui::CWinApp app("Drucktest");
+  StatusMainWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "Main", "Haupt", ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE,
+                            ui::RECT{20, 30, 620, 530}, nullptr, 0));
+  app.m_pMainWnd = &main;
+  ui::HWND frame = nullptr;
+  CPrintView* view = StartPreview(frame);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPreview(), nullptr);
+  EXPECT_EQ(main.status, "Seite 1");
+  ui::Click(ui::GetDlgItem(view->GetPreview()->ToolBar()->m_hWnd, ui::CmvkPrintPreview::kClose));
+  ui::PumpMessages();
+  EXPECT_FALSE(ui::IsWindow(frame));
+  EXPECT_EQ(main.status, "Bereit");
   app.m_pMainWnd = nullptr;
 }
 
@@ -147,11 +187,8 @@ TEST_F(PrintFrameTest, PrintingFromThePreviewHidesTheFrameAndWritesThePdf) {
   PrintFrameHost host;
   std::string pdf = folder.path() + "/druck.pdf";
   host.printAnswers.push_back({true, pdf, 0, 0});
-  CPrintInfoRegistry::GetInstance().previewMode = 1;
-  ASSERT_TRUE(StartCommonPrintJob(nullptr));
-  ui::HWND frame = TopFrame();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<CPrintView*>(ui::CWnd::FromHandlePermanent(ui::GetWindow(frame, ui::GW_CHILD)));
+  ui::HWND frame = nullptr;
+  CPrintView* view = StartPreview(frame);
   ASSERT_NE(view, nullptr);
   ui::Click(ui::GetDlgItem(view->GetPreview()->ToolBar()->m_hWnd, ui::CmvkPrintPreview::kPrint));
   ui::PumpMessages();

@@ -1,9 +1,11 @@
 #include "AppFixture.h"
 #include "Bars.h"
+#include "Desktop.h"
 #include "GridCtrl.h"
 #include "GridOwner.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
+#include "Printing.h"
 #include "ProjectDoc.h"
 #include "Shell.h"
 #include "gfx/DC.h"
@@ -1246,6 +1248,27 @@ TEST_F(MainFrameTest, AClosingWaitsForTheRunningCalculation) {
   Send(ui::WM_TIMER, CMainFrame::kCloseAfterCalculationTimer);
   ui::PumpMessages();
   EXPECT_EQ(asked, 1);
+}
+
+// Datei > Druckereinrichtung: the printer confirmed in the print dialog is the one the next print
+// proposes; a cancelled choice keeps it.
+TEST_F(MainFrameTest, ThePrinterChosenInThePrintSetupIsProposedByTheNextPrint) {
+  ui::ScriptedHost host;
+  const CDesktopShell shell = GetDesktopShell();
+  InstallPrinting(*frame);
+  EXPECT_TRUE(Update(kCmdPrintSetup).enabled);
+  ui::PrintDialogAnswer chosen;
+  chosen.ok = true;
+  chosen.printer = "Buero";
+  host.printAnswers = {chosen, ui::PrintDialogAnswer{}};
+  Send(ui::WM_COMMAND, kCmdPrintSetup);
+  Send(ui::WM_COMMAND, kCmdPrintSetup);
+  EXPECT_EQ(GetDesktopShell().makePrinterDC(), nullptr);  // the print dialog cancelled
+  ASSERT_EQ(host.printRequests.size(), 3u);
+  EXPECT_EQ(host.printRequests[1].printer, "Buero");
+  EXPECT_EQ(host.printRequests[2].printer, "Buero");
+  GetDesktopShell() = shell;
+  gw::GetPrintObject() = gw::CPrintObject{};
 }
 
 // A command disabled for want of what it needs says why in the status bar while its menu item is

@@ -8,54 +8,18 @@
 # their fields, stored when OK is pressed.
 # Usage: dialogs-on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
-program=$(realpath "$1")
-root=$(realpath "$2")
-tmp=$(mktemp -d /tmp/dirur-dialogs.XXXXXX)
-# Debian's interpreter where present: it has the modules the checks use, and a version manager's
-# shim earlier on PATH takes seconds per start on a busy machine.
-if [ -x /usr/bin/python3 ]; then
-  mkdir "$tmp/bin"
-  ln -s /usr/bin/python3 "$tmp/bin/python3"
-  PATH=$tmp/bin:$PATH
-fi
-xvfb=0
-dirur=0
-cleanup() {
-  [ "$dirur" -gt 0 ] && kill "$dirur" 2>/dev/null || true
-  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  [ -z "${KEEP:-}" ] || xwd -root -silent -out "$tmp/failed.xwd" || true
-  exit 1
-}
+source "$(dirname "$0")/on-screen-lib.sh" dialogs "$@"
 wait_for() { # <what> <command...>: up to 20 s
   local what=$1
   shift
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
+  until_true 200 "$@" || fail "$what"
 }
 shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]; }
 gone() { ! shown "$1"; }
 
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
-# The installation's shared files (data catalogues, desktop.info), as the demo run has them.
-mkdir -p "$tmp/common"
-cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
 cp -r "$root/data/demo/Registry" "$tmp/registry"
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-wait_for "Xvfb did not start" grep -q . "$tmp/display"
-export DISPLAY=":$(head -1 "$tmp/display")"
-printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
+start_display
 
 (cd "$tmp" && exec env LANG=de_DE.UTF-8 CUPS_SERVER="$tmp/no-cups.sock" MVK_REGISTRY_DIR="$tmp/registry" \
   MVK_SUPPORT_DIR="$root/data/demo/Support" MVK_PROGRAM_FILES_COMMON="$tmp/common" XDG_DATA_HOME="$tmp/data" \

@@ -8,43 +8,10 @@
 # Usage: networks-on-screen.sh <Dirur program> <source folder> [network ...]   (networks: Trinkwasser,
 # Heizung, Gas; all three by default)
 set -euo pipefail
-program=$(realpath "$1")
-root=$(realpath "$2")
+source "$(dirname "$0")/on-screen-lib.sh" networks "$@"
 shift 2
 networks=("$@")
 [ ${#networks[@]} -gt 0 ] || networks=(Trinkwasser Heizung Gas)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-networks.XXXXXX")
-if [ -x /usr/bin/python3 ]; then  # Debian's interpreter: a version manager's shim is slow to start
-  mkdir "$tmp/bin"
-  ln -s /usr/bin/python3 "$tmp/bin/python3"
-  PATH=$tmp/bin:$PATH
-fi
-xvfb=0 dirur=0
-cleanup() {
-  set +e  # a program already gone must not stop the cleaning up
-  # A program stopped half-way may sit in a question: it is killed outright.
-  [ "$dirur" -gt 0 ] && kill -9 "$dirur" 2>/dev/null
-  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
-}
-trap cleanup EXIT
-network=""
-fail() {
-  echo "FAILED ($network): $*" >&2
-  if [ -n "${KEEP:-}" ]; then xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$tmp/failed.png" || true; fi
-  [ ! -s "$tmp/dirur.log" ] || tail -20 "$tmp/dirur.log" >&2
-  exit 1
-}
-until_true() { # <tenths of a second> <command...>: polls until the command succeeds
-  local tries=$1
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # A window besides the main window (not the root) whose height lies in a range: its id.
 other_window() { # <least height> <greatest height>
   local w
@@ -61,15 +28,7 @@ window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || 
 shown() { [ -n "$(window_of "$1")" ]; }
 gone() { [ -z "$(window_of "$1")" ]; }
 
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-until_true 300 grep -q . "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$tmp/display")"
-printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
-mkdir -p "$tmp/common"
-cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
+start_display
 
 start() { # the program on the project of the run, its main window in $main
   (cd "$tmp" && exec env LANG=de_DE.UTF-8 CUPS_SERVER="$tmp/no-cups.sock" MVK_REGISTRY_DIR="$tmp/registry" \
@@ -123,6 +82,7 @@ declare -A key=([Heizung]=HeatingDesk [Trinkwasser]=PotableDesk [Gas]=FuelNetDes
 declare -A report=([Heizung]="Heizungsrohrnetz" [Trinkwasser]="Trinkwasserrohrnetzberechnung" [Gas]="Gasart:")
 
 for network in "${networks[@]}"; do
+  fail_context=$network
   rm -rf "$tmp/registry" "$tmp/Demo.pr\$" "$tmp"/*.pdf
   cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
   cp -r "$root/data/demo/Registry" "$tmp/registry"

@@ -5,43 +5,11 @@
 # after.
 # Usage: on-screen-items.sh <Dirur program> <source folder>
 set -euo pipefail
-program=$(realpath "$1")
-root=$(realpath "$2")
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-items.XXXXXX")
-if [ -x /usr/bin/python3 ]; then
-  mkdir "$tmp/bin"
-  ln -s /usr/bin/python3 "$tmp/bin/python3"
-  PATH=$tmp/bin:$PATH
-fi
-xvfb=0
-dirur=0
-cleanup() {
-  [ "$dirur" -gt 0 ] && kill "$dirur" 2>/dev/null || true
-  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  [ -z "${KEEP:-}" ] || xwd -root -silent -out "$tmp/failed.xwd" || true
-  exit 1
-}
+source "$(dirname "$0")/on-screen-lib.sh" items "$@"
 
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
-mkdir -p "$tmp/common"
-cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
 cp -r "$root/data/demo/Registry" "$tmp/registry"
-
-: >"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 300); do
-  grep -q . "$tmp/display" && break
-  sleep 0.1
-done
-grep -q . "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$tmp/display")"
+start_display
 
 start_program() {
   (cd "$tmp" && exec env LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$tmp/registry" MVK_SUPPORT_DIR="$root/data/demo/Support" \

@@ -5,36 +5,10 @@
 # window-manager close and a lost display end it with its settings written.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
-program=$(realpath "$1")
-root=$(realpath "$2")
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
-# Debian's interpreter where present: it has the modules the checks use, and a version manager's
-# shim earlier on PATH takes seconds per start on a busy machine.
-if [ -x /usr/bin/python3 ]; then
-  mkdir "$tmp/bin"
-  ln -s /usr/bin/python3 "$tmp/bin/python3"
-  PATH=$tmp/bin:$PATH
-fi
-xvfb=0
-dirur=0
-cleanup() {
-  [ "$dirur" -gt 0 ] && kill "$dirur" 2>/dev/null || true
-  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  [ -z "${KEEP:-}" ] || xwd -root -silent -out "$tmp/failed.xwd" || true
-  exit 1
-}
+source "$(dirname "$0")/on-screen-lib.sh" screen "$@"
 
 # The demo project and a fresh registry of its own, so parallel runs on data/demo do not meet.
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
-# The installation's shared files (data catalogues, desktop.info), as the demo run has them.
-mkdir -p "$tmp/common"
-cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
 run_dirur() ( # <registry folder> [more environment]
   registry=$1
   shift
@@ -84,20 +58,6 @@ print(sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 90))' "$
 }
 # The status bar's message pane shows the idle message at the window's bottom left.
 [ "$(dark_pixels "$tmp/pictures/main-window-1.png" 6 778 60 18)" -gt 20 ] || fail "the status bar shows no message"
-
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3. The tests' fixed
-# screen (1920 x 1080 at 96 dpi) so the layout is the headless one.
-start_display() {
-  : >"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 300); do
-    grep -q . "$tmp/display" && break
-    sleep 0.1
-  done
-  grep -q . "$tmp/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$tmp/display")"
-}
 
 start_program() { # <registry folder>
   run_dirur "$1" >"$tmp/screen.log" 2>&1 &
@@ -215,8 +175,6 @@ EOF
 start_display
 # In sanitizer builds: cairo's Xlib back end keeps a few records of uploads to windows past the close
 # of the display (as in the host's own tests); they belong to the libraries.
-printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
 # A fresh copy of the demo's hives, their time set back: the program writes the user's hive when its
 # settings differ, and a written hive is newer than the marker.
 touch -d '2001-01-01' "$tmp/marker"
@@ -543,6 +501,7 @@ answer_lock_question() { # mouse|keys
     await_question -lt "$framed_height" || fail "the question keeps the screen's frame under a window manager"
     kill "$wm"
     wait "$wm" 2>/dev/null || true
+    wm=0
     await_question -eq "$framed_height" || fail "the question is not framed again after the window manager ended"
     # The main window (its own caption) was made anew for each kind of frame as well.
     window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)

@@ -191,8 +191,10 @@ TEST_F(GasBerichtOVGW, SummaryFromTheInstallationsStatistics) {
   EXPECT_EQ(berichtWert(summary, "DNBEREICH"), " - von DN 15 bis DN 40");
   EXPECT_EQ(berichtWert(summary, "L2"), " - Gasanlage:     12.5 m (ab HAE)");
   EXPECT_EQ(berichtWert(summary, "VOLUMEN"), " - Volumen: 4.2 Liter");
-  EXPECT_EQ(berichtWert(summary, "PROGRAM"),
-            berichtWert(knoten(GasBerichtsart::kBerechnungOVGW, {0}), "PROGRAM"));
+  // Both nodes open with the program line of the gas calculation.
+  EXPECT_EQ(berichtWert(summary, "PROGRAM"), "Marvek Dizozidarizberechnung");
+  EXPECT_EQ(berichtWert(knoten(GasBerichtsart::kBerechnungOVGW, {0}), "PROGRAM"),
+            "Marvek Dizozidarizberechnung");
 }
 
 TEST_F(GasBerichtOVGW, WithoutInstallationNothingIsFilledOrCounted) {
@@ -589,7 +591,7 @@ TEST_F(GasBerechnungTRGI, DecisiveFlowPathListsTheSegmentsBehindTheRegulator) {
   fuellen(GasBerichtsart::kBerechnung);
   const CDataTree* section = abschnitt(GasBerichtsart::kBerechnung, {2});
   EXPECT_TRUE(section->GetChildren().empty());
-  EXPECT_NE(berichtWert(section, "PROGRAM"), "<fehlt>");
+  EXPECT_EQ(berichtWert(section, "PROGRAM"), "Marvek Dizozidarizberechnung");
 }
 
 TEST_F(GasBerechnungTRGI, WithoutInstallationNothingIsFilledOrCounted) {

@@ -173,8 +173,10 @@ std::string FormatPageDescription(const std::string& desc, UINT page, UINT pages
 
 void CmvkPrintPreview::OnDisplayPageNumber(UINT page, UINT pagesShown) {
   std::string text = PageDescription(page, pagesShown);
-  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) {
     main->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    pageShownOn_ = main->m_hWnd;
+  }
 }
 
 const gfx::Bitmap* CmvkPrintPreview::PageImage() const {
@@ -198,6 +200,9 @@ void CmvkPrintPreview::EndPreview() {
     view_->OnEndPrinting();
   }
   view_ = nullptr;
+  if (pageShownOn_ && ui::IsWindow(pageShownOn_))
+    ui::SendMessage(pageShownOn_, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  pageShownOn_ = nullptr;
   if (toolBarDlg_) {
     if (toolBarDlg_->m_hWnd) toolBarDlg_->DestroyWindow();
     toolBarDlg_.reset();

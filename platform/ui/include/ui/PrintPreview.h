@@ -15,6 +15,8 @@ namespace ui {
 inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 // A frame's status line text (lParam: the text as const char*).
 inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;
+// WM_SETMESSAGESTRING's wParam for the frame's idle text.
+inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 // The framework's page description of the preview.
 inline constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 61446;
 
@@ -84,7 +86,8 @@ class UI_API CmvkPrintPreview : public CWnd {
  protected:
   // Ends the print run and removes the preview's windows.
   void EndPreview();
-  // Tells which page is shown: by default as the main window's status message.
+  // Tells which page is shown: by default as the main window's status message, which goes back to its
+  // idle text when the preview ends.
   virtual void OnDisplayPageNumber(UINT page, UINT pagesShown);
   std::string PageDescription(UINT page, UINT pagesShown) const {
     return FormatPageDescription(info_.pageDesc, page, pagesShown);
@@ -100,6 +103,7 @@ class UI_API CmvkPrintPreview : public CWnd {
   int page_ = 0;
   int lastPage_ = 0;
   bool running_ = false;
+  HWND pageShownOn_ = nullptr;  // the window whose status line shows the page
 };
 
 }  // namespace ui
