@@ -202,16 +202,17 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
           "d=ezdxf.readfile(sys.argv[1]); m=d.modelspace(); v=d.rootdict['Marvek']\n"
           "app=v['MMDCATALOGS_STLHEIZUNG'].tags[0].value if 'MMDCATALOGS_STLHEIZUNG' in v else ''\n"
           "n=lambda t,a: sum(1 for e in m.query(t) if e.xdata and a in e.xdata.data)\n"
-          "print(app, n('INSERT',app)>=5, n('LINE','MVK_TW_ANS')>=40, n('LINE','MVK_GAS_ANS')>=10)\" '" +
+          "print(app, n('INSERT',app)>=5, n('LINE','MVK_TW_ANS')>=40, n('LINE','MVK_GAS_ANS')>=10,\n"
+          "n('LINE','Marvek')>=25)\" '" +
           out + "/" + k + ".dxf'";
       reader = ::popen(kept.c_str(), "r");
       ASSERT_TRUE(reader);
       answer.clear();
       while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
       ::pclose(reader);
-      const std::string results = k == "PotableDesk"   ? "True False"
-                                  : k == "FuelNetDesk" ? "False True"
-                                                       : "False False";
+      const std::string results = k == "PotableDesk"   ? "True False False"
+                                  : k == "FuelNetDesk" ? "False True False"
+                                                       : "False False True";
       EXPECT_EQ(answer, std::string("RN_USER ") + (k == "HeatingDesk" ? "True " : "False ") + results + "\n");
     }
     std::string pdf;

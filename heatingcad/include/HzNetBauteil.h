@@ -109,6 +109,9 @@ class mvkNetBauteil : public mvkNetComponent {
   // Writes the held block back to the entity; false when the entity or the block cannot be read or the
   // drawing refuses it (the held list then stays as it was).
   virtual bool writeToEntity();
+  // What the capture writes back for every component (its results among them): the held block, as
+  // above, whatever record kinds are named; 0 when it was written.
+  int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   virtual void initValues() = 0;
   virtual bool applyStammdaten(const HzStammdatensatz*) { return true; }
   virtual bool readXData() { return false; }

@@ -223,6 +223,12 @@ bool mvkNetBauteil::writeToEntity() {
   return true;
 }
 
+int mvkNetBauteil::writeToEntity(cad::Database*, const std::vector<int>&) {
+  // The heating components keep everything in their one block under "Marvek", not in the network
+  // records of the other modules.
+  return writeToEntity() ? 0 : static_cast<int>(cad::eInvalidInput);
+}
+
 namespace {
 // Whether a handle names a component of the drawing capture.
 bool hzNamesCaptured(const std::string& handle) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,60 @@ TEST_F(InstalledHeatingDesk, TheDesktopCalculatesTheFixtureDrawing) {
   EXPECT_EQ(desk->reports.GetSize(), 0);
   for (int i = 0; i < desk->reports.GetSize(); ++i) ADD_FAILURE() << desk->reports[i].text;
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  desk->ClearReports();
+}
+
+// Each pipe line's stored block under "Marvek" (the 1004 chunks joined) by the line's handle; an empty
+// block for a line without one.
+std::map<std::string, std::string> pipeBlocks(cad::Database& drawing) {
+  std::map<std::string, std::string> blocks;
+  cad::ObjectPointer<cad::BlockTableRecord> space(drawing.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead);
+    if (!line || line->layer().rfind("H_ZEICHNEN_", 0) != 0) continue;
+    std::string& block = blocks[line->handle().text()];
+    const cad::ResBufPtr data = line->xData("Marvek");
+    for (const cad::ResBuf* item = data.get(); item; item = item->next())
+      if (const auto* bytes = std::get_if<cad::Bytes>(&item->value); bytes && item->restype == 1004)
+        block.append(bytes->begin(), bytes->end());
+  }
+  return blocks;
+}
+
+// The flow-path number a pipe's block carries (behind the 26-byte header, the segment record's
+// seventh value); 0 without the current block.
+int32_t flowPathOf(const std::string& block) {
+  int32_t number = 0;
+  if (block.size() == 70) std::memcpy(&number, block.data() + 26 + 24, sizeof number);
+  return number;
+}
+
+// The desktop's calculation leaves its results on every pipe of the drawing (the pipe's block with the
+// segment record, the flow paths' numbers at their last segments), and a saved drawing opened again
+// holds them as they were.
+TEST_F(InstalledHeatingDesk, TheCalculatedPipesKeepTheirResultsInTheSavedDrawing) {
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(module_.exports());
+  ASSERT_NE(desk, nullptr);
+  ui::ScriptedHost host;
+  ASSERT_TRUE(desk->ReloadSettings());
+  const std::map<std::string, std::string> before = pipeBlocks(db_);
+  ASSERT_EQ(before.size(), 27u);
+  for (const auto& [handle, block] : before) EXPECT_TRUE(block.empty()) << handle;
+  desk->Calculate();
+  ASSERT_EQ(desk->calculated, 1);
+  const std::map<std::string, std::string> blocks = pipeBlocks(db_);
+  std::set<int32_t> paths;
+  for (const auto& [handle, block] : blocks) {
+    EXPECT_EQ(block.size(), 70u) << handle;
+    if (flowPathOf(block) != 0) paths.insert(flowPathOf(block));
+  }
+  // The fixture's four radiators end four flow paths.
+  EXPECT_EQ(paths, (std::set<int32_t>{1, 2, 3, 4}));
+  const std::string saved = folder_.path() + "/berechnet.dxf";
+  ASSERT_EQ(db_.saveAsDxf(saved), cad::eOk);
+  cad::Database opened(false);
+  ASSERT_EQ(opened.readDxfFile(saved), cad::eOk);
+  EXPECT_EQ(pipeBlocks(opened), blocks);
   desk->ClearReports();
 }
 
