@@ -193,8 +193,12 @@ void CDeskApp::SyncModuleSettings() {
   exports->SetDefaultPipeSeries(true, settings.MatIndStarr);
   exports->SetDefaultPipeSeries(false, settings.MatIndFlex);
   exports->SetCatalog(settings.CatId, cad->CatalogName(settings.CatId));
-  // The drinking-water options edit STRV and TSTRV; STRVSettings is the heating riser valves' record.
-  cad->SetValvePreselection(settings.STRV, Desk().netType == 0 ? settings.TSTRV : settings.STRVSettings);
+  // The drinking-water options edit the two valve trees STRV and TSTRV; the heating options edit the
+  // plain strand-valve list STRVText (leaf "STRV") and its record STRVSettings.
+  if (Desk().netType == 0)
+    cad->SetValvePreselection(settings.STRV, settings.TSTRV);
+  else
+    cad->SetValvePreselection(settings.STRVText, settings.STRVSettings);
 }
 
 void CDeskApp::NewScheme() {

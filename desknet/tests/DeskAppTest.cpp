@@ -221,13 +221,14 @@ TEST_F(DeskTest, SettingsGoToTheCadModuleInOrder) {
   s.CatId = "NONE";
   s.STRV = "v";
   s.TSTRV = "t";
+  s.STRVText = "H;T;A";
   s.STRVSettings = "w";
   app->SyncModuleSettings();
   // The run state's reset clears the reports first.
   EXPECT_EQ(binding.cad.calls,
             (std::vector<std::string>{"ClearReports", "SetCalcSettings cfg", "SetDeactivatedPipes A;B B",
                                       "SetDefaultPipeSeries 1 3", "SetDefaultPipeSeries 0 5",
-                                      "SetCatalog NONE ", "SetValvePreselection v w"}));
+                                      "SetCatalog NONE ", "SetValvePreselection H;T;A w"}));
   binding.cad.calls.clear();
   binding.bound = false;
   app->SyncModuleSettings();
@@ -240,6 +241,7 @@ TEST_F(DeskTest, TheDrinkingWaterModuleGetsBothRiserValvePreselections) {
   Start(0);
   app->scheme.Settings.STRV = "v";
   app->scheme.Settings.TSTRV = "t";
+  app->scheme.Settings.STRVText = "H;T;A";
   app->scheme.Settings.STRVSettings = "w";
   app->SyncModuleSettings();
   ASSERT_FALSE(binding.cad.calls.empty());

@@ -28,6 +28,11 @@ namespace {
 // The network modules the main job switches on and calculates.
 constexpr const char* kNetworkModules[] = {"PotableDesk", "HeatingDesk", "FuelNetDesk"};
 
+// The demo's heating has a second riser, the one with the strand balancing valve.
+std::string Risers(const std::string& key) {
+  return key == "HeatingDesk" ? "2 risers" : "1 risers";
+}
+
 std::string CommandOutput(const std::string& command) {
   std::FILE* pipe = ::popen(command.c_str(), "r");
   std::string out;
@@ -113,7 +118,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_NE(output.find("HeatingDesk: bound 13HzHeatingDesk\n"), std::string::npos) << output;
   EXPECT_NE(output.find("FuelNetDesk: bound N7fuelnet14GasFuelNetDeskE\n"), std::string::npos) << output;
   for (const char* key : kNetworkModules)
-    EXPECT_NE(output.find(std::string(key) + ": 3 storeys, 1 risers from the project\n"), std::string::npos)
+    EXPECT_NE(output.find(std::string(key) + ": 3 storeys, " + Risers(key) + " from the project\n"),
+              std::string::npos)
         << key << output;
   EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
 
@@ -178,6 +184,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     EXPECT_NE(output.find(k + ": 0 errors, "), std::string::npos) << output;
     EXPECT_EQ(output.find(k + ": posted error: "), std::string::npos) << output;
     EXPECT_EQ(output.find(k + ": posted warning: Hinweis Erfassung"), std::string::npos) << output;
+    // Nor a material hint: the steel of the drinking water is the cold-water main's alone.
+    EXPECT_EQ(output.find(k + ": posted warning: Hinweis Material"), std::string::npos) << output;
     // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
     // symbols, and nothing to mend) and printed it into a PDF with a page.
     ASSERT_TRUE(os::FileExists(out + "/" + k + ".dxf")) << output;
@@ -332,6 +340,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     EXPECT_GE(pipes, 20) << printed;
     // The heating calculation's reports too: its summary counts the segments, and the segment page
     // ("TS Q m L DN w R R·L Zeta Z dp V dp A dp ges") gives each of them a length, a size and a velocity.
+    // The length by its friction loss: with two risers the scheme draws a return piece 1 cm long, a
+    // segment printed "0.0" m.
     const std::string summary = "Berechnung Heizung - Allgemein";
     const std::size_t at = printed.find(summary);
     ASSERT_NE(at, std::string::npos) << printed;
@@ -348,12 +358,19 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       std::istringstream words(line);
       std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
       if (!segmentPage || columns.size() < 12 || std::atoi(columns[0].c_str()) <= 0) continue;
-      EXPECT_GT(std::strtod(columns[3].c_str(), nullptr), 0) << "length: " << line;
+      EXPECT_GT(std::strtod(columns[7].c_str(), nullptr), 0) << "length: " << line;
       EXPECT_GT(std::atoi(columns[4].c_str()), 0) << "size: " << line;
       EXPECT_GT(std::strtod(columns[5].c_str(), nullptr), 0) << "velocity: " << line;
       sized.insert(std::atoi(columns[0].c_str()));
     }
     EXPECT_EQ(static_cast<int>(sized.size()), segments) << printed;
+    // The balancing set the strand valve of the second riser: the valve page gives its presetting and
+    // the confirmation form says the strand valves were set.
+    EXPECT_NE(printed.find("Strangregulierventil SR, Gewinde   0.938           3", at), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("Einstellung der Strangregulierventile   ja, 1 Strangregulierventile", at),
+              std::string::npos)
+        << printed;
     // The gas calculation's (TRGI): its summary counts the segments, and the segment page ("Nr. L DN QR
     // Q v R R*L Lzus dp Einz. dp App. dp ges.") gives each of them a length, a size and a velocity.
     const std::size_t gasAt = printed.find("Berechnungsergebnisse TRGI - Zusammenfassung");
@@ -381,7 +398,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     EXPECT_EQ(static_cast<int>(gasSized.size()), gasSegments) << printed;
   }
   for (const char* key : kNetworkModules) {
-    const std::string served = std::string(key) + ": 3 storeys, 1 risers from the project\n";
+    const std::string served = std::string(key) + ": 3 storeys, " + Risers(key) + " from the project\n";
     EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << key << output;
   }
 

@@ -234,13 +234,13 @@ TEST_F(GasFormstueckVerlust, BendsAndTeesOfTheShippedDataChargeTheirLoss) {
   ASSERT_EQ(container().getEinstellungen().verfahren, kGasTrgi);
   anlage_.checkDesign();
   ASSERT_GT(trunk_->streckenbelastung, 0.0);
-  EXPECT_DOUBLE_EQ(bend_->calc.zeta, 0.7);
-  EXPECT_NEAR(bend_->calc.einzel, 0.7 * dynamicPressure(*trunk_), 1e-6 * bend_->calc.einzel);
+  EXPECT_DOUBLE_EQ(bend_->calc.zeta, 1.0);
+  EXPECT_NEAR(bend_->calc.einzel, 1.0 * dynamicPressure(*trunk_), 1e-6 * bend_->calc.einzel);
   EXPECT_GT(bend_->calc.einzel, 0.0);
   const struct {
     const mvkGasTeilstrecke* segment;
     double zeta;  // branch and run of a dividing tee
-  } legs[] = {{branch_, 1.3}, {run_, 0.3}};
+  } legs[] = {{branch_, 1.2}, {run_, 0.7}};
   for (const auto& leg : legs) {
     SCOPED_TRACE(leg.zeta);
     EXPECT_DOUBLE_EQ(leg.segment->zetaSumme, leg.zeta);

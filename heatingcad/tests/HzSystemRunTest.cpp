@@ -1,6 +1,8 @@
 #include "EntityUtil.h"
 #include "HzCalcNetworks.h"
+#include "HzDifferenzdruckregler.h"
 #include "HzReportFill.h"
+#include "HzStammdaten.h"
 #include "HzValveTestSupport.h"
 #include "MarvekVars.h"
 #include "PipeMedium.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -419,4 +422,65 @@ TEST_F(HzBalancingRun, AValveWithoutSettingsStaysOpenAndIsNamed) {
   EXPECT_TRUE(holds(all,
                     "in Raum-Nr.: 7 (Wohnen)\nDas Heizkörperventil Hz, N,  hat keine Voreinstellwerte "
                     "(kv-Werte) und bleibt offen.\nGeforderter kv-Wert: 0.4"));
+}
+
+// A riser behind the supply tee headed by a differential-pressure controller (no valve table of its
+// own), a radiator at its top. The balancing hands the controller the kv that throttles the riser's
+// excess; the run charges the riser with what the controller loses at that kv, so the riser's path
+// ends up as long as the critical one.
+TEST_F(HzBalancingRun, TheControllerTakesTheKvOfItsRisersExcess) {
+  HzTwoRadiators n(*net);
+  fitValve(n.one, "T");
+  fitValve(n.two, "T");
+  HzStammdatensatz record;
+  record.description = "Differenzdruckregler DN 20";
+  Differenzdruckregler controller("Regler", "", "", "0x1ff", hzPipeList({}, "INSERT", "0x1ff"));
+  controller.initValues();
+  controller.stammdaten = &record;
+  controller.supplySide = 1;
+  ASSERT_TRUE(controller.isController());
+  HzCalcRadiator& top = net->radiator();
+  fitValve(top, "T");
+  HzCalcPart& in = net->pipe(1);
+  net->segment(n.system, {&in, &controller});
+  HzCalcNet::link(n.tee, in);
+  HzCalcPart& up = net->pipe(1);
+  HzCalcPart& down = net->pipe(0);
+  net->segment(n.system, {&up, &top, &down});
+  HzCalcNet::link(controller, up);
+  HzCalcPart& out = net->pipe(0);
+  net->segment(n.system, {&out});
+  HzCalcNet::link(down, out);
+  HzCalcNet::link(out, n.returnTee);
+  top.heatOutput = 300;
+  top.inputFlags = Waermeverbraucher::kHeatOutputGiven;
+  ready(n);
+  // The first radiator's body loses 2000 Pa: its path is the critical one.
+  n.one.inputFlags |= Waermeverbraucher::kUsesApparatusDp;
+  n.one.apparatusDp = 2000;
+  run(n);
+  ASSERT_EQ(n.system.fliesswege.size(), 3u);
+  mvkNetFliessweg* riser = nullptr;
+  for (mvkNetFliessweg* path : n.system.fliesswege)
+    if (path->endBauteil == &top) riser = path;
+  ASSERT_NE(riser, nullptr);
+  double worst = 0;
+  const mvkNetFliessweg* critical = n.system.findWorstFliessweg(worst);
+  ASSERT_NE(critical, nullptr);
+  ASSERT_NE(critical, riser);
+  // 300 W at 70/50 °C: 0.01320 m³/h. The critical path loses 2000 (pump) + 2000 (body) + 1000 (valve)
+  // = 5000 Pa, the riser's 3000 Pa without the controller: it throttles 2000 Pa (0.02 bar),
+  // kv = 0.01320 / sqrt(0.02) = 0.0933, and loses those 2000 Pa at it.
+  const double density = getHzPipeMedium()->GetDensity(controller.calcValues->temperature);
+  const double volume = controller.calcValues->massFlow * 3600 / density;
+  EXPECT_NEAR(volume, 0.01320, 5e-5);
+  EXPECT_NEAR(worst, 5000, 0.5);
+  const double loss = controller.calcValues->dpValve;
+  const double pathTotal = riser->calcValues.dpSingle + riser->calcValues.dpFriction +
+                           riser->calcValues.dpApparatus + riser->calcValues.dpValve;
+  EXPECT_NEAR(pathTotal - loss, 3000, 0.5);
+  EXPECT_NEAR(controller.kvRequired, 0.0933, 5e-4);
+  EXPECT_NEAR(controller.kvRequired, volume / std::sqrt((worst - (pathTotal - loss)) * 1e-5),
+              1e-3 * controller.kvRequired);
+  EXPECT_NEAR(loss, 2000, 0.5);
 }
