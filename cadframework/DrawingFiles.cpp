@@ -4,13 +4,19 @@
 #include "EditorStubs.h"
 #include "MarvekLib.h"
 #include "ModulePaths.h"
+#include "ReportUtil.h"
 #include "Selection.h"
+#include "WaitMessage.h"
 #include "cad/DocLock.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "os/FileLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "sketchport/Sketchport.h"
+#include "ui/App.h"
+#include "ui/Host.h"
+#include "ui/Wnd.h"
 
 #include <cctype>
 #include <cmath>
@@ -49,6 +55,27 @@ class CurrentDocumentLock {
   DocLock lock_;
 };
 
+// A drawing file this large reads for a while: the wait window shows how far, and Escape stops it.
+constexpr uint64_t kShowReadProgressFrom = uint64_t{8} << 20;
+
+// Reads the file into side, with the wait window for a large one.
+Status readDrawingFile(Database& side, const std::string& readable, const std::string& shownPath) {
+  os::FileStatus file;
+  if (!os::GetFileStatus(readable, file) || file.size < kShowReadProgressFrom)
+    return side.readDxfFile(readable);
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->Show(ui::AfxGetMainWnd());  // first: a window not yet shown keeps no text
+  wait->SetText(Format(getLangText("Zeichnung wird geladen (Esc bricht ab):\n%s"), shownPath));
+  wait->SetProzent(0);
+  const Status status = side.readDxfFile(readable, [wait](int percent) {
+    wait->SetProzent(percent);
+    ui::GetHost().PollInput();
+    return !ui::TakeKeyPress(ui::VK_ESCAPE);
+  });
+  mvkWaitMessageHolder::getInstance()->hide();
+  return status;
+}
+
 }  // namespace
 
 std::string drawingFilePath(const std::string& path) {
@@ -71,10 +98,12 @@ void insertDwgAsBlock(ObjectId& blockId, const std::string& pathIn, const std::s
   std::string readable;
   if (!CCabinetHandling::getUncabedPathName(path, readable) || !os::FileExists(readable)) return;
   Database side(false);
-  Status status = side.readDxfFile(readable);
+  Status status = readDrawingFile(side, readable, path);
   if (status != eOk) {
     const char* text =
-        status == eFileAccessErr ? "Die angeforderte Zeichnungsdatei ist wahrscheinlich in Benutzung!"
+        status == eDxfReadCancelled
+            ? "Das Laden der Zeichnung wurde abgebrochen. Die Zeichnung ist unverändert."
+        : status == eFileAccessErr ? "Die angeforderte Zeichnungsdatei ist wahrscheinlich in Benutzung!"
         : status == eDwgNeedsNewerVersion
             ? "Diese Zeichnungsdatei kann nicht geöffnet werden, da sie mit einer aktuelleren "
               "Version des CAD-Programms erstellt wurde."

@@ -209,6 +209,15 @@ void NumberRecoveryEntries(CElement& element) {
   for (auto& entry : element.children) entry->name = std::to_string(++number);
 }
 
+bool WriteProjectCopy(const std::string& path, const std::string& text, const std::string& projectPath) {
+  // The copy is as private as the project it was made of.
+  os::AtomicFileWriter file(path);
+  os::FileStatus project;
+  if (!projectPath.empty() && os::GetFileStatus(os::ResolvePath(projectPath), project))
+    file.SetMode(project.mode & 0666);
+  return file.Write(text) && file.Commit();
+}
+
 bool StoreRecoveryCopyOf(CElement& element) {
   // The copy holds the project as it is, without the recovery copies themselves.
   std::string text;
@@ -228,11 +237,7 @@ bool StoreRecoveryCopyOf(CElement& element) {
     if (!os::FileExists(path)) break;
     if (n > 1000) return false;
   }
-  // The copy is as private as the project it was made of.
-  os::AtomicFileWriter file(path);
-  os::FileStatus project;
-  if (os::GetFileStatus(os::ResolvePath(element.name), project)) file.SetMode(project.mode & 0666);
-  if (!file.Write(text) || !file.Commit()) return false;
+  if (!WriteProjectCopy(path, text, element.name)) return false;
   if (AddRecoveryEntry(element, path)) return true;
   ::unlink(path.c_str());
   return false;

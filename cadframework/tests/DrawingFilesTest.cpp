@@ -2,10 +2,14 @@
 #include "DrawingFiles.h"
 #include "EntityUtil.h"
 #include "ModulePaths.h"
+#include "ReportUtil.h"
+#include "WaitMessage.h"
 #include "cad/DocLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
 #include "sketchport/Sketchport.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,76 @@ TEST_F(DrawingFiles, UnreadableFilesShowTheirMessage) {
     EXPECT_EQ(boxes.boxes[0].Buttons(), os::MB_OK);
   }
   EXPECT_TRUE(block("bad").isNull());  // nothing inserted
+}
+
+// A large drawing reads with the wait window showing how far it is; Escape stops the read with a
+// message and the drawing keeps what it had.
+TEST_F(DrawingFiles, LargeDrawingsShowProgressAndEscapeStopsThem) {
+  const std::string path = dir.path() + "/Gross.dxf";
+  {
+    Database side;
+    setWorkingDatabase(&side);
+    {
+      ObjectPointer<BlockTableRecord> ms(side.modelSpaceId(), OpenMode::kForWrite);
+      for (int i = 0; i < 90000; ++i) {
+        ObjectId id;
+        ms->appendAcDbEntity(id, std::make_unique<Line>(Point3d(i, 0, 0), Point3d(i, 1, 0)));
+      }
+    }
+    ASSERT_EQ(side.saveAsDxf(path), eOk);
+  }
+  setWorkingDatabase(&db);
+  ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{8} << 20);
+  line("0");
+
+  // The wait window as the program has it (the common library's language module holds its template),
+  // its bar watched.
+  auto language = reinterpret_cast<void (*)(int, const char*)>(
+      os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
+  ASSERT_TRUE(language);
+  language(0, "de");
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  if (!wait->m_hWnd) wait->Create(nullptr);
+  ASSERT_TRUE(wait->m_hWnd);
+  struct Bar : ui::CWnd {
+    std::vector<int> positions;
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      if (message == ui::PBM_SETPOS) positions.push_back(static_cast<int>(wParam));
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } bar;
+  wait->m_progress.Detach();
+  bar.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
+
+  ui::PostMessage(nullptr, ui::WM_KEYDOWN, ui::VK_ESCAPE, 1);
+  ui::PostMessage(nullptr, ui::WM_CHAR, ui::VK_ESCAPE, 1);
+  ui::PostMessage(nullptr, ui::WM_KEYUP, ui::VK_ESCAPE, static_cast<ui::LPARAM>(0xC0000001u));
+  ObjectId id;
+  insertDwgAsBlock(id, path, "");
+  EXPECT_TRUE(id.isNull());
+  EXPECT_TRUE(block("Gross").isNull());
+  EXPECT_EQ(modelSpaceCount(), 1u);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Das Laden der Zeichnung wurde abgebrochen. Die Zeichnung ist unverändert.\n\n" + path);
+  EXPECT_FALSE(wait->IsWindowVisible());
+  ui::MSG left{};
+  EXPECT_FALSE(ui::PeekMessage(left, FALSE)) << "the key press was taken whole";
+
+  boxes.boxes.clear();
+  bar.positions.clear();
+  insertDwgAsBlock(id, path, "");
+  ASSERT_FALSE(id.isNull());
+  {
+    ObjectPointer<BlockTableRecord> rec(id, OpenMode::kForRead);
+    EXPECT_EQ(rec->entityIds().size(), 90000u);
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+  ASSERT_GE(bar.positions.size(), 4u);
+  EXPECT_EQ(bar.positions.back(), 100);
+  EXPECT_FALSE(wait->IsWindowVisible());
+  bar.Detach();
+  wait->m_progress.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
 }
 
 // The current document stays locked while a drawing file is read into it, also around the lookup of

@@ -10,7 +10,6 @@
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
-#include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "ui/App.h"
 
@@ -145,7 +144,7 @@ bool StoreCrashCopy() {
   std::string text;
   if (!gw::GetProjekt().StoreToText(text)) return false;
   const std::string path = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
-  if (!os::WriteFileAtomic(path, text)) return false;
+  if (!gw::WriteProjectCopy(path, text, gw::GetProjectPath())) return false;
   if (ui::CWinApp* app = ui::AfxGetApp()) {
     app->WriteProfileString("Settings", "ExceptionBackup", path);
     app->WriteProfileString("Settings", "ExceptionBackupProject", gw::GetProjectPath());

@@ -225,23 +225,30 @@ TEST_F(ProjectDocTest, FailedStoreLeavesProjectAndBackupAsTheyWere) {
       << boxes.boxes.back().text;
 }
 
-// Every save keeps the project file's mode (the backup keeps the old file's), and so does the crash
-// copy stored over the last one; a new project file takes the umask.
+// Every save keeps the project file's mode (the backup keeps the old file's); the crash copy takes
+// the project's mode, whatever the umask or an earlier crash copy had; a new project file takes the
+// umask.
 TEST_F(ProjectDocTest, SavingKeepsTheFilesMode) {
   AddHouse();
   const std::string crash = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
   for (unsigned mode : {0600u, 0660u}) {
     SCOPED_TRACE(mode);
     const std::string path = dir.File("Haus" + std::to_string(mode) + ".pro");
-    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->DoSave(&path, true));  // the project's file from now on
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     ASSERT_TRUE(doc->OnSaveDocument(path));
     EXPECT_EQ(ostest::FileMode(path), mode);
     EXPECT_EQ(ostest::FileMode(CMarvekZYDoc::BackupName(path)), mode);
-    ASSERT_TRUE(StoreCrashCopy());
-    ASSERT_EQ(::chmod(crash.c_str(), mode), 0);
-    ASSERT_TRUE(StoreCrashCopy());
-    EXPECT_EQ(ostest::FileMode(crash), mode);
+    for (bool earlierCopy : {false, true}) {
+      std::filesystem::remove(crash);
+      if (earlierCopy) {
+        ASSERT_TRUE(StoreCrashCopy());
+        ASSERT_EQ(::chmod(crash.c_str(), 0644), 0);
+      }
+      ostest::Umask mask(022);
+      ASSERT_TRUE(StoreCrashCopy());
+      EXPECT_EQ(ostest::FileMode(crash), mode) << "earlier copy: " << earlierCopy;
+    }
   }
   ostest::Umask mask(027);
   ASSERT_TRUE(doc->OnSaveDocument(dir.File("Neu.pro")));

@@ -14,6 +14,8 @@
 #include <map>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 namespace cad {
 
 // ---- numbers
@@ -536,9 +538,32 @@ constexpr uint64_t kTempHandleBase = 0x7FF0000000000000ull;
 
 class Reader {
  public:
-  Reader(Database& db, std::string_view text) : db_(db), text_(text), in_(db) {}
+  // A read that reports progress takes the share from firstPercent to 100 while building objects.
+  Reader(Database& db, std::string_view text, const DxfReadProgress* progress = nullptr, int firstPercent = 0)
+      : db_(db),
+        text_(text),
+        progress_(progress),
+        percent_(firstPercent),
+        parseFrom_(firstPercent),
+        in_(db) {}
 
   Status run() {
+    Status s = runSteps();
+    if (cancelled_ || (s == eOk && !report(100))) return eDxfReadCancelled;
+    return s;
+  }
+
+  // Tells the progress of the read when it has risen; false once the user stopped it.
+  bool report(int percent) {
+    if (!progress_ || !*progress_ || cancelled_) return !cancelled_;
+    if (percent <= percent_) return true;
+    percent_ = percent;
+    if (!(*progress_)(percent)) cancelled_ = true;
+    return !cancelled_;
+  }
+
+ private:
+  Status runSteps() {
     // The binary form: a sentinel line ending in "Binary DXF", CR LF, SUB and a zero byte.
     if (text_.substr(0, 40).find("Binary DXF\r\n\x1a") != std::string_view::npos) return eBadDxfFile;
     if (text_.size() >= 6 && text_.substr(0, 4) == "AC10") return eBadDxfFile;  // drawing bytes, not DXF
@@ -555,7 +580,6 @@ class Reader {
     return parse();
   }
 
- private:
   bool tokenize(std::string_view text) {
     groups_.clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -750,6 +774,11 @@ class Reader {
   bool readRecord(std::unique_ptr<DbObject> object, ObjectId& id, ObjectId defaultOwner,
                   bool* paperSpace = nullptr) {
     auto [begin, end] = recordRange();
+    if (progress_ && begin >= nextReport_) {
+      // About a progress step's worth of groups between reports.
+      nextReport_ = begin + kDxfProgressStep / 16;
+      if (!report(parseFrom_ + static_cast<int>((99 - parseFrom_) * begin / groups_.size()))) return false;
+    }
     DbObject& o = *object;
     Handle handle;
     bool ownerSeen = false, markerSeen = false;
@@ -1219,6 +1248,11 @@ class Reader {
   std::vector<Group> groups_;
   std::vector<RawGroup> ignored_;
   bool tooLong_ = false;
+  const DxfReadProgress* progress_ = nullptr;
+  int percent_ = 0;  // the last reported
+  int parseFrom_ = 0;
+  bool cancelled_ = false;
+  size_t nextReport_ = 0;
   size_t pos_ = 0;
   DxfIn in_;
   uint64_t tempCount_ = 0;
@@ -1229,18 +1263,33 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+// Reading the file is the first share of a read that reports progress; building the objects the rest.
+constexpr int kFileReadPercent = 40;
+
+}  // namespace
+
 Status Database::readDxfText(std::string_view text) {
+  return readDxfText(text, nullptr, 0);
+}
+
+Status Database::readDxfText(std::string_view text, const DxfReadProgress* progress, int firstPercent) {
   Database fresh(false);
-  Status s = Reader(fresh, text).run();
+  Status s = Reader(fresh, text, progress, firstPercent).run();
   if (s != eOk) return s;
   takeOver(fresh);
   return eOk;
 }
 
-Status Database::readDxfFile(const std::string& path) {
+Status Database::readDxfFile(const std::string& path, const DxfReadProgress& progress) {
   if (!os::IsRegularFile(path)) return eFileAccessErr;
   std::FILE* file = os::OpenFile(path, "rb");
   if (!file) return eFileAccessErr;
+  struct stat info {};
+  const uint64_t total = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
+  uint64_t done = 0, nextReport = kDxfProgressStep;
+  int percent = 0;
   // Read in pieces, each line measured as it comes: an over-long one ends the read at once.
   std::string text;
   std::vector<char> piece(1 << 16);
@@ -1263,9 +1312,19 @@ Status Database::readDxfFile(const std::string& path) {
       p = newline ? newline + 1 : end;
     }
     text.append(piece.data(), n);
+    done += n;
+    if (progress && total && done >= nextReport && status == eOk) {
+      nextReport = done + kDxfProgressStep;
+      const int now = static_cast<int>(kFileReadPercent * std::min(done, total) / total);
+      if (now > percent) {
+        percent = now;
+        if (!progress(percent)) status = eDxfReadCancelled;
+      }
+    }
   }
   std::fclose(file);
-  return status == eOk ? readDxfText(text) : status;
+  if (status != eOk) return status;
+  return progress ? readDxfText(text, &progress, percent) : readDxfText(text);
 }
 
 }  // namespace cad

@@ -19,6 +19,7 @@ Host::~Host() = default;
 bool Host::ModalIdle(HWND) {
   return false;
 }
+void Host::PollInput() {}
 void Host::Beep(UINT) {}
 BrowseAnswer Host::BrowseForFolder(const BrowseRequest& request) {
   return ShowFolderDialog(request);

@@ -587,6 +587,21 @@ BOOL PeekMessage(MSG& msg, BOOL remove) {
   }
 }
 
+BOOL TakeKeyPress(UINT vk) {
+  std::deque<MSG>& queue = M().queue;
+  auto down = std::find_if(queue.begin(), queue.end(),
+                           [&](const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == vk; });
+  if (down == queue.end()) return FALSE;
+  const HWND target = down->hwnd;
+  auto next = queue.erase(down);
+  if (next != queue.end() && next->message == WM_CHAR && next->hwnd == target) next = queue.erase(next);
+  auto up = std::find_if(next, queue.end(), [&](const MSG& msg) {
+    return msg.message == WM_KEYUP && msg.wParam == vk && msg.hwnd == target;
+  });
+  if (up != queue.end()) queue.erase(up);
+  return TRUE;
+}
+
 LRESULT DispatchMessage(const MSG& msg) {
   if (!msg.hwnd) return 0;
   return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);

@@ -1217,6 +1217,14 @@ bool X11Host::ModalIdle(HWND) {
   return m.HandleEvents(timeout);
 }
 
+void X11Host::PollInput() {
+  Impl& m = *impl_;
+  if (!m.Alive()) return;
+  m.Refresh();
+  // HandleEvents stops after each input event; a bounded number of rounds takes what is there.
+  for (int round = 0; round < 64 && !m.lost && XPending(m.dpy); ++round) m.HandleEvents(0);
+}
+
 UINT X11Host::TrackPopupMenu(const PopupMenuRequest& request) {
   return impl_->lost ? 0 : TrackMenuWindow(request);
 }

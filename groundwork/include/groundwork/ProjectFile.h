@@ -77,6 +77,10 @@ GW_API std::string GetRecoveryFolder();
 GW_API CElement* CreateRecoveryElement(const std::string& projectPath);
 // Numbers the entries of the element 1, 2, 3, ... in list order (the entries' names).
 GW_API void NumberRecoveryEntries(CElement& element);
+// Writes a copy of a project (a recovery or crash copy) with the project file's permission bits; a
+// project without a file leaves them to the writer (an old copy's, else the umask's).
+GW_API bool WriteProjectCopy(const std::string& path, const std::string& text,
+                             const std::string& projectPath);
 // Stores the current project as a new copy of the element, with the project file's permission bits;
 // false when the copy cannot be written. The copy's name ends in "~<process id>.pro".
 GW_API bool StoreRecoveryCopyOf(CElement& element);

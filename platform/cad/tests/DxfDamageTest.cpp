@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 namespace {
@@ -185,3 +188,46 @@ TEST(DxfRead, KeepsWhatItDoesNotModel) {
 }
 
 }  // namespace
+
+// A drawing of some megabytes: its read reports progress while the file is read and while the
+// objects are built, and stops, taking nothing, when the progress answers false.
+TEST(DxfDamage, LongReadsReportProgressAndStopWhenCancelled) {
+  TempDir dir;
+  const std::string path = dir / "gross.dxf";
+  constexpr size_t kLines = 40000;
+  {
+    Database big;
+    for (size_t i = 0; i < kLines; ++i)
+      fixture::Append(big, std::make_unique<Line>(Point3d(double(i), 0, 0), Point3d(double(i), 1, 0)));
+    setWorkingDatabase(nullptr);
+    ASSERT_EQ(big.saveAsDxf(path), eOk);
+  }
+  ASSERT_GT(std::filesystem::file_size(path), 4 * kDxfProgressStep);
+
+  std::vector<int> seen;
+  Database db;
+  ASSERT_EQ(db.readDxfFile(path, [&](int percent) { return seen.push_back(percent), true; }), eOk);
+  {
+    ObjectPointer<BlockTableRecord> ms(db.modelSpaceId(), OpenMode::kForRead);
+    EXPECT_EQ(ms->entityIds().size(), kLines);
+  }
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), std::greater_equal<int>()), seen.end())
+      << "not rising: " << ::testing::PrintToString(seen);
+  EXPECT_GT(seen.front(), 0);
+  EXPECT_LE(seen.front(), 40);  // the first megabyte read
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int p) { return p > 40 && p < 100; }))
+      << "no report while the objects are built";
+  EXPECT_EQ(seen.back(), 100);
+
+  // Stopped while the file is read, while the objects are built, and at the very end.
+  for (size_t stopAt : {size_t{0}, seen.size() / 2, seen.size() - 1}) {
+    SCOPED_TRACE(seen[stopAt]);
+    Database kept;
+    fixture::Append(kept, std::make_unique<Line>(Point3d(0, 0, 0), Point3d(7, 7, 7)));
+    size_t calls = 0;
+    EXPECT_EQ(kept.readDxfFile(path, [&](int) { return calls++ < stopAt; }), eDxfReadCancelled);
+    EXPECT_EQ(calls, stopAt + 1);  // nothing asked after the answer
+    ExpectUntouched(kept);
+  }
+}

@@ -105,6 +105,28 @@ TEST(Window, PostedMessagesPassPreTranslationAndCommandsRoute) {
   EXPECT_EQ(top.commands.size(), 2u);
 }
 
+// A long step watching for Escape takes a press of it whole (down, character, up) and leaves the
+// other input queued in its order.
+TEST(Window, AKeyPressIsTakenWholeFromTheQueue) {
+  WindowRecorder top;
+  top.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0);
+  SetFocus(top.m_hWnd);
+  PumpMessages();
+  EXPECT_FALSE(TakeKeyPress(VK_ESCAPE));
+  PressKey('A');
+  PressKey(VK_ESCAPE);
+  PressKey('B');
+  EXPECT_TRUE(TakeKeyPress(VK_ESCAPE));
+  EXPECT_FALSE(TakeKeyPress(VK_ESCAPE));
+  top.messages.clear();
+  PumpMessages();
+  std::vector<UINT> keys;
+  for (UINT m : top.messages)
+    if (m == WM_KEYDOWN || m == WM_CHAR || m == WM_KEYUP) keys.push_back(m);
+  EXPECT_EQ(keys, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  EXPECT_GE(GetKeyState(VK_ESCAPE), 0);  // never seen down
+}
+
 // A menu item's or accelerator's command, posted too, runs only while its update rule enables it; a
 // control's notification under the same id is the control's and passes.
 TEST(Window, CommandsTheirUpdateDisablesDoNotRun) {

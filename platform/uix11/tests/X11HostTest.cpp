@@ -387,6 +387,32 @@ TEST_F(X11HostTest, GermanKeysBecomeVirtualKeysAndCharacters) {
   }
 }
 
+// A long step that only polls between its pieces still hears the user's Escape: the screen's events
+// become messages without the idle wait, and the step takes the press.
+TEST_F(X11HostTest, ALongStepHearsEscapeByPolling) {
+  std::vector<Event> log;
+  Recorder top(&log);
+  top.CreateEx(0, "Frame", "Lesen", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 310, 210}, nullptr,
+               0);
+  top.SetFocus();
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
+  XSetInputFocus(view_, host_->XWindowOf(top), RevertToParent, CurrentTime);
+  XSync(view_, False);
+  RunCommand(xvfb_.Name(), "xdotool key Escape");  // the host not pumped meanwhile
+  bool taken = false;
+  for (uint64_t until = os::GetTickCount64() + 5000; !taken && os::GetTickCount64() < until;) {
+    host_->PollInput();
+    taken = TakeKeyPress(VK_ESCAPE);
+  }
+  EXPECT_TRUE(taken);
+  log.clear();
+  for (int round = 0; round < 10; ++round) {
+    host_->PollInput();
+    PumpMessages();
+  }
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const Event& e) { return e.wParam == VK_ESCAPE; }));
+}
+
 TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
   std::vector<Event> log;
   Recorder top(&log);

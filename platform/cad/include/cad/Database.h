@@ -144,6 +144,11 @@ class BlockTableRecord;
 // The longest line a DXF may have: far beyond any text, handle or binary chunk a drawing holds.
 inline constexpr size_t kMaxDxfLine = 1 << 20;
 
+// How far a long DXF read is (0 to 100, rising); false from it stops the read. It is called once per
+// kDxfProgressStep bytes read and as often while the objects are built, so its cost stays small.
+using DxfReadProgress = std::function<bool(int percent)>;
+inline constexpr size_t kDxfProgressStep = 1 << 20;
+
 // A drawing: its objects by handle, the symbol tables, the named-objects dictionary and the file forms.
 class CAD_API Database {
  public:
@@ -183,8 +188,9 @@ class CAD_API Database {
   std::string dxfText() const;
   // Reads a DXF file into this database, replacing what it held; on failure the database is unchanged.
   // eFileAccessErr: present but unreadable; eDwgNeedsNewerVersion: a newer DXF; eBadDxfFile: damage;
-  // eDxfLineTooLong: a line over kMaxDxfLine bytes (the file read no further).
-  Status readDxfFile(const std::string& path);
+  // eDxfLineTooLong: a line over kMaxDxfLine bytes (the file read no further); eDxfReadCancelled:
+  // progress answered false.
+  Status readDxfFile(const std::string& path, const DxfReadProgress& progress = {});
   Status readDxfText(std::string_view text);
 
   // Copies the model space of source (with the blocks, layers, line types, styles and applications it
@@ -215,6 +221,7 @@ class CAD_API Database {
 
  private:
   void takeOver(Database& other);
+  Status readDxfText(std::string_view text, const DxfReadProgress* progress, int firstPercent);
 
   std::unordered_map<uint64_t, std::unique_ptr<ObjectSlot>> slots_;
   uint64_t handseed_ = 1;

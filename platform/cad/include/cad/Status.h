@@ -10,6 +10,7 @@ enum Status : int {
   eDxfLineTooLong = 4,        // a line longer than any drawing has (kMaxDxfLine): refused unread
   eNotThatKindOfClass = 5,
   eNullObjectId = 6,
+  eDxfReadCancelled = 7,  // the user stopped a long read: nothing of the file was taken
   eInvalidInput = 14,
   eDuplicateRecordName = 15,
   eKeyNotFound = 22,

@@ -69,6 +69,9 @@ class UI_API Host {
   // The modal loop of window modal is idle: act (post input, advance the clock) and return true, or
   // return false when the user does nothing more; the loop then ends the dialog with IDCANCEL.
   virtual bool ModalIdle(HWND modal);
+  // A long step of the user-interface thread that watches for a key (Escape stops it): bring the
+  // screen up to date and queue the input given so far, without waiting. The default host has none.
+  virtual void PollInput();
   virtual void Beep(UINT type);
   // The default host shows the folder browser's window (ui/FolderDialog.h).
   virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);

@@ -86,6 +86,10 @@ UI_API LRESULT DispatchMessage(const MSG& msg);
 // Posts due timers, then processes queued messages until the queue is empty. Returns how many were
 // processed.
 UI_API int PumpMessages();
+// Takes a press of the key from the queue (its key-down, the character it made and its release),
+// for a long step that watches for that one key and leaves other input queued; false when there is
+// none.
+UI_API BOOL TakeKeyPress(UINT vk);
 // Default keyboard handling of a dialog: Tab, Enter (default button), Escape (IDCANCEL).
 UI_API BOOL IsDialogMessage(HWND dialog, MSG& msg);
 UI_API POINT GetMessagePos();  // the point of the message being processed

@@ -30,6 +30,8 @@ class UIX11_API X11Host : public Host {
   // Brings the screen up to date, then waits for the display or the next timer and turns what came into
   // messages. False once the display connection is lost.
   bool ModalIdle(HWND modal) override;
+  // Brings the screen up to date and turns the events the display holds into messages.
+  void PollInput() override;
   void Beep(UINT type) override;
   // The menu as a pop-up window the user chooses from.
   UINT TrackPopupMenu(const PopupMenuRequest& request) override;
