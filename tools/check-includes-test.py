@@ -17,6 +17,7 @@ TREE = {
     "cadframework/include/Frame.h": '#include "ui/Wnd.h"\n',
     "cadframework/include/Plain.h": "",
     "potablecad/dialogs/include/XDlg.h": '#include "ui/Wnd.h"\n',
+    "schemecad/planner/include/Planner.h": "",
 }
 
 # (the including file, what it includes, whether the check refuses it)
@@ -32,6 +33,9 @@ CASES = [
     ("potablecad/shell/S.cpp", "XDlg.h", False),
     ("potablecad/tests/T.cpp", "XDlg.h", False),
     ("schemecad/M.cpp", "ui/Wnd.h", False),
+    ("schemecad/drawing/G.cpp", "Planner.h", True),
+    ("schemecad/model/include/R.h", "ui/Wnd.h", True),
+    ("schemecad/planner/P.cpp", "ui/Wnd.h", False),
 ]
 
 

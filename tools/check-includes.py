@@ -10,9 +10,10 @@ themselves. Forbidden arrows:
     cadframework (the settings service is the framework's lowest library);
   - into a folder a deliverable keeps to itself (anything of it outside an include/ folder) from
     outside that deliverable;
-  - from an engine folder of a network CAD module (every folder of it but its windows folders dialogs/,
-    shell/ and module/, and its tests) to a header of ui/ or uix11, of a windows folder, or to any header
-    that brings one of those in through its own includes (a dialog of the framework, a chart control).
+  - from an engine folder of a CAD module (every folder of it but its windows folders dialogs/, shell/,
+    windows/, planner/ and module/, and its tests; SchemeCad's model/ and drawing/) to a header of ui/
+    or uix11, of a windows folder, or to any header that brings one of those in through its own
+    includes (a dialog of the framework, a chart control).
 Usage: check-includes.py [source folder]   (default: the folder above tools/)
        check-includes.py --graph <folder> [source folder]
          prints the folder's include graph instead: each of its subfolders (tests left out) with the
@@ -27,8 +28,8 @@ DELIVERABLES = {"toolshelf", "gridkit", "articledb", "groundwork", "cadlink", "a
                 "schemecad", "potablecad", "heatingcad", "fuelnetcad", "dirur", "desknet", "videdud"}
 CAD_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
 # The CAD modules built as an engine library below a windows library, and the folders of the windows.
-ENGINE_MODULES = {"potablecad", "heatingcad", "fuelnetcad"}
-WINDOW_FOLDERS = {"dialogs", "shell", "windows", "module"}
+ENGINE_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
+WINDOW_FOLDERS = {"dialogs", "shell", "windows", "planner", "module"}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 # Arrows the graph still has, each with the change that removes it: (from folder, to folder, why).
 KNOWN = []

@@ -1,4 +1,5 @@
 #include "ArticleDb.h"
+#include "InstallationTypeCombo.h"
 #include "InstallationTypes.h"
 #include "MarvekLib.h"
 #include "MatRecordList.h"

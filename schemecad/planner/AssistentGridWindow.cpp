@@ -10,6 +10,7 @@
 #include "SchemeText.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
+#include "SymbolFiles.h"
 #include "ui/WindowQuery.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // Clearing and copying cells, sides and risers of a scheme.
 #include "BqRnModuleExports.h"
+#include "SchemeServices.h"
 #include "StrangSchema.h"
-#include "VxUiInterface.h"
 
 using namespace SchemaData;
 
 void CStrangSchema::ClearSide(int storey, int riser, int side) {
   tStrangSide& target = GetStrangSide(tSymbolPos(storey, riser, side, 0));
-  auto* heating = dynamic_cast<CBqHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetModule(NetType));
+  auto* heating = dynamic_cast<CBqHeatingDesk*>(RegisteredSchemeModule(NetType));
   if (heating)
     for (const tSymbol& symbol : target.Symbols)
       if (symbol.Type == Symbol::kRadiator && symbol.Pin > 0) heating->SetBuildingFlag(symbol.Pin, 0);

@@ -6,8 +6,8 @@
 #include "BqRnModuleExports.h"
 #include "DrawSchemeUtils.h"
 #include "LineSeg.h"
+#include "SchemeServices.h"
 #include "StrangSchema.h"
-#include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -23,8 +23,7 @@ namespace {
 // it fits and centred across the other way.
 void drawTitleBlockLogo(const cad::Point3d& areaLow, const cad::Point3d& areaHigh, cad::ObjectId layer) {
   const DrawContext& ctx = drawContext();
-  CBqRnModuleExports* module =
-      ctx.scheme ? CVxUiInterface::GetImplPtr()->GetModule(ctx.scheme->GetNetType()) : nullptr;
+  CBqRnModuleExports* module = ctx.scheme ? RegisteredSchemeModule(ctx.scheme->GetNetType()) : nullptr;
   if (!module) return;
   cad::ObjectId definition;
   GetRasterImageDef(definition, module->GetPrintLayoutFolder());

@@ -1,11 +1,11 @@
 // Labels of a drawn scheme: the label blocks of symbols, the riser names and the section colours.
 #include "SchemeFinishing.h"
 
-#include "AssistentGrid.h"
 #include "BlockOps.h"
 #include "DrawSchemeUtils.h"
 #include "HeatingSymbols.h"
 #include "StrangSchema.h"
+#include "SymbolFiles.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "sketchport/Sketchport.h"

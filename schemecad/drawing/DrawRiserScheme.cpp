@@ -6,11 +6,11 @@
 #include "Format.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "SchemeServices.h"
 #include "SchemeText.h"
 #include "StrangSchema.h"
 #include "VxPotableUsageUnits.h"
 #include "VxRnModuleExports.h"
-#include "VxUiInterface.h"
 #include "sketchport/Sketchport.h"
 
 #include <cstdio>
@@ -56,11 +56,11 @@ void PickSchemePlacement() {
 }
 
 void HandOverConsumptionUnits() {
-  CVxRnModuleExports* exports = CVxUiInterface::GetImplPtr()->GetExports(0);
+  CVxRnModuleExports* exports = RegisteredSchemeExports(0);
   auto* potable = dynamic_cast<CVxPotableUsageUnits*>(exports);
   CStrangSchema* scheme = drawContext().scheme;
   if (!potable || !scheme) return;
-  CVxUiInterface::GetImplPtr()->AssignDrawnEntities(*scheme);
+  AssignConsumUnitEntities(*scheme);
   for (int i = 0; i < scheme->ConsumUnits.GetSize(); ++i) {
     const CArrayEx<cad::ObjectId>& entities = scheme->ConsumUnits[i].Entities;
     potable->AddUsageUnit(std::vector<cad::ObjectId>(entities.begin(), entities.end()), i == 0);

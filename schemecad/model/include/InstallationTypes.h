@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-namespace ui {
-class CComboBox;
-class CWnd;
-}  // namespace ui
-
 std::string getNoInstallationTypeName();
 void refreshInstallationTypes();
-void fillInstallationTypeCombo(ui::CComboBox& combo);
-void storeInstallationTypeSelection(ui::CComboBox& combo);
 // The selected key; empty for "none" or no valid selection.
 std::string getSelectedInstallationType();
-void selectInstallationType(const std::string& key, ui::CComboBox& combo);
-// The "..." button: a menu of the drinking-water catalogues; another one chosen replaces the list.
-void chooseInstallationTypeCatalog(ui::CComboBox& combo, ui::CWnd* button);
+// The selection of the key; -1 (none selected) when no entry has it.
+int selectInstallationTypeKey(const std::string& key);
+void setInstallationTypeSelection(int selection);
+// Before a list shows the names: "none" alone when none are read, the selection in range (else 0);
+// the selection.
+int prepareInstallationTypeList();
+// The "..." button's menu of the drinking-water catalogues (built once) and the index of the one in
+// use (-1 when none of them).
+const std::string& installationCatalogMenu(int& marked);
+// The catalogue offered at index chosen: another one than in use replaces the list (true).
+bool chooseInstallationCatalog(int index);
 
 // What the lists hold now (names and keys in order, the selection).
 const std::vector<std::string>& installationTypeNames();

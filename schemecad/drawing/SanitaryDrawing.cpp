@@ -8,12 +8,12 @@
 #include "SchemeConnector.h"
 #include "SchemeEntityUtils.h"
 #include "SchemeFinishing.h"
+#include "SchemeServices.h"
 #include "StrangSchema.h"
 #include "SymbolConnectionGeometry.h"
 #include "SymbolGroups.h"
 #include "VxPotableMethod.h"
 #include "VxRnModuleExports.h"
-#include "VxUiInterface.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
@@ -249,7 +249,7 @@ void ResetSanitaryDrawState() {
 void InitSanitaryDrawing(CStrangSchema*) {
   sanitaryDrawState().step45 = 100 * drawContext().u;
   RegisterSanitaryRecordApps();
-  auto* potable = dynamic_cast<CVxPotableMethod*>(CVxUiInterface::GetImplPtr()->GetExports(0));
+  auto* potable = dynamic_cast<CVxPotableMethod*>(RegisteredSchemeExports(0));
   if (!potable) return;
   const int colour = potable->IsMethodDin1988_300OrSvgw() ? 190 : 40;
   const cad::ObjectId layerId = FrameworkHelpers::GetLayerId("S", "ZEICHNEN", "TWZ", false);

@@ -53,7 +53,6 @@ class SCHEMECAD_API CVxUiInterface {
   unsigned ProjectMessage(int index) const { return index >= 0 && index < 3 ? messages_[index] : 0; }
 
  private:
-  CBqRnModuleExports* modules_[3] = {nullptr, nullptr, nullptr};
   unsigned messages_[3] = {0, 0, 0};
 };
 

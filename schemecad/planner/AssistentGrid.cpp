@@ -212,13 +212,6 @@ std::string SchemeSlideFolder(int netType) {
   return GetSymbolToolbarRoots().program + NetTypeName(netType) + "/Slides/";
 }
 
-std::string SymbolDefinitionLeaf(const std::string& blockName, const char* leaf) {
-  CNode* node = nullptr;
-  if (blockName.empty() || !GetSymbolFiles().FindSymbolNode(blockName, node) || !node) return {};
-  const CLeaf* found = node->FindLeaf(leaf);
-  return found ? found->GetStrLeafValue(1, ':', "") : std::string();
-}
-
 bool HitsSegment(const SchemaData::tIntSegment& s, ui::POINT p) {
   auto between = [](int v, int a, int b) { return v > std::min(a, b) && v < std::max(a, b); };
   if (s.y1 == s.y2) return std::abs(p.y - s.y1) < 3 && between(p.x, s.x1, s.x2);

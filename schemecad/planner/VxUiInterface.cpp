@@ -9,6 +9,7 @@
 #include "Heizkoerper.h"
 #include "MarvekLib.h"
 #include "SchemeEntityUtils.h"
+#include "SchemeServices.h"
 #include "StrangSchema.h"
 
 using namespace SchemaData;
@@ -18,10 +19,6 @@ namespace {
 int& currentNetType() {
   static int netType = -1;
   return netType;
-}
-
-bool knownNetType(int netType) {
-  return netType >= 0 && netType < 3;
 }
 
 // Storeys in order, the cells each storey has in riser order, left side before right; stops when
@@ -139,12 +136,12 @@ int CVxUiInterface::SetLabelAttribute(const std::string& tag, const std::string&
 }
 
 int CVxUiInterface::RegisterModule(CBqRnModuleExports* module, int netType) {
-  if (knownNetType(netType)) modules_[netType] = module;
+  RegisterSchemeModule(module, netType);
   return netType;
 }
 
 CBqRnModuleExports* CVxUiInterface::GetModule(int netType) {
-  return knownNetType(netType) ? modules_[netType] : nullptr;
+  return RegisteredSchemeModule(netType);
 }
 
 CVxRnModuleExports* CVxUiInterface::GetExports(int netType) {
@@ -186,13 +183,5 @@ int CVxUiInterface::PrepareDrawing() {
 }
 
 void CVxUiInterface::AssignDrawnEntities(CStrangSchema& scheme) {
-  for (tConsumUnit& unit : scheme.ConsumUnits) unit.Entities.RemoveAll();
-  visitSides(scheme, [&scheme](int, int, int, tStrangSide& side) {
-    for (const tSymbol& symbol : side.Symbols) {
-      if (!symbol.ConsumUnitId || symbol.Drawing.BlockRefId.isNull()) continue;
-      for (tConsumUnit& unit : scheme.ConsumUnits)
-        if (unit.Id == symbol.ConsumUnitId) unit.Entities.Add(symbol.Drawing.BlockRefId);
-    }
-    return false;
-  });
+  AssignConsumUnitEntities(scheme);
 }

@@ -69,3 +69,9 @@ class CSymbolFiles {
 
 // The module's registry, made on first use.
 CSymbolFiles& GetSymbolFiles();
+
+namespace assistent {
+// The first value of a leaf of the block's symbol definition in the tool-bar files; empty when the
+// block has no definition or the definition no such leaf.
+std::string SymbolDefinitionLeaf(const std::string& blockName, const char* leaf);
+}  // namespace assistent

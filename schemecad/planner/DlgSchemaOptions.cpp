@@ -2,6 +2,7 @@
 
 #include "BqRnModuleExports.h"
 #include "DialogServices.h"
+#include "InstallationTypeCombo.h"
 #include "InstallationTypes.h"
 #include "MarvekLib.h"
 #include "NumberExchange.h"

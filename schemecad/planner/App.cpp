@@ -14,13 +14,21 @@
 #include "RegisteredSettings.h"
 #include "SanitaryScheme.h"
 #include "SchemaData.h"
+#include "SchemeServices.h"
 #include "SymbolFiles.h"
 #include "SymbolToolbars.h"
 #include "modelcore/CatalogManager.h"
 #include "modelcore/FrameworkManager.h"
 #include "skinkit/Skin.h"
+#include "ui/App.h"
 
 namespace {
+// The drawing's warnings show in the module's message box.
+[[maybe_unused]] const bool schemeWarningsShown = [] {
+  SetSchemeWarningSink([](const std::string& text) { ui::AfxMessageBox(text, 0x30); });
+  return true;
+}();
+
 CApp*& SchemeAppPointer() {
   static CApp* app = nullptr;
   return app;

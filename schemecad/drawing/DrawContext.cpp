@@ -5,9 +5,9 @@
 #include "ModulePaths.h"
 #include "SchemeConnector.h"
 #include "SchemeFinishing.h"
+#include "SchemeServices.h"
 #include "StrangSchema.h"
 #include "modelcore/FrameworkManager.h"
-#include "ui/App.h"
 
 #include <array>
 #include <optional>
@@ -150,6 +150,6 @@ bool ValidateScheme(SchemaData::tSymbolPos& errorPosition) {
   std::string message;
   if (entry->check(message, errorPosition)) return true;
   // A check that failed by an error has reported it already: no empty warning after it.
-  if (!message.empty()) ui::AfxMessageBox(message, 0x30);
+  if (!message.empty()) ShowSchemeWarning(message);
   return false;
 }

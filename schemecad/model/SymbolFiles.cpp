@@ -261,3 +261,14 @@ CSymbolFile* CSymbolFiles::GetUserFile(bool create) {
   }
   return userFile_.get();
 }
+
+namespace assistent {
+
+std::string SymbolDefinitionLeaf(const std::string& blockName, const char* leaf) {
+  CNode* node = nullptr;
+  if (blockName.empty() || !GetSymbolFiles().FindSymbolNode(blockName, node) || !node) return {};
+  const CLeaf* found = node->FindLeaf(leaf);
+  return found ? found->GetStrLeafValue(1, ':', "") : std::string();
+}
+
+}  // namespace assistent

@@ -1,11 +1,9 @@
 #include "InstallationTypes.h"
 
 #include "ArticleDbImport.h"
-#include "CmdLineInput.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "modelcore/CatalogManager.h"
-#include "ui/Controls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -153,22 +151,17 @@ void refreshInstallationTypes() {
   SelectStoredInstallationType(state);
 }
 
-void fillInstallationTypeCombo(ui::CComboBox& combo) {
+// Before a list shows the names: "none" alone when none are read, the selection in range (else 0).
+int prepareInstallationTypeList() {
   InstallationTypeState& state = InstallationTypes();
   if (state.names.empty()) ResetToNone(state);
-  combo.SendMessage(ui::WM_SETREDRAW, ui::FALSE);
-  combo.ResetContent();
-  for (const std::string& name : state.names) combo.AddString(name);
-  if (combo.GetCount() > 0) {
-    if (state.selection < 0 || state.selection >= static_cast<int>(state.keys.size())) state.selection = 0;
-    combo.SetCurSel(state.selection);
-  }
-  combo.SendMessage(ui::WM_SETREDRAW, ui::TRUE);
-  combo.Invalidate();
+  if (!state.names.empty() && (state.selection < 0 || state.selection >= static_cast<int>(state.keys.size())))
+    state.selection = 0;
+  return state.selection;
 }
 
-void storeInstallationTypeSelection(ui::CComboBox& combo) {
-  InstallationTypes().selection = combo.GetCurSel();
+void setInstallationTypeSelection(int selection) {
+  InstallationTypes().selection = selection;
 }
 
 std::string getSelectedInstallationType() {
@@ -177,40 +170,30 @@ std::string getSelectedInstallationType() {
   return state.keys[static_cast<size_t>(state.selection)];
 }
 
-void selectInstallationType(const std::string& key, ui::CComboBox& combo) {
+int selectInstallationTypeKey(const std::string& key) {
   InstallationTypeState& state = InstallationTypes();
   const auto found = std::find(state.keys.begin(), state.keys.end(), key);
   state.selection = found == state.keys.end() ? -1 : static_cast<int>(found - state.keys.begin());
-  if (state.selection >= 0) combo.SetCurSel(state.selection);
+  return state.selection;
 }
 
-void chooseInstallationTypeCatalog(ui::CComboBox& combo, ui::CWnd* button) {
+const std::string& installationCatalogMenu(int& marked) {
   InstallationTypeState& state = InstallationTypes();
   if (state.offeredIds.empty()) BuildInstallationCatalogOffer(state);
-  CCmdLineInput menu;
-  menu.SetKeywords(state.menuText, false);
   const auto current = std::find(state.offeredIds.begin(), state.offeredIds.end(), state.catalogId);
-  const int marked =
-      current == state.offeredIds.end() ? -1 : static_cast<int>(current - state.offeredIds.begin());
-  menu.AddMenuKeyword(std::to_string(marked), ui::MF_CHECKED, -1);
-  ui::POINT at{};
-  const ui::POINT* point = nullptr;
-  if (button && button->m_hWnd) {
-    ui::RECT rect;
-    button->GetWindowRect(&rect);
-    at = {rect.left, rect.bottom};
-    point = &at;
-  }
-  const std::string chosen = menu.ShowMenu(point ? 1 : 0, point);
-  if (chosen.empty()) return;
-  const int index = std::atoi(chosen.c_str());
-  if (index < 0 || index >= static_cast<int>(state.offeredIds.size())) return;
+  marked = current == state.offeredIds.end() ? -1 : static_cast<int>(current - state.offeredIds.begin());
+  return state.menuText;
+}
+
+bool chooseInstallationCatalog(int index) {
+  InstallationTypeState& state = InstallationTypes();
+  if (index < 0 || index >= static_cast<int>(state.offeredIds.size())) return false;
   const std::string& id = state.offeredIds[static_cast<size_t>(index)];
-  if (id == state.catalogId) return;
+  if (id == state.catalogId) return false;
   StoreInstallationSetting("EINBAUART_CATALOGID", id, kVarsConfig);
   StoreInstallationSetting("EINBAUART_CATALOGID", id, kVarsDrawing);
   state.syncManufacturer = false;
   refreshInstallationTypes();
-  fillInstallationTypeCombo(combo);
   state.syncManufacturer = true;
+  return true;
 }

@@ -71,9 +71,6 @@ std::string RiserDescription(const SchemaData::tStrangData& riser, bool heating)
 std::string SectionLabel(const SchemaData::tSection& section);
 // The folder of the net type's slides: "<Symbol Toolbars>/<net type name>/Slides/".
 std::string SchemeSlideFolder(int netType);
-// The first value of a leaf of the block's symbol definition in the tool-bar files; empty when the
-// block has no definition or the definition no such leaf.
-std::string SymbolDefinitionLeaf(const std::string& blockName, const char* leaf);
 // A point hits an axis-parallel segment fewer than 3 pixels off it and strictly between its ends.
 bool HitsSegment(const SchemaData::tIntSegment& segment, ui::POINT point);
 
