@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace heating {
 
@@ -156,6 +157,36 @@ bool mvkNetAnlage::removeFliessweg(mvkNetFliessweg* path) {
   return true;
 }
 
+void mvkNetAnlage::adoptNewFliessweg(mvkNetFliessweg* path) {
+  fliesswege.push_back(path);
+  createdPaths.emplace_back(path);
+  index_.reset();
+}
+
+void mvkNetAnlage::removeFliesswege(const std::vector<mvkNetFliessweg*>& order,
+                                    const std::vector<char>& removed) {
+  std::unordered_set<const mvkNetFliessweg*> going;
+  for (size_t k = 0; k < order.size(); ++k)
+    if (removed[k]) going.insert(order[k]);
+  if (going.empty()) return;
+  std::erase_if(fliesswege, [&going](const mvkNetFliessweg* path) { return going.count(path) != 0; });
+  index_.reset();
+  for (size_t i = 0; i < fliesswege.size(); ++i) fliesswege[i]->number = static_cast<int32_t>(i);
+  std::unordered_set<const mvkNetFliessweg*> owned;
+  for (const auto& made : createdPaths)
+    if (going.count(made.get())) owned.insert(made.get());
+  std::erase_if(createdPaths, [&owned](const auto& made) { return owned.count(made.get()) != 0; });
+  std::vector<mvkNetFliessweg*> others;
+  for (mvkNetFliessweg* path : order)
+    if (going.count(path) && !owned.count(path)) others.push_back(path);
+  if (others.empty()) return;
+  if (mvkNetContainer* network = getHzNetContainer())
+    std::erase_if(network->fliesswege, [&others](const mvkNetFliessweg* path) {
+      return std::find(others.begin(), others.end(), path) != others.end();
+    });
+  for (mvkNetFliessweg* path : others) delete path;
+}
+
 const mvkNetAnlage::FliesswegIndex& mvkNetAnlage::fliesswegIndex() const {
   if (!index_ || index_->position.size() != fliesswege.size()) rebuildFliesswegIndex();
   return *index_;
@@ -175,6 +206,29 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
       }
     }
   }
+}
+
+namespace {
+
+template <class Map, class Item>
+std::vector<mvkNetFliessweg*> anlagePathsHolding(const Map& byItem, const Item* item,
+                                                 const std::vector<mvkNetFliessweg*>& paths) {
+  std::vector<mvkNetFliessweg*> holding;
+  auto held = byItem.find(item);
+  if (held == byItem.end()) return holding;
+  holding.reserve(held->second.size());
+  for (uint32_t at : held->second) holding.push_back(paths[at]);
+  return holding;
+}
+
+}  // namespace
+
+std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetTeilstrecke* segment) const {
+  return anlagePathsHolding(fliesswegIndex().bySegment, segment, fliesswege);
+}
+
+std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBauteil* component) const {
+  return anlagePathsHolding(fliesswegIndex().byComponent, component, fliesswege);
 }
 
 bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const {
