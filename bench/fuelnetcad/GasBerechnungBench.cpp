@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,37 +25,57 @@ namespace {
 using namespace fuelnet;
 using fuelnet::gastest::addPoint;
 
-constexpr int kRisers = 10, kStoreys = 10, kAppliances = 10;
+constexpr int kStoreys = 10, kAppliances = 10;
 
-// Rigid sizes DN 15 to DN 150 so the head of the installation finds a size.
-std::unique_ptr<pt::CPipeSeries> gasBenchSeries() {
-  return fuelnet::gastest::seriesOf("BENCH", {{15, 21.3, 2.0},
-                                              {20, 26.9, 2.3},
-                                              {25, 33.7, 2.6},
-                                              {32, 42.4, 2.6},
-                                              {40, 48.3, 2.6},
-                                              {50, 60.3, 2.9},
-                                              {65, 76.1, 2.9},
-                                              {80, 88.9, 3.2},
-                                              {100, 114.3, 3.6},
-                                              {150, 168.3, 4.5}});
+// Rigid sizes DN 15 to DN 150 so the head of the installation finds a size; the larger networks
+// take the sizes up to DN 600 as well.
+std::unique_ptr<pt::CPipeSeries> gasBenchSeries(bool large) {
+  auto series = fuelnet::gastest::seriesOf("BENCH", {{15, 21.3, 2.0},
+                                                     {20, 26.9, 2.3},
+                                                     {25, 33.7, 2.6},
+                                                     {32, 42.4, 2.6},
+                                                     {40, 48.3, 2.6},
+                                                     {50, 60.3, 2.9},
+                                                     {65, 76.1, 2.9},
+                                                     {80, 88.9, 3.2},
+                                                     {100, 114.3, 3.6},
+                                                     {150, 168.3, 4.5}});
+  if (large)
+    for (const fuelnet::gastest::TestSize& size : {fuelnet::gastest::TestSize{200, 219.1, 6.3},
+                                                   {250, 273.0, 6.3},
+                                                   {300, 323.9, 7.1},
+                                                   {400, 406.4, 8.8},
+                                                   {500, 508.0, 11.0},
+                                                   {600, 610.0, 12.5}}) {
+      pt::CPipeDimension d;
+      d.name = "DN" + std::to_string(size.dn);
+      d.dn = size.dn;
+      d.outerDiameter = size.outer;
+      d.wallThickness = size.wall;
+      d.flags = pt::kDimensionEnabled | pt::kDimensionAvailable;
+      series->AddDimension(d);
+    }
+  return series;
 }
 
 class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gastest::TestAnlage {
  public:
-  GasBerechnungBenchWorld() {
-    series_ = gasBenchSeries();
+  // `branches` 0: a main line of `risers` risers from the house entry; otherwise a distribution line of
+  // that many branches from it, each a main line of `risers` risers.
+  explicit GasBerechnungBenchWorld(int risers = 10, int branches = 0) {
+    const bool large = branches > 0;
+    series_ = gasBenchSeries(large);
     fuelnet::mvkNetApplication::getInstance()->openDrawing(&db_);
     container_ = fuelnet::getActiveGasContainer();
     if (!container_ || !container_->getPipeTables()) throw std::runtime_error("no gas container");
-    container_->getPipeTables()->AddSeries(gasBenchSeries());
+    container_->getPipeTables()->AddSeries(gasBenchSeries(large));
     container_->setRohrDefaultStarr("Bench#Bench#Bench#BENCH");
     fuelnet::GasEinstellungen& settings = container_->getEinstellungen();
     settings.verfahren = fuelnet::kGasTrgi;
     settings.gsAbgleich = 1;
     settings.recalcMat = 0;
     container_->currentInstallation = &anlage_;
-    build();
+    build(risers, branches);
   }
   ~GasBerechnungBenchWorld() { container_->currentInstallation = nullptr; }
   GasBerechnungBenchWorld(const GasBerechnungBenchWorld&) = delete;
@@ -69,6 +92,27 @@ class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gas
   size_t segments() const { return segments_.size(); }
   size_t parts() const { return parts_.size(); }
   size_t errors() { return anlage_.messages().getCount(); }
+  bool hasErrors() { return anlage_.messages().hasErrors(); }
+  // Every segment's and flow path's values (floats in hexadecimal) and the messages, to compare two
+  // builds to the bit.
+  void dump(const std::string& file) {
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) return;
+    for (auto& s : segments_)
+      std::fprintf(out, "S %d %d %a %a %a %a %a %a %a %a %a %a %a %a %a %a %a\n", s->getNumber(),
+                   s->getNennweite(), s->innendurchmesser, s->streckenbelastung, s->w, s->R, s->rohrreibung,
+                   s->apparat, s->armatur, s->einzel, s->hoehendruck, s->eingangsdruck, s->betriebsdruck,
+                   s->uebergangsverlust, s->gsVerlust, s->zaehlerVerlust, s->zetaSumme);
+    for (mvkNetFliessweg* candidate : anlage_.flowPaths)
+      if (auto* p = dynamic_cast<mvkGasFliessweg*>(candidate))
+        std::fprintf(out, "P %d %a %a %a %a %a %a %a %a %a\n", p->getNumber(), p->druckverlust,
+                     p->druckaenderung, p->hoehendruck, p->apparateverlust, p->rohrreibungsverlust,
+                     p->einzelwiderstandsverlust, p->festverlust, p->dimensionierterVerlust, p->zetaSumme);
+    for (size_t i = 0; i < anlage_.messages().getCount(); ++i)
+      std::fprintf(out, "M %d %s\n", anlage_.messages().getAt(i).level,
+                   anlage_.messages().getAt(i).text.c_str());
+    std::fclose(out);
+  }
   std::string firstMessage() {
     return anlage_.messages().getCount() ? anlage_.messages().getAt(0).text : std::string();
   }
@@ -87,17 +131,35 @@ class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gas
   }
 
   // Every tee feeds the next segment of its line through connection 1 and its branch through 2.
-  void build() {
+  void build(int risers, int branches) {
     auto* inlet = part<fuelnet::mvkGasEingang>(1);
     inlet->anschlussdruck = 2300;
     mvkNetBauteil* feed = part<fuelnet::mvkGasAbzweig>(3);
     std::vector<mvkGasTeilstrecke*> way = {
         segment({inlet, pipe(3), part<fuelnet::mvkGasHahn>(2), pipe(2), feed})};
-    for (int r = 0; r < kRisers; ++r) {
+    if (branches == 0) {
+      mainLine(feed, 1, risers, way);
+      return;
+    }
+    for (int b = 0; b < branches; ++b) {
+      mvkNetBauteil* tee = part<fuelnet::mvkGasAbzweig>(3);
+      mvkNetBauteil* line = pipe(6);
+      way.push_back(segment({line, tee}));
+      link(feed, 1, line, 0);
+      const size_t depth = way.size();
+      mainLine(tee, 2, risers, way);
+      way.resize(depth);
+      feed = tee;
+    }
+  }
+
+  // A main line of risers fed from the connection of `feed`.
+  void mainLine(mvkNetBauteil* feed, int feedOut, int risers, std::vector<mvkGasTeilstrecke*>& way) {
+    for (int r = 0; r < risers; ++r) {
       mvkNetBauteil* mainTee = part<fuelnet::mvkGasAbzweig>(3);
       mvkNetBauteil* mainPipe = pipe(4);
       way.push_back(segment({mainPipe, mainTee}));
-      link(feed, 1, mainPipe, 0);
+      link(feed, r == 0 ? feedOut : 1, mainPipe, 0);
       mvkNetBauteil* riserFeed = mainTee;
       int riserOut = 2;
       const size_t mainDepth = way.size();
@@ -162,5 +224,42 @@ void BM_GasBerechnung(benchmark::State& state) {
         ("the calculation run stopped (" + std::to_string(result) + "): " + world.firstMessage()).c_str());
 }
 BENCHMARK(BM_GasBerechnung)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The whole run of installations of 1,000, 10,000 and 50,000 segments: a distribution line of branches
+// (first argument), each a main line of risers (second), each riser as above. A run that stops or files
+// an error fails the case; with MVK_GAS_OUT=<folder> the records are written there.
+void BM_GasRun(benchmark::State& state) {
+  os::RecordingMessageBoxHost boxes;
+  const int branches = static_cast<int>(state.range(0)), risers = static_cast<int>(state.range(1));
+  GasBerechnungBenchWorld world(risers, branches);
+  int result = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    result = world.run();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (result < 10 || world.hasErrors()) {
+      state.SkipWithError(
+          ("the calculation run failed (" + std::to_string(result) + "): " + world.firstMessage()).c_str());
+      break;
+    }
+  }
+  if (const char* folder = std::getenv("MVK_GAS_OUT"); folder && *folder)
+    world.dump(std::string(folder) + "/gas-run-" + std::to_string(branches) + "x" + std::to_string(risers) +
+               ".txt");
+  state.counters["result"] = result;
+  state.counters["messages"] = static_cast<double>(world.errors());
+  state.counters["segments"] = static_cast<double>(world.segments());
+  if (state.iterations() > 0 && world.segments() > 0)
+    state.counters["us_per_segment"] =
+        1e6 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(world.segments());
+}
+BENCHMARK(BM_GasRun)
+    ->Args({2, 2})
+    ->Args({6, 7})
+    ->Args({15, 14})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
