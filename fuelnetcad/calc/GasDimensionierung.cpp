@@ -6,6 +6,7 @@
 #include "GasKonstruktionPruefung.h"
 #include "GasModuleHooks.h"
 #include "GasPruefMeldung.h"
+#include "GasSuchstand.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
@@ -73,12 +74,13 @@ void GasDimensionierung() {
   auto* gasAnlage = dynamic_cast<mvkGasAnlage*>(anlage);
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
   bool first = true;
+  GasSuchstand stand(anlage);
   for (int pass = 1; anlage; ++pass) {
     if (gasWait().progress) gasWait().progress(GasDimensionierungFortschritt(pass, anlage->flowPaths.size()));
     mvkGasFliessweg* flowPath = nullptr;
     int way = 0;
     double rMin = DBL_MAX;
-    GasKritischerFliessweg(flowPath, way, rMin);
+    GasKritischerFliessweg(flowPath, way, rMin, &stand);
     if (!flowPath) break;
     rMin = std::max(rMin, 0.1);
     flowPath->selectWay(way);
@@ -87,8 +89,10 @@ void GasDimensionierung() {
       gasAnlage->worstWay = way;
     }
     first = false;
+    stand.vorher(*flowPath);
     gasFliesswegBemessen(*flowPath, rMin, allowed);
     flowPath->setFlagA(1);
+    stand.nachher(*flowPath);
   }
   GasReglerstreckeDimensionieren();
   GasNennweitenAngleichen();
