@@ -9,17 +9,43 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace heating {
 
-// Positions in the flow-path array, ascending, per segment and per component. The balancing asks
-// "does this path hold that" millions of times on large networks.
+// Positions in the flow-path array, ascending, per segment; a component's paths are those of the
+// segments holding it (kept per component, not per path and component: that grew with the paths'
+// lengths). The balancing asks "does this path hold that" millions of times on large networks.
 struct mvkNetAnlage::FliesswegIndex {
   std::unordered_map<const mvkNetFliessweg*, uint32_t> position;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<uint32_t>> bySegment;
-  std::unordered_map<const mvkNetBauteil*, std::vector<uint32_t>> byComponent;
+  std::unordered_map<const mvkNetBauteil*, std::vector<const mvkNetTeilstrecke*>> segmentsOf;
+
+  // The ascending positions of the paths holding the component.
+  std::vector<uint32_t> componentPositions(const mvkNetBauteil* component) const {
+    auto in = segmentsOf.find(component);
+    if (in == segmentsOf.end()) return {};
+    if (in->second.size() == 1) return bySegment.at(in->second.front());
+    std::vector<uint32_t> all;
+    for (const mvkNetTeilstrecke* segment : in->second) {
+      const std::vector<uint32_t>& more = bySegment.at(segment);
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }
+  bool componentHeldAt(const mvkNetBauteil* component, uint32_t at) const {
+    auto in = segmentsOf.find(component);
+    if (in == segmentsOf.end()) return false;
+    for (const mvkNetTeilstrecke* segment : in->second) {
+      const std::vector<uint32_t>& paths = bySegment.at(segment);
+      if (std::binary_search(paths.begin(), paths.end(), at)) return true;
+    }
+    return false;
+  }
 };
 
 namespace {
@@ -111,9 +137,12 @@ bool mvkNetAnlage::findFliesswegOfHandle(const std::string& handle, mvkNetFliess
 
 bool mvkNetAnlage::findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessweg*& found) const {
   const FliesswegIndex& index = fliesswegIndex();
-  auto at = index.byComponent.find(component);
-  if (at == index.byComponent.end() || at->second.empty()) return false;
-  found = fliesswege[at->second.front()];
+  auto in = index.segmentsOf.find(component);
+  if (in == index.segmentsOf.end()) return false;
+  uint32_t first = UINT32_MAX;
+  for (const mvkNetTeilstrecke* segment : in->second)
+    first = std::min(first, index.bySegment.at(segment).front());
+  found = fliesswege[first];
   return true;
 }
 
@@ -194,15 +223,18 @@ const mvkNetAnlage::FliesswegIndex& mvkNetAnlage::fliesswegIndex() const {
 
 void mvkNetAnlage::rebuildFliesswegIndex() const {
   index_ = std::make_unique<FliesswegIndex>();
+  index_->position.reserve(fliesswege.size());
+  index_->bySegment.reserve(teilstrecken.size());
   for (uint32_t i = 0; i < fliesswege.size(); ++i) {
     index_->position[fliesswege[i]] = i;
     for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken) {
       std::vector<uint32_t>& paths = index_->bySegment[segment];
       if (!paths.empty() && paths.back() == i) continue;
       paths.push_back(i);
+      if (paths.size() > 1) continue;
       for (const mvkNetBauteil* c : segment->bauteile) {
-        std::vector<uint32_t>& holders = index_->byComponent[c];
-        if (holders.empty() || holders.back() != i) holders.push_back(i);
+        std::vector<const mvkNetTeilstrecke*>& holders = index_->segmentsOf[c];
+        if (holders.empty() || holders.back() != segment) holders.push_back(segment);
       }
     }
   }
@@ -228,7 +260,9 @@ std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetTeilst
 }
 
 std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBauteil* component) const {
-  return anlagePathsHolding(fliesswegIndex().byComponent, component, fliesswege);
+  std::vector<mvkNetFliessweg*> holding;
+  for (uint32_t at : fliesswegIndex().componentPositions(component)) holding.push_back(fliesswege[at]);
+  return holding;
 }
 
 bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const {
@@ -242,7 +276,7 @@ bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBaute
   const FliesswegIndex& index = fliesswegIndex();
   auto at = index.position.find(path);
   if (at == index.position.end()) return path && path->containsComponent(component);
-  return anlageHoldsPosition(index.byComponent, component, at->second);
+  return index.componentHeldAt(component, at->second);
 }
 
 void mvkNetAnlage::scanComponentKinds() {
