@@ -75,8 +75,8 @@ struct RunBenchNetwork {
     return components.back();
   }
 
-  // With `buildings` above 0 a campus: the buildings' mains branch off a campus supply and return main,
-  // each building `risers` risers of `floors` floors.
+  // With `buildings` above 0 a campus: branch lines of up to ten buildings off a campus supply and
+  // return main, each building `risers` risers of `floors` floors.
   RunBenchNetwork(int risers, int floors, int buildings = 0) {
     using namespace heating;
     RunBenchBoiler* boiler = keep(std::make_unique<RunBenchBoiler>());
@@ -89,12 +89,21 @@ struct RunBenchNetwork {
     mvkNetBauteil* campusSupply = segment(boiler, {pipe(1), keep(std::move(pumpMade))});
     mvkNetBauteil* campusReturn = boiler;
     int count = 0;
-    for (int b = 0; b < std::max(buildings, 1); ++b) {
-      if (buildings > 0) {
-        campusSupply = segment(campusSupply, {pipe(1), part(kHzTStueck, 1)});
-        campusReturn = segment(campusReturn, {pipe(0), part(kHzTStueck, 0)});
-      }
+    if (buildings == 0) {
       addBuilding(campusSupply, campusReturn, risers, floors, count);
+      return;
+    }
+    // The campus main feeds branch lines of up to ten buildings each.
+    for (int first = 0; first < buildings; first += 10) {
+      campusSupply = segment(campusSupply, {pipe(1), part(kHzTStueck, 1)});
+      campusReturn = segment(campusReturn, {pipe(0), part(kHzTStueck, 0)});
+      mvkNetBauteil* lineSupply = campusSupply;
+      mvkNetBauteil* lineReturn = campusReturn;
+      for (int b = first; b < std::min(first + 10, buildings); ++b) {
+        lineSupply = segment(lineSupply, {pipe(1), part(kHzTStueck, 1)});
+        lineReturn = segment(lineReturn, {pipe(0), part(kHzTStueck, 0)});
+        addBuilding(lineSupply, lineReturn, risers, floors, count);
+      }
     }
   }
 
@@ -173,7 +182,8 @@ void BM_CalculateSystem(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateSystem)->Arg(25)->Unit(benchmark::kMillisecond);
 
-// The whole run of a campus of buildings of 10 risers of 32 floors (about 990 segments a building):
+// The whole run of a campus of buildings of 10 risers of 32 floors (about 990 segments a building) on
+// branch lines of ten buildings:
 // flow paths formed, levels and numbers, the calculation, the system torn down. The case's argument is
 // the number of buildings. A run with an error message or not calculated fails the case.
 void BM_HeatingRun(benchmark::State& state) {
@@ -184,7 +194,7 @@ void BM_HeatingRun(benchmark::State& state) {
   const int buildings = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
   double formSeconds = 0, calcSeconds = 0, tearSeconds = 0;
-  size_t paths = 0, segments = 0, messages = 0;
+  size_t paths = 0, segments = 0, messages = 0, pathSegments = 0;
   std::string failure;
   for (auto _ : state) {
     state.PauseTiming();
@@ -201,6 +211,8 @@ void BM_HeatingRun(benchmark::State& state) {
     state.PauseTiming();
     paths = system.getFliesswegCount();
     segments = system.getTeilstreckenCount();
+    pathSegments = 0;
+    for (const heating::mvkNetFliessweg* path : system.fliesswege) pathSegments += path->teilstrecken.size();
     mvkReportUtil& list = *system.getReportList();
     messages = list.getCount();
     if (config.calcState != CHeizungConfig::kDimensioned || list.hasErrors())
@@ -225,6 +237,7 @@ void BM_HeatingRun(benchmark::State& state) {
   const double runs = static_cast<double>(state.iterations());
   state.counters["paths"] = static_cast<double>(paths);
   state.counters["segments"] = static_cast<double>(segments);
+  state.counters["path_segments"] = static_cast<double>(pathSegments);
   state.counters["messages"] = static_cast<double>(messages);
   state.counters["form_ms"] = 1e3 * formSeconds / runs;
   state.counters["calc_ms"] = 1e3 * calcSeconds / runs;
