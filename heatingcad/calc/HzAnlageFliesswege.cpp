@@ -225,10 +225,14 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   index_ = std::make_unique<FliesswegIndex>();
   index_->position.reserve(fliesswege.size());
   index_->bySegment.reserve(teilstrecken.size());
+  // The system's own segments collect their paths by their number (the walk along every path makes
+  // no hash look-up for them); each list goes into the map once.
+  std::vector<std::vector<uint32_t>> own(teilstrecken.size());
   for (uint32_t i = 0; i < fliesswege.size(); ++i) {
     index_->position[fliesswege[i]] = i;
     for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken) {
-      std::vector<uint32_t>& paths = index_->bySegment[segment];
+      std::vector<uint32_t>& paths =
+          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment];
       if (!paths.empty() && paths.back() == i) continue;
       paths.push_back(i);
       if (paths.size() > 1) continue;
@@ -238,6 +242,8 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
       }
     }
   }
+  for (size_t n = 0; n < own.size(); ++n)
+    if (!own[n].empty()) index_->bySegment.emplace(teilstrecken[n], std::move(own[n]));
 }
 
 namespace {
