@@ -10,10 +10,14 @@
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
+#include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
+
+#include "LogList.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace fuelnet {
 
@@ -57,7 +61,29 @@ void gasFliesswegBemessen(mvkGasFliessweg& flowPath, double rMin, double allowed
     flowPath.checkDesign();
     reserve = allowed - flowPath.getDruckaenderung(0);
   }
-  GasGradientSuche(rMin, [&](double r) { return gasReserveBei(flowPath, r, allowed); });
+  // The trials change only the way's unsized segments: the segments ahead of the first of them and of
+  // the segment feeding it keep the results of the trial before (the feeding segment's losses into it
+  // depend on its size). Not for rings or while the calculation log is written.
+  mvkGasNetContainer* container = getActiveGasContainer();
+  const std::vector<mvkNetTeilstrecke*>& way = flowPath.selectedWay();
+  size_t open = 0;
+  while (open < way.size() && way[open]->getFlagA()) ++open;
+  mvkGasTeilstrecke* restart = open < way.size() && container && !flowPath.isRing() && !getLogList().enabled
+                                   ? way[open > 0 ? open - 1 : 0]->asGasStrecke()
+                                   : nullptr;
+  if (!restart) {
+    GasGradientSuche(rMin, [&](double r) { return gasReserveBei(flowPath, r, allowed); });
+    return;
+  }
+  const uint32_t outside = container->segmentReuse;
+  container->segmentReuse = ++container->segmentReuseCounter;
+  GasGradientSuche(rMin, [&](double r) {
+    GasFliesswegDimensionieren(&flowPath, r);
+    restart->reuseSearch = 0;
+    flowPath.checkDesign();
+    return allowed - flowPath.getDruckaenderung(0);
+  });
+  container->segmentReuse = outside;
 }
 
 }  // namespace
