@@ -64,6 +64,9 @@ class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gas
   // that many branches from it, each a main line of `risers` risers.
   explicit GasBerechnungBenchWorld(int risers = 10, int branches = 0) {
     const bool large = branches > 0;
+    // 21,000 appliances of 10 kW would fail the house entry's cock (its loss alone is more than the
+    // pressure allowed): the largest case has 3 kW appliances.
+    applianceLoad_ = branches >= 10 ? 3 : 10;
     series_ = gasBenchSeries(large);
     fuelnet::mvkNetApplication::getInstance()->openDrawing(&db_);
     container_ = fuelnet::getActiveGasContainer();
@@ -189,7 +192,7 @@ class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gas
           lineFeed = lineTee;
           mvkNetBauteil* first = pipe(1);
           auto* appliance = part<fuelnet::mvkGasVerbraucher>(1);
-          appliance->nominalLoad = 10;
+          appliance->nominalLoad = applianceLoad_;
           link(lineTee, 2, first, 0);
           way.push_back(
               segment({first, part<fuelnet::mvkGasRichtungsaenderung>(2), pipe(0.5),
@@ -205,6 +208,7 @@ class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gas
   }
 
   fuelnet::mvkGasNetContainer* container_ = nullptr;
+  double applianceLoad_ = 10;
 };
 
 void BM_GasBerechnung(benchmark::State& state) {
