@@ -3,7 +3,8 @@
 # path's and component's values, the summary and the messages of the benchmark networks (heating
 # campus of 1 and 10 buildings, gas installations of about 900 and 9,700 segments).
 # Usage: bench/check-heatgas-results.sh <reference folder> <folder to check> [cpu list]
-# Each folder holds heatingcad_bench and fuelnetcad_bench. Prints SAME or DIFFERENT; exit 0 only for SAME.
+# Each folder is a build's install/Programs (the benches load the program parts beside them). Prints SAME
+# or DIFFERENT; exit 0 only for SAME.
 # The 10,000-segment gas case of a build before the critical-path search kept its results takes minutes.
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 <reference folder> <folder> [cpus]" >&2; exit 2; }

@@ -156,6 +156,7 @@ void BM_CalculateSystem(benchmark::State& state) {
 
   size_t paths = 0, messages = 0;
   int32_t worst = 0;
+  bool errors = false;
   for (auto _ : state) {
     state.PauseTiming();
     auto network = std::make_unique<RunBenchNetwork>(40, static_cast<int>(state.range(0)));
@@ -168,6 +169,7 @@ void BM_CalculateSystem(benchmark::State& state) {
     state.PauseTiming();
     paths = system.getFliesswegCount();
     messages = system.getReportList()->getCount();
+    errors = errors || system.getReportList()->hasErrors();
     worst = system.summary.criticalPath;
     getHzNetContainer()->currentAnlage = nullptr;
     network.reset();
@@ -175,7 +177,7 @@ void BM_CalculateSystem(benchmark::State& state) {
   }
   const bool calculated = config.calcState == CHeizungConfig::kDimensioned;
   replaceHzPipeTables(false);
-  if (!calculated) state.SkipWithError("the generated system was not calculated");
+  if (!calculated || errors) state.SkipWithError("the generated system was not calculated without errors");
   state.counters["paths"] = static_cast<double>(paths);
   state.counters["messages"] = static_cast<double>(messages);
   state.counters["worst"] = worst;
