@@ -6,13 +6,18 @@
 #include "GasKonstruktionPruefung.h"
 #include "GasModuleHooks.h"
 #include "GasPruefMeldung.h"
+#include "GasSuchstand.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
+#include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
+
+#include "LogList.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace fuelnet {
 
@@ -56,7 +61,29 @@ void gasFliesswegBemessen(mvkGasFliessweg& flowPath, double rMin, double allowed
     flowPath.checkDesign();
     reserve = allowed - flowPath.getDruckaenderung(0);
   }
-  GasGradientSuche(rMin, [&](double r) { return gasReserveBei(flowPath, r, allowed); });
+  // The trials change only the way's unsized segments: the segments ahead of the first of them and of
+  // the segment feeding it keep the results of the trial before (the feeding segment's losses into it
+  // depend on its size). Not for rings or while the calculation log is written.
+  mvkGasNetContainer* container = getActiveGasContainer();
+  const std::vector<mvkNetTeilstrecke*>& way = flowPath.selectedWay();
+  size_t open = 0;
+  while (open < way.size() && way[open]->getFlagA()) ++open;
+  mvkGasTeilstrecke* restart = open < way.size() && container && !flowPath.isRing() && !getLogList().enabled
+                                   ? way[open > 0 ? open - 1 : 0]->asGasStrecke()
+                                   : nullptr;
+  if (!restart) {
+    GasGradientSuche(rMin, [&](double r) { return gasReserveBei(flowPath, r, allowed); });
+    return;
+  }
+  const uint32_t outside = container->segmentReuse;
+  container->segmentReuse = ++container->segmentReuseCounter;
+  GasGradientSuche(rMin, [&](double r) {
+    GasFliesswegDimensionieren(&flowPath, r);
+    restart->reuseSearch = 0;
+    flowPath.checkDesign();
+    return allowed - flowPath.getDruckaenderung(0);
+  });
+  container->segmentReuse = outside;
 }
 
 }  // namespace
@@ -73,12 +100,13 @@ void GasDimensionierung() {
   auto* gasAnlage = dynamic_cast<mvkGasAnlage*>(anlage);
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
   bool first = true;
+  GasSuchstand stand(anlage);
   for (int pass = 1; anlage; ++pass) {
     if (gasWait().progress) gasWait().progress(GasDimensionierungFortschritt(pass, anlage->flowPaths.size()));
     mvkGasFliessweg* flowPath = nullptr;
     int way = 0;
     double rMin = DBL_MAX;
-    GasKritischerFliessweg(flowPath, way, rMin);
+    GasKritischerFliessweg(flowPath, way, rMin, &stand);
     if (!flowPath) break;
     rMin = std::max(rMin, 0.1);
     flowPath->selectWay(way);
@@ -87,8 +115,10 @@ void GasDimensionierung() {
       gasAnlage->worstWay = way;
     }
     first = false;
+    stand.vorher(*flowPath);
     gasFliesswegBemessen(*flowPath, rMin, allowed);
     flowPath->setFlagA(1);
+    stand.nachher(*flowPath);
   }
   GasReglerstreckeDimensionieren();
   GasNennweitenAngleichen();

@@ -3,6 +3,7 @@
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
 #include "GasNetContainer.h"
+#include "GasSuchstand.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
@@ -175,6 +176,39 @@ class SegmentReuse {
 }  // namespace
 
 void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r) {
+  GasKritischerFliessweg(flowPath, way, r, nullptr);
+}
+
+namespace {
+
+// The available gradient of the flow path's selected way (the error filed when nothing is left).
+double dimWegGradient(mvkNetAnlage& installation, mvkGasFliessweg& gas, double allowed) {
+  gas.checkDesign();
+  double length = gas.getFreieLaengeAbDruckregler();
+  if (length < 1.0) length = 1.0;
+  const double available =
+      allowed - gas.getHoehendruck(0) - gas.getApparateverlust(0) - gas.getFestverlust(0);
+  // The zeta sum is subtracted as it stands; the gradient search corrects it.
+  double gradient = (available - gas.getDimensionierterVerlust(0) - gas.zetaSumme) / length;
+  if (gradient < 0.0) {
+    gradient = 0.0;
+    if (available / length <= 0.0)
+      installation.messages().addError(
+          1, CtrString::translate("Fehler Berechnung"),
+          CStringFormat(CtrString::translate(
+                            "Strömungsweg Nr. %d : Die Druckverluste durch Apparate (%.0f Pa) und Höhe "
+                            "(%.0f Pa)\nsowie festgesetzte Leitungsdimensionen (%.0f Pa) sind größer als der "
+                            "zugelassene Druckverlust von dp = %.0f Pa"),
+                        gas.getNumber(), gas.getApparateverlust(0), gas.getHoehendruck(0),
+                        gas.getFestverlust(0), allowed),
+          0, 0, &gas, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  }
+  return gradient;
+}
+
+}  // namespace
+
+void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r, GasSuchstand* stand) {
   mvkNetAnlage* installation = GasAktuelleAnlage();
   if (!installation) return;
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
@@ -183,32 +217,33 @@ void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r) {
   SegmentReuse reuse(GasAnlageHatRing(*installation) ? nullptr : getActiveGasContainer());
   const mvkGasNetContainer* container = getActiveGasContainer();
   const uint32_t search = container ? container->segmentReuse : 0;
+  if (stand && stand->aktiv() && stand->anzahl() == installation->flowPaths.size()) {
+    // Only the paths a sizing touched since their last computation are computed (in list order, as
+    // the full search would); a path's error stays filed from then (filing it again merges).
+    for (size_t i = 0; i < stand->anzahl(); ++i) {
+      mvkGasFliessweg* gas = stand->weg(i);
+      if (!gas || stand->gueltig(i)) continue;
+      if (dimWegFertig(*gas, search)) {
+        stand->merkeFertig(i);
+        continue;
+      }
+      gas->selectWay(0);
+      stand->merkeGradient(i, dimWegGradient(*installation, *gas, allowed));
+    }
+    const size_t best = stand->kleinster();
+    if (best != GasSuchstand::npos && stand->gradient(best) < r) {
+      r = stand->gradient(best);
+      flowPath = stand->weg(best);
+      way = 0;
+    }
+    return;
+  }
   for (mvkNetFliessweg* candidate : installation->flowPaths) {
     auto* gas = dynamic_cast<mvkGasFliessweg*>(candidate);
     if (!gas || dimWegFertig(*gas, search)) continue;
     for (int w = 0; w < dimWayCount(*gas); ++w) {
       gas->selectWay(w);
-      gas->checkDesign();
-      double length = gas->getFreieLaengeAbDruckregler();
-      if (length < 1.0) length = 1.0;
-      const double available =
-          allowed - gas->getHoehendruck(0) - gas->getApparateverlust(0) - gas->getFestverlust(0);
-      // The zeta sum is subtracted as it stands; the gradient search corrects it.
-      double gradient = (available - gas->getDimensionierterVerlust(0) - gas->zetaSumme) / length;
-      if (gradient < 0.0) {
-        gradient = 0.0;
-        if (available / length <= 0.0)
-          installation->messages().addError(
-              1, CtrString::translate("Fehler Berechnung"),
-              CStringFormat(
-                  CtrString::translate(
-                      "Strömungsweg Nr. %d : Die Druckverluste durch Apparate (%.0f Pa) und Höhe "
-                      "(%.0f Pa)\nsowie festgesetzte Leitungsdimensionen (%.0f Pa) sind größer als der "
-                      "zugelassene Druckverlust von dp = %.0f Pa"),
-                  gas->getNumber(), gas->getApparateverlust(0), gas->getHoehendruck(0),
-                  gas->getFestverlust(0), allowed),
-              0, 0, gas, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-      }
+      const double gradient = dimWegGradient(*installation, *gas, allowed);
       if (gradient < r) {
         r = gradient;
         flowPath = gas;

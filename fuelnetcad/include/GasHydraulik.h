@@ -34,6 +34,9 @@ bool GasStartdimensionenSetzen();
 // The flow path and way with the smallest available gradient below r (Pa/m); flowPath stays as it
 // was when every flow path is done.
 void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r);
+// The same with what the sizing run's earlier searches found (null: every unsized path computed).
+class GasSuchstand;
+void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r, GasSuchstand* stand);
 void GasFliesswegDimensionieren(mvkGasFliessweg* flowPath, double r);
 // One size step on the selected way: the most downstream segment smaller than its upstream neighbour.
 bool GasNennweiteErhoehen(mvkGasFliessweg* flowPath);

@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace heating {
 namespace {
@@ -44,8 +45,8 @@ mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliesswe
   }
   float bestSum = -FLT_MAX, bestLoss = -FLT_MAX;
   mvkNetFliessweg* result = nullptr;
-  for (mvkNetFliessweg* g : fliesswege) {
-    if (balanceIsTerminal(g->endBauteil) || !fliesswegHolds(g, section)) continue;
+  for (mvkNetFliessweg* g : fliesswegeHolding(section)) {
+    if (balanceIsTerminal(g->endBauteil)) continue;
     if (component && !fliesswegHolds(g, component)) continue;
     double l = 0, r = 0, m = 0;
     sumSectionLoss(*g, level, l, r, m);
@@ -68,7 +69,11 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
     if (!section) return;
   }
   const CPipeMedium* medium = getHzPipeMedium();
-  for (mvkNetFliessweg* f : fliesswege) {
+  // Only the paths through the section (or the pump) can pass the test below.
+  const std::vector<mvkNetFliessweg*> candidates = section ? fliesswegeHolding(section)
+                                                   : pump  ? fliesswegeHolding(pump)
+                                                           : fliesswege;
+  for (mvkNetFliessweg* f : candidates) {
     if (balanceIsTerminal(f->endBauteil) || (pump && !fliesswegHolds(f, pump)) ||
         (section && !fliesswegHolds(f, section)))
       continue;
@@ -117,8 +122,7 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
               above && (above->typeCode == kHzDifferenzdruckregler || above->typeCode == kHzStrangventil);
           mvkNetBauteil* firstPump = regulated ? nullptr : f->findComponentByType(kHzPumpe, -1);
           if (firstPump) {
-            int32_t holders = 0;
-            for (const mvkNetFliessweg* g : fliesswege) holders += fliesswegHolds(g, firstPump) ? 1 : 0;
+            const auto holders = static_cast<int32_t>(fliesswegeHolding(firstPump).size());
             if (holders > 1)
               balanceHint(*this,
                           hzFormatLang("Regelabschnitt mit %s (Bauteil %ld) läßt sich nicht hydraulisch "

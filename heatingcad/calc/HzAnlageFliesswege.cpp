@@ -9,16 +9,43 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace heating {
 
-// Positions in the flow-path array, ascending, per segment and per component. The balancing asks
-// "does this path hold that" millions of times on large networks.
+// Positions in the flow-path array, ascending, per segment; a component's paths are those of the
+// segments holding it (kept per component, not per path and component: that grew with the paths'
+// lengths). The balancing asks "does this path hold that" millions of times on large networks.
 struct mvkNetAnlage::FliesswegIndex {
   std::unordered_map<const mvkNetFliessweg*, uint32_t> position;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<uint32_t>> bySegment;
-  std::unordered_map<const mvkNetBauteil*, std::vector<uint32_t>> byComponent;
+  std::unordered_map<const mvkNetBauteil*, std::vector<const mvkNetTeilstrecke*>> segmentsOf;
+
+  // The ascending positions of the paths holding the component.
+  std::vector<uint32_t> componentPositions(const mvkNetBauteil* component) const {
+    auto in = segmentsOf.find(component);
+    if (in == segmentsOf.end()) return {};
+    if (in->second.size() == 1) return bySegment.at(in->second.front());
+    std::vector<uint32_t> all;
+    for (const mvkNetTeilstrecke* segment : in->second) {
+      const std::vector<uint32_t>& more = bySegment.at(segment);
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }
+  bool componentHeldAt(const mvkNetBauteil* component, uint32_t at) const {
+    auto in = segmentsOf.find(component);
+    if (in == segmentsOf.end()) return false;
+    for (const mvkNetTeilstrecke* segment : in->second) {
+      const std::vector<uint32_t>& paths = bySegment.at(segment);
+      if (std::binary_search(paths.begin(), paths.end(), at)) return true;
+    }
+    return false;
+  }
 };
 
 namespace {
@@ -110,9 +137,12 @@ bool mvkNetAnlage::findFliesswegOfHandle(const std::string& handle, mvkNetFliess
 
 bool mvkNetAnlage::findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessweg*& found) const {
   const FliesswegIndex& index = fliesswegIndex();
-  auto at = index.byComponent.find(component);
-  if (at == index.byComponent.end() || at->second.empty()) return false;
-  found = fliesswege[at->second.front()];
+  auto in = index.segmentsOf.find(component);
+  if (in == index.segmentsOf.end()) return false;
+  uint32_t first = UINT32_MAX;
+  for (const mvkNetTeilstrecke* segment : in->second)
+    first = std::min(first, index.bySegment.at(segment).front());
+  found = fliesswege[first];
   return true;
 }
 
@@ -156,6 +186,36 @@ bool mvkNetAnlage::removeFliessweg(mvkNetFliessweg* path) {
   return true;
 }
 
+void mvkNetAnlage::adoptNewFliessweg(mvkNetFliessweg* path) {
+  fliesswege.push_back(path);
+  createdPaths.emplace_back(path);
+  index_.reset();
+}
+
+void mvkNetAnlage::removeFliesswege(const std::vector<mvkNetFliessweg*>& order,
+                                    const std::vector<char>& removed) {
+  std::unordered_set<const mvkNetFliessweg*> going;
+  for (size_t k = 0; k < order.size(); ++k)
+    if (removed[k]) going.insert(order[k]);
+  if (going.empty()) return;
+  std::erase_if(fliesswege, [&going](const mvkNetFliessweg* path) { return going.count(path) != 0; });
+  index_.reset();
+  for (size_t i = 0; i < fliesswege.size(); ++i) fliesswege[i]->number = static_cast<int32_t>(i);
+  std::unordered_set<const mvkNetFliessweg*> owned;
+  for (const auto& made : createdPaths)
+    if (going.count(made.get())) owned.insert(made.get());
+  std::erase_if(createdPaths, [&owned](const auto& made) { return owned.count(made.get()) != 0; });
+  std::vector<mvkNetFliessweg*> others;
+  for (mvkNetFliessweg* path : order)
+    if (going.count(path) && !owned.count(path)) others.push_back(path);
+  if (others.empty()) return;
+  if (mvkNetContainer* network = getHzNetContainer())
+    std::erase_if(network->fliesswege, [&others](const mvkNetFliessweg* path) {
+      return std::find(others.begin(), others.end(), path) != others.end();
+    });
+  for (mvkNetFliessweg* path : others) delete path;
+}
+
 const mvkNetAnlage::FliesswegIndex& mvkNetAnlage::fliesswegIndex() const {
   if (!index_ || index_->position.size() != fliesswege.size()) rebuildFliesswegIndex();
   return *index_;
@@ -163,18 +223,52 @@ const mvkNetAnlage::FliesswegIndex& mvkNetAnlage::fliesswegIndex() const {
 
 void mvkNetAnlage::rebuildFliesswegIndex() const {
   index_ = std::make_unique<FliesswegIndex>();
+  index_->position.reserve(fliesswege.size());
+  index_->bySegment.reserve(teilstrecken.size());
+  // The system's own segments collect their paths by their number (the walk along every path makes
+  // no hash look-up for them); each list goes into the map once.
+  std::vector<std::vector<uint32_t>> own(teilstrecken.size());
   for (uint32_t i = 0; i < fliesswege.size(); ++i) {
     index_->position[fliesswege[i]] = i;
     for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken) {
-      std::vector<uint32_t>& paths = index_->bySegment[segment];
+      std::vector<uint32_t>& paths =
+          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment];
       if (!paths.empty() && paths.back() == i) continue;
       paths.push_back(i);
+      if (paths.size() > 1) continue;
       for (const mvkNetBauteil* c : segment->bauteile) {
-        std::vector<uint32_t>& holders = index_->byComponent[c];
-        if (holders.empty() || holders.back() != i) holders.push_back(i);
+        std::vector<const mvkNetTeilstrecke*>& holders = index_->segmentsOf[c];
+        if (holders.empty() || holders.back() != segment) holders.push_back(segment);
       }
     }
   }
+  for (size_t n = 0; n < own.size(); ++n)
+    if (!own[n].empty()) index_->bySegment.emplace(teilstrecken[n], std::move(own[n]));
+}
+
+namespace {
+
+template <class Map, class Item>
+std::vector<mvkNetFliessweg*> anlagePathsHolding(const Map& byItem, const Item* item,
+                                                 const std::vector<mvkNetFliessweg*>& paths) {
+  std::vector<mvkNetFliessweg*> holding;
+  auto held = byItem.find(item);
+  if (held == byItem.end()) return holding;
+  holding.reserve(held->second.size());
+  for (uint32_t at : held->second) holding.push_back(paths[at]);
+  return holding;
+}
+
+}  // namespace
+
+std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetTeilstrecke* segment) const {
+  return anlagePathsHolding(fliesswegIndex().bySegment, segment, fliesswege);
+}
+
+std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBauteil* component) const {
+  std::vector<mvkNetFliessweg*> holding;
+  for (uint32_t at : fliesswegIndex().componentPositions(component)) holding.push_back(fliesswege[at]);
+  return holding;
 }
 
 bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const {
@@ -188,7 +282,7 @@ bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBaute
   const FliesswegIndex& index = fliesswegIndex();
   auto at = index.position.find(path);
   if (at == index.position.end()) return path && path->containsComponent(component);
-  return anlageHoldsPosition(index.byComponent, component, at->second);
+  return index.componentHeldAt(component, at->second);
 }
 
 void mvkNetAnlage::scanComponentKinds() {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace heating {
@@ -175,6 +176,7 @@ void mvkNetAnlage::balanceByControlLevels(mvkNetBauteil* pump) {
   for (int32_t level = regelEbenen - 1; level >= 0; --level) {
     hzUi().showWait(name + " - " + hzFormatLang("Abgleich Regelebene %d...", level + 1));
     std::vector<mvkNetBauteil*> chain;
+    std::unordered_set<const mvkNetBauteil*> inChain;
     int32_t considered = 0, decentral = 0;
     for (mvkNetFliessweg* path : fliesswege) {
       if (pump && !fliesswegHolds(path, pump)) continue;
@@ -185,13 +187,17 @@ void mvkNetAnlage::balanceByControlLevels(mvkNetBauteil* pump) {
         continue;
       }
       mvkNetBauteil* control = findSectionValve(*path, level);
-      if (control && std::find(chain.begin(), chain.end(), control) == chain.end()) chain.push_back(control);
+      if (control && inChain.insert(control).second) chain.push_back(control);
     }
     if (decentral > 0 && decentral == considered) continue;
-    for (;;) {
-      mvkNetBauteil* control = chain.empty() ? nullptr : chain.front();
+    for (size_t next = 0;;) {
+      mvkNetBauteil* control = next < chain.size() ? chain[next] : nullptr;
       mvkNetFliessweg* start = nullptr;
-      for (mvkNetFliessweg* path : fliesswege)
+      // The first path through the control (or the pump) that passes both tests.
+      const std::vector<mvkNetFliessweg*> candidates = control ? fliesswegeHolding(control)
+                                                       : pump  ? fliesswegeHolding(pump)
+                                                               : fliesswege;
+      for (mvkNetFliessweg* path : candidates)
         if ((!pump || fliesswegHolds(path, pump)) && (!control || fliesswegHolds(path, control))) {
           start = path;
           break;
@@ -211,8 +217,7 @@ void mvkNetAnlage::balanceByControlLevels(mvkNetBauteil* pump) {
       if (!control) break;
       double available = p + d;
       control->accessValue(102, &available, 1);
-      chain.erase(chain.begin());
-      if (chain.empty()) break;
+      if (++next >= chain.size()) break;
     }
   }
 }

@@ -6,6 +6,10 @@
 #include "ReportUtil.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace heating {
 namespace {
@@ -43,6 +47,33 @@ void buildMark(const mvkNetBauteil* component) {
 
 bool buildIsTerminal(const mvkNetBauteil* component) {
   return component && component->typeCode == kHzEndbauteil;
+}
+
+// Whether the following segments of the segments (and those they reach) hold a cycle.
+bool buildFollowersCyclic(const std::vector<mvkNetTeilstrecke*>& segments) {
+  // 1 on the walk's stack, 2 done.
+  std::unordered_map<const mvkNetTeilstrecke*, char> state;
+  std::vector<std::pair<mvkNetTeilstrecke*, size_t>> stack;
+  for (mvkNetTeilstrecke* root : segments) {
+    if (state[root] != 0) continue;
+    state[root] = 1;
+    stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+      auto& [segment, next] = stack.back();
+      if (next >= segment->folgestrecken.size()) {
+        state[segment] = 2;
+        stack.pop_back();
+        continue;
+      }
+      mvkNetTeilstrecke* follower = segment->folgestrecken[next++];
+      char& seen = state[follower];
+      if (seen == 1) return true;
+      if (seen == 2) continue;
+      seen = 1;
+      stack.emplace_back(follower, 0);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -112,24 +143,30 @@ bool mvkNetAnlage::buildFliesswege() {
     path->addTeilstrecke(start);
     if (!addFliessweg(path)) delete path;
   }
-  // Extension: a route that branches becomes one path per following segment, sharing the prefix.
+  // Extension: a route that branches becomes one path per following segment, sharing the prefix. The
+  // walk enters each segment once, so the following segments form no cycle and a route never meets a
+  // segment it holds: the look-ups along the route are needed only for a cyclic set (made elsewhere).
+  const bool cyclic = buildFollowersCyclic(teilstrecken);
   for (bool changed = true; changed;) {
     changed = false;
     for (size_t i = 0; i < fliesswege.size(); ++i) {
       mvkNetFliessweg* path = fliesswege[i];
       const std::vector<mvkNetTeilstrecke*>& following = path->teilstrecken.back()->folgestrecken;
       // A following segment the path already holds would branch again on every pass.
-      if (following.empty() || path->containsTeilstrecke(following.front())) continue;
-      const std::vector<mvkNetTeilstrecke*> prefix = path->teilstrecken;
+      if (following.empty() || (cyclic && path->containsTeilstrecke(following.front()))) continue;
       const std::vector<mvkNetTeilstrecke*> branches(following.begin() + 1, following.end());
-      path->addTeilstrecke(following.front());
       for (mvkNetTeilstrecke* next : branches) {
-        if (std::find(prefix.begin(), prefix.end(), next) != prefix.end()) continue;
+        if (cyclic && path->containsTeilstrecke(next)) continue;
         auto* branch = new mvkNetFliessweg();
-        branch->teilstrecken = prefix;
-        branch->addTeilstrecke(next);
-        addFliessweg(branch);
+        branch->teilstrecken.reserve(path->teilstrecken.size() + 1);
+        branch->teilstrecken = path->teilstrecken;
+        branch->teilstrecken.push_back(next);
+        adoptNewFliessweg(branch);
       }
+      if (cyclic)
+        path->addTeilstrecke(following.front());
+      else
+        path->teilstrecken.push_back(following.front());
       changed = true;
     }
   }
@@ -141,9 +178,19 @@ bool mvkNetAnlage::buildFliesswege() {
       if (mvkNetBauteil* end = segment->getEndComponent()) path->endBauteil = end;
   } else {
     for (mvkNetFliessweg* path : fliesswege) path->setMarked(false);
-    for (size_t i = 0; i < fliesswege.size(); ++i) {
-      mvkNetFliessweg* f = fliesswege[i];
-      if (f->isMarked()) continue;
+    // A path ending where another ends takes that one's segments in reverse and the other goes. The
+    // paths by their last segment, in list order (the list keeps its order as paths go), stand in for
+    // a search of the whole list per path; the removed go in one sweep.
+    const std::vector<mvkNetFliessweg*> order = fliesswege;
+    std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> byLast;
+    for (size_t k = 0; k < order.size(); ++k)
+      if (!order[k]->teilstrecken.empty()) byLast[order[k]->teilstrecken.back()].push_back(k);
+    std::vector<char> removed(order.size(), 0);
+    // The segments of the path taking another's (the path holds each once).
+    std::unordered_set<const mvkNetTeilstrecke*> held;
+    for (size_t i = 0; i < order.size(); ++i) {
+      mvkNetFliessweg* f = order[i];
+      if (removed[i] || f->isMarked()) continue;
       mvkNetTeilstrecke* last = f->teilstrecken.back();
       if (mvkNetBauteil* terminal = last->findComponentByType(kHzEndbauteil)) {
         f->endBauteil = terminal;
@@ -151,22 +198,28 @@ bool mvkNetAnlage::buildFliesswege() {
         continue;
       }
       bool paired = false;
-      for (size_t j = 0; j < fliesswege.size(); ++j) {
-        mvkNetFliessweg* g = fliesswege[j];
-        if (g == f || g->teilstrecken.back() != last) continue;
+      held.clear();
+      const std::vector<size_t> candidates = byLast[last];
+      for (size_t j : candidates) {
+        mvkNetFliessweg* g = order[j];
+        if (j == i || removed[j] || g->teilstrecken.empty() || g->teilstrecken.back() != last) continue;
         paired = true;
         f->setMarked(true);
         while (!g->teilstrecken.empty()) {
           mvkNetTeilstrecke* taken = g->teilstrecken.back();
           if (mvkNetBauteil* end = taken->getEndComponent()) f->endBauteil = end;
-          f->addTeilstrecke(taken);
+          if (held.empty()) held.insert(f->teilstrecken.begin(), f->teilstrecken.end());
+          if (held.insert(taken).second) f->teilstrecken.push_back(taken);
           g->teilstrecken.pop_back();
         }
-        removeFliessweg(g);
-        if (j < i) --i;
-        --j;
+        removed[j] = 1;
+      }
+      if (paired && f->teilstrecken.back() != last) {
+        std::vector<size_t>& now = byLast[f->teilstrecken.back()];
+        now.insert(std::lower_bound(now.begin(), now.end(), i), i);
       }
       if (!paired) {
+        removeFliesswege(order, removed);
         if (!last->bauteile.empty()) {
           buildMark(last->bauteile.front());
           buildMark(last->bauteile.back());
@@ -175,6 +228,7 @@ bool mvkNetAnlage::buildFliesswege() {
         return buildFails(hzLang(kMarkedFaults), last->bauteile.empty() ? nullptr : last->bauteile.back());
       }
     }
+    removeFliesswege(order, removed);
   }
 
   int32_t valid = 0;

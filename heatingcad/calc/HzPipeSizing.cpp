@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace heating {
@@ -254,12 +255,14 @@ bool mvkNetAnlage::dimensionFalling() {
   const CHeizungConfig* config = getHeizungConfig();
   if (config && config->dimFalling == 0) return true;
   bool all = true;
+  // The components of the system's segments, looked up per path (the passes change sizes only).
+  std::unordered_set<const mvkNetBauteil*> held;
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    held.insert(segment->bauteile.begin(), segment->bauteile.end());
   for (mvkNetFliessweg* path : fliesswege) {
     mvkNetBauteil* end = path->endBauteil;
     if (!end || end->typeCode == kHzEndbauteil) continue;
-    if (std::none_of(teilstrecken.begin(), teilstrecken.end(),
-                     [end](const mvkNetTeilstrecke* s) { return s->containsComponent(end); }))
-      continue;
+    if (!held.count(end)) continue;
     for (bool towardsStart : {true, false})
       if (!sizingFallingPass(*this, *path, towardsStart)) all = false;
   }

@@ -258,6 +258,10 @@ class mvkNetAnlage {
   // The index of the paths' segments and components: made again when paths are added, removed or
   // sorted; after a path's segments changed in place the changer calls it.
   void rebuildFliesswegIndex() const;
+  // The paths holding the segment or component in list order, through that index (no scan of every
+  // path); empty when none does.
+  std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetTeilstrecke* segment) const;
+  std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetBauteil* component) const;
   void scanComponentKinds();
   void assignControlLevels();
   // Terminal paths last, each group longest first (equal lengths keep their order); numbered on from
@@ -388,6 +392,11 @@ class mvkNetAnlage {
   std::vector<std::unique_ptr<mvkNetFliessweg>> createdPaths;
 
  private:
+  // A path just made with `new` (in no list) appended and owned.
+  void adoptNewFliessweg(mvkNetFliessweg* path);
+  // The paths flagged in `removed` (by position in `order`, the path list as it stands) taken out and
+  // deleted as removeFliessweg does, in one sweep.
+  void removeFliesswege(const std::vector<mvkNetFliessweg*>& order, const std::vector<char>& removed);
   struct FliesswegIndex;
   const FliesswegIndex& fliesswegIndex() const;
   std::unique_ptr<mvkReportUtil> reportList_;
