@@ -867,6 +867,8 @@ class Reader {
   std::string_view recordName() const { return Trim(groups_[pos_].value); }
 
   bool tables() {
+    // Tables after the blocks or entities would orphan what was read into the default ones.
+    if (defaultsDone_) return false;
     ObjectId block, layer, ltype, style, appid;
     while (pos_ < groups_.size() && !at(0, "ENDSEC")) {
       if (!at(0, "TABLE")) return false;

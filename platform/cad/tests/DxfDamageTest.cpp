@@ -75,6 +75,10 @@ TEST(DxfDamage, DamagedFilesGiveAStatusAndChangeNothing) {
       {"section without end",
        ReplaceFirst(good, "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS", "  0\nSECTION\n  2\nOBJECTS"),
        eBadDxfFile},
+      {"tables after the entities",
+       ReplaceFirst(good, "  0\nSECTION\n  2\nOBJECTS",
+                    "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS"),
+       eBadDxfFile},
       {"extended data before its application", ReplaceFirst(good, "1001\nMVK_DATA\n", ""), eBadDxfFile},
   };
   for (const Case& c : cases) {
