@@ -5,6 +5,7 @@
 #include "Shell.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/Clipboard.h"
@@ -590,6 +591,9 @@ bool CWorkBenchBar::PasteElement() {
   if (!element) return false;
   element->parent = target;
   target->children.push_back(std::move(element));
+  // The modules' records of the pasted elements become their extensions at once, as for elements
+  // read with the project (a pasted pre-wall is one before the project is opened again).
+  gw::AttachExtensions(*target->children.back(), true);
   gw::SetProjectChanged();
   if (m_pCurrent && m_pCurrent->element)
     if (gw::CElementTreeCtrl* tree = GetTreeForRoot(m_pCurrent->element)) {
