@@ -5,6 +5,7 @@
 #include "Shell.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
@@ -604,6 +605,8 @@ bool CWorkBenchBar::PasteElement() {
     tree->DeleteAllItems();
     FillTree(tree, tree->rootElement, -1, tree->skipFlag);
   }
+  // The page shown (a level's list of its walls) shows the pasted element too.
+  gw::RefreshProjectViews();
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,40 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pdf", pdf));
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
   EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+  std::filesystem::remove_all(out);
+}
+
+// A wall copied and pasted through the program's work bench (data/demo/videdud-paste.script): the copy
+// is a wall of its own at once, with a new id and the next wall name, its data the original's; the
+// original is saved as it was.
+TEST(VidedudDemoIsolated, APastedWallTakesANewIdAndName) {
+  const std::string out = os::GetTempPath() + "/videdud-paste-" + std::to_string(::getpid());
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/videdud-paste.script' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << output;
+  std::string saved;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
+  // Each wall once, by name, with its own id and the wall's record.
+  std::vector<std::pair<std::string, std::string>> walls;  // id, name
+  for (std::size_t at = saved.find("Typ:24\r\n"); at != std::string::npos;
+       at = saved.find("Typ:24\r\n", at + 1)) {
+    const std::size_t idAt = saved.rfind("Id:", at), nameAt = saved.find("Name:", at);
+    const std::string id = saved.substr(idAt + 3, saved.find('\r', idAt) - idAt - 3);
+    const std::string name = saved.substr(nameAt + 5, saved.find('\r', nameAt) - nameAt - 5);
+    walls.emplace_back(id, name);
+    EXPECT_NE(saved.find("Schluessel:VIDEDUD", nameAt), std::string::npos);
+  }
+  ASSERT_EQ(walls.size(), 2u) << saved;
+  EXPECT_EQ(walls[0].second, "IW01");
+  EXPECT_EQ(walls[1].second, "IW02");
+  EXPECT_NE(walls[0].first, walls[1].first);
+  EXPECT_NE(saved.find("Id:" + walls[1].first + "\r\n"), std::string::npos);
   std::filesystem::remove_all(out);
 }
 
