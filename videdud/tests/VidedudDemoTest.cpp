@@ -11,21 +11,27 @@
 
 namespace {
 
+// Runs the program on the demo installation with the script of data/demo into the folder; false when
+// the run failed. The run's output is kept.
+bool RunDemo(const std::string& script, const std::string& out, std::string& output) {
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/" + script + "' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  return ::pclose(pipe) == 0;
+}
+
 // The program on the demo installation, driven by data/demo/videdud.script: a wall is made in the
 // section's quick entry (F5), its height entered there, its width entered and calculated on its
 // detail page, an element added there (F5), the wall shown in 3D, two print options are chosen on
 // their page, the reports are printed and everything is saved with the project.
 TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
-  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
-                              MVK_SOURCE_DIR + "/data/demo/videdud.script' bash '" + MVK_SOURCE_DIR +
-                              "/tools/run-demo.sh' '" + out + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
   std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0) << output;
+  ASSERT_TRUE(RunDemo("videdud.script", out, output)) << output;
   EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
   // The wall's page calculated it into its drawing: the wall's faces and the building wall behind it,
   // and the status shows the two material rows of each column.
@@ -60,15 +66,8 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
 // original is saved as it was.
 TEST(VidedudDemoIsolated, APastedWallTakesANewIdAndName) {
   const std::string out = os::GetTempPath() + "/videdud-paste-" + std::to_string(::getpid());
-  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
-                              MVK_SOURCE_DIR + "/data/demo/videdud-paste.script' bash '" + MVK_SOURCE_DIR +
-                              "/tools/run-demo.sh' '" + out + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
   std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0) << output;
+  ASSERT_TRUE(RunDemo("videdud-paste.script", out, output)) << output;
   std::string saved;
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
   // Each wall once, by name, with its own id and the wall's record.
