@@ -61,10 +61,10 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   std::filesystem::remove_all(out);
 }
 
-// A wall copied and pasted through the program's work bench (data/demo/videdud-paste.script): the copy
-// is a wall of its own at once, with a new id and the next wall name, its data the original's; the
-// original is saved as it was.
-TEST(VidedudDemoIsolated, APastedWallTakesANewIdAndName) {
+// A wall copied and pasted through the program's work bench and an element row copied and pasted in a
+// wall's grid (data/demo/videdud-paste.script): each copy has a new id, the wall the next wall name and
+// the element the next number, its data the original's.
+TEST(VidedudDemoIsolated, PastedWallsAndElementsTakeNewIdsNamesAndNumbers) {
   const std::string out = os::GetTempPath() + "/videdud-paste-" + std::to_string(::getpid());
   std::string output;
   ASSERT_TRUE(RunDemo("videdud-paste.script", out, output)) << output;
@@ -85,6 +85,22 @@ TEST(VidedudDemoIsolated, APastedWallTakesANewIdAndName) {
   EXPECT_EQ(walls[1].second, "IW02");
   EXPECT_NE(walls[0].first, walls[1].first);
   EXPECT_NE(saved.find("Id:" + walls[1].first + "\r\n"), std::string::npos);
+  // The element row copied and pasted in the first wall's grid: a second element with an id and a
+  // number of its own and the first one's record.
+  std::vector<std::string> elements;  // id, number and record of each
+  for (std::size_t at = saved.find("Typ:10500\r\n"); at != std::string::npos;
+       at = saved.find("Typ:10500\r\n", at + 1)) {
+    const std::size_t idAt = saved.rfind("Id:", at), listAt = saved.find("Liste:", at);
+    elements.push_back(saved.substr(idAt, saved.find('\r', idAt) - idAt));
+    elements.push_back(saved.substr(saved.find("Nummer:", at), 8));
+    elements.push_back(saved.substr(listAt, saved.find('\r', listAt) - listAt));
+  }
+  ASSERT_EQ(elements.size(), 6u) << saved;
+  EXPECT_NE(elements[0], elements[3]);
+  EXPECT_EQ(elements[1], "Nummer:1");
+  EXPECT_EQ(elements[4], "Nummer:2");
+  EXPECT_EQ(elements[2], elements[5]);
+  EXPECT_LT(saved.find("Typ:10500"), saved.find("Name:IW02"));
   std::filesystem::remove_all(out);
 }
 
