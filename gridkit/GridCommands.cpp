@@ -54,6 +54,8 @@ bool CMvkGridCtrl::Copy() {
       }
       if (answer == 0) break;
     }
+    // No row gave a record: nothing is copied, so a cut deletes nothing either.
+    if (text.empty()) return false;
   } else {
     for (int r = r0; r <= r1 && r < std::max(m_data->rowCount, 0); ++r) {
       bool first = true;

@@ -144,6 +144,15 @@ bool ModuleHandlesType(uint32_t moduleId, int elementType) {
   });
 }
 
+std::vector<std::string> ModuleViewClasses(uint32_t moduleId, int elementType) {
+  std::vector<std::string> classes;
+  for (const CViewParam& p : State().viewParams)
+    if (p.moduleId == moduleId && p.elementType == elementType && p.allowed &&
+        std::find(classes.begin(), classes.end(), p.viewClass) == classes.end())
+      classes.push_back(p.viewClass);
+  return classes;
+}
+
 void ClearViewParamMarks() {
   for (CViewParam& p : State().viewParams) p.mark = false;
 }

@@ -296,19 +296,31 @@ gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int posi
   return element;
 }
 
-// Walls are numbered across the project: a new wall never takes the name of one in another room or
-// of one left after a deletion.
-gw::CElement* InsertWall(gw::CElement& parent, int position) {
-  gw::CElement* top = &parent;
+// Walls are numbered across the project: a wall never takes the name of one in another room or of one
+// left after a deletion.
+std::string FreeWallName(const gw::CElement& within, const gw::CElement* except) {
+  const gw::CElement* top = &within;
   while (top->parent) top = top->parent;
   std::set<std::string> names;
   for (const gw::CElement* wall = gw::NextOfKind(*top, gw::kProVorwand, nullptr); wall;
        wall = gw::NextOfKind(*top, gw::kProVorwand, wall))
-    names.insert(wall->name);
+    if (wall != except) names.insert(wall->name);
   int number = static_cast<int>(names.size()) + 1;
   while (names.count(gw::ApplyDesignationPattern("IW$NR2", number))) ++number;
-  return gw::InsertChildAt(
-      parent, gw::NewElement(gw::kProVorwand, gw::ApplyDesignationPattern("IW$NR2", number)), position);
+  return gw::ApplyDesignationPattern("IW$NR2", number);
+}
+
+bool WallNameTaken(const gw::CElement& wall) {
+  const gw::CElement* top = &wall;
+  while (top->parent) top = top->parent;
+  for (const gw::CElement* other = gw::NextOfKind(*top, gw::kProVorwand, nullptr); other;
+       other = gw::NextOfKind(*top, gw::kProVorwand, other))
+    if (other != &wall && other->name == wall.name) return true;
+  return false;
+}
+
+gw::CElement* InsertWall(gw::CElement& parent, int position) {
+  return gw::InsertChildAt(parent, gw::NewElement(gw::kProVorwand, FreeWallName(parent, nullptr)), position);
 }
 
 }  // namespace videdud

@@ -1,5 +1,6 @@
 #include "VidedudProElement.h"
 
+#include "SaniElemElex.h"
 #include "VidedudCalc.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
@@ -206,6 +207,9 @@ bool CVidedudProElement::ReadData(ProNodePtr node) {
       dims_[d] = CVidedudMass::Number(v[static_cast<std::size_t>(i++)]);
   }
   if (const CProAttBase* mat = node->FindAtt("Mat")) zusatzmaterial = mat->value;
+  // A wall pasted beside its original takes a name of its own; a project being read keeps its names.
+  if (element && element->parent && !gw::IsProjectLoadingOrClosing() && WallNameTaken(*element))
+    element->name = FreeWallName(*element, element);
   return true;
 }
 

@@ -412,6 +412,7 @@ void CMarvekZYApp::BindProgramCalls() {
         view->Invalidate(FALSE);
       }
     if (CMainView* list = CMainView::s_mainView; list && list->m_hWnd) list->Invalidate(FALSE);
+    if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->RefreshTabRows();
   };
   // The recovery tab lists the project's recovery copies as they are now.
   hooks.recoveryRoot = [] {

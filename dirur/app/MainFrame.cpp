@@ -686,19 +686,14 @@ gw::CModuleEntry* CMainFrame::ModuleEntryFor(const gw::CViewParam& param) {
     entry.caption = param.moduleId == kProjectDataModule ? Tr("Projektdaten") : param.viewClass;
   // The module's views of this element type are its per-element sub-views (the sub-tabs).
   std::vector<gw::CSubView> views;
-  for (const gw::CViewParam& other : gw::ViewParamTable()) {
-    if (other.moduleId != param.moduleId || other.elementType != param.elementType || !other.allowed)
-      continue;
-    // A class entered twice (by the module and from its page records) is one view.
-    if (std::any_of(views.begin(), views.end(),
-                    [&](const gw::CSubView& v) { return v.viewClass == other.viewClass; }))
-      continue;
+  // A class entered twice (by the module and from its page records) is one view.
+  for (const std::string& viewClass : gw::ModuleViewClasses(param.moduleId, param.elementType)) {
     gw::CSubView& view = views.emplace_back();
-    view.viewClass = other.viewClass;
-    view.id = other.moduleId;
+    view.viewClass = viewClass;
+    view.id = param.moduleId;
     for (const gw::CViewPageRecord& page : gw::Registrations().viewPages)
-      if (static_cast<uint32_t>(page.module) == other.moduleId && page.kind == other.elementType &&
-          page.viewClass == other.viewClass)
+      if (static_cast<uint32_t>(page.module) == param.moduleId && page.kind == param.elementType &&
+          page.viewClass == viewClass)
         view.caption = page.caption;
   }
   entry.viewClass = views.empty() ? param.viewClass : views.front().viewClass;

@@ -143,6 +143,7 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   // IModuleTabWindow.
   void ToggleActivation(gw::CElement* element, int moduleId) override;
   void ShowViewClass(const std::string& viewClass) override;
+  void RefreshTabRows() override;
 
   // Hooks of the main frame and the work-bench bar.
   std::function<void(const gw::CAusgabePageHelper&)> history;  // the main frame's navigation history

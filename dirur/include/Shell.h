@@ -18,6 +18,8 @@ class IModuleTabWindow {
   virtual void ShowViewClass(const std::string& viewClass) = 0;
   // The view shown now (null when none).
   virtual ui::CWnd* GetActiveView() { return nullptr; }
+  // The sub-tab row shows the element's sub-view as it is now (a module's page strip chose another).
+  virtual void RefreshTabRows() {}
 };
 
 // What the views need of the application, the main frame and the module tab window: the program

@@ -613,6 +613,29 @@ TEST_F(ModuleTabTest, SelectingTellsTheLibraryElementModuleSubViewAndMinusOne) {
   EXPECT_EQ(gw::GetModulePosition().moduleId, 0u);
 }
 
+// A module's own page strip chose another page of the element: at the program's refresh the sub-tab
+// row shows that one checked; the view shown stays.
+TEST_F(ModuleTabTest, TheSubTabRowFollowsTheElementsSubViewOnRefresh) {
+  gw::CModuleEntry& e = Entry(9);
+  e.elementSubViews = {{"Eins", "CFormA", 0, 91}, {"Zwei", "CFormB", 0, 92}};
+  tabs->SetModuleTabs({&e});
+  tabs->SetSubTabIndex(0);
+  tabs->SelectModule(&e, element);
+  const auto checked = [this] {
+    std::vector<std::string> texts;
+    for (const auto& b : tabs->SubTabs())
+      if (!b->hidden && (b->style & TBBS_CHECKED)) texts.push_back(b->text);
+    return texts;
+  };
+  EXPECT_EQ(checked(), std::vector<std::string>{"Eins"});
+  const std::string shown = tabs->CurrentViewClass();
+  gw::SetElementSubView(element, 9, 1);
+  tabs->RefreshTabRows();
+  EXPECT_EQ(checked(), std::vector<std::string>{"Zwei"});
+  EXPECT_EQ(tabs->CurrentViewClass(), shown);
+  gw::SetElementSubView(element, 9, -1);
+}
+
 TEST_F(ModuleTabTest, TheHistoryRemembersTheFocusedControlAndTheGridCell) {
   std::vector<gw::CAusgabePageHelper> records;
   tabs->history = [&](const gw::CAusgabePageHelper& where) { records.push_back(where); };

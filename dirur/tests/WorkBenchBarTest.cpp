@@ -2,6 +2,7 @@
 #include "Shell.h"
 #include "WorkBenchBar.h"
 #include "groundwork/ExtensionModule.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/Clipboard.h"
@@ -193,6 +194,53 @@ TEST_F(WorkBenchBarTest, CopyAndPasteRoundTripAnElement) {
     EXPECT_FALSE(bench.PasteElement()) << bad;
     EXPECT_EQ(house->children.size(), 2u);
   }
+}
+
+// A module's record of a storey: one value.
+class ValueElex : public gw::CProElex {
+ public:
+  ValueElex() : gw::CProElex("WERT", 0x120) {}
+  bool ReadData(ProNodePtr node) override {
+    const CProAttBase* att = node ? node->FindAtt("Wert") : nullptr;
+    if (att) value = att->value;
+    return att != nullptr;
+  }
+  ProNodePtr WriteData() override {
+    auto node = std::make_unique<CProNodeBase>("WERT");
+    node->AddAtt("Wert", value);
+    return node;
+  }
+  std::string value;
+};
+
+// A pasted storey carries the module's record as the module's extension at once, the copied one's
+// record unchanged.
+TEST_F(WorkBenchBarTest, PastedElementsKeepTheModulesRecordsAsExtensions) {
+  gw::RegisterElexClass(4501, "WERT", 0x120, [] { return std::make_unique<ValueElex>(); });
+  gw::CElement* floor = gw::GetCentralObject().Project().Find(2);
+  gw::AttachExtensions(*floor, false);
+  auto* original = dynamic_cast<ValueElex*>(gw::GetElex(*floor, "WERT"));
+  ASSERT_NE(original, nullptr);
+  original->value = "7";
+  Tab("Projektdaten", 1, 1, &Building());
+  gw::CElementTreeCtrl* tree = bench.GetTreeForRoot(&Building());
+  bench.ActivateTab(0);
+  bench.FillTree(tree, &Building(), -1, false);
+  tree->SelectItemOf(floor);
+  ASSERT_TRUE(bench.CopyElement());
+  gw::CElement* house = gw::GetCentralObject().Project().Find(1);
+  tree->SelectItemOf(house);
+  ASSERT_TRUE(bench.PasteElement());
+  ASSERT_EQ(house->children.size(), 2u);
+  gw::CElement* copy = house->children[1].get();
+  auto* pasted = dynamic_cast<ValueElex*>(gw::GetElex(*copy, "WERT"));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->element, copy);
+  EXPECT_EQ(pasted->value, "7");
+  EXPECT_TRUE(copy->storedElex.empty());
+  pasted->value = "8";
+  EXPECT_EQ(original->value, "7");
+  gw::UnregisterElexClasses(0x120);
 }
 
 }  // namespace

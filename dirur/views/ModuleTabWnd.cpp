@@ -202,6 +202,12 @@ void CModuleTabWnd::InvalidateTabRows() {
   ui::InvalidateRect(m_hWnd, &r, FALSE);
 }
 
+void CModuleTabWnd::RefreshTabRows() {
+  if (!m_hWnd || !entry_ || !element_) return;
+  BuildTabRows(element_);
+  InvalidateTabRows();
+}
+
 void CModuleTabWnd::OnSize() {
   if (!m_hWnd) return;
   RECT c;

@@ -5,6 +5,8 @@
 #include "Shell.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/Modules.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/Clipboard.h"
@@ -590,6 +592,9 @@ bool CWorkBenchBar::PasteElement() {
   if (!element) return false;
   element->parent = target;
   target->children.push_back(std::move(element));
+  // The modules' records of the pasted elements become their extensions at once, as for elements
+  // read with the project (a pasted pre-wall is one before the project is opened again).
+  gw::AttachExtensions(*target->children.back(), true);
   gw::SetProjectChanged();
   if (m_pCurrent && m_pCurrent->element)
     if (gw::CElementTreeCtrl* tree = GetTreeForRoot(m_pCurrent->element)) {
@@ -600,6 +605,8 @@ bool CWorkBenchBar::PasteElement() {
     tree->DeleteAllItems();
     FillTree(tree, tree->rootElement, -1, tree->skipFlag);
   }
+  // The page shown (a level's list of its walls) shows the pasted element too.
+  gw::RefreshProjectViews();
   return true;
 }
 

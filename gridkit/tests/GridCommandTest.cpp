@@ -200,6 +200,21 @@ TEST(GridClipboard, ACustomFormatCopiesRecordsAndPastesThem) {
   EXPECT_EQ(t.owner.Count(GN_INSERTROW), 3);
 }
 
+// A parent that gives no record copies nothing: the clipboard keeps what it had and a cut deletes no row.
+TEST(GridClipboard, ACustomFormatWithoutRecordsCopiesAndCutsNothing) {
+  Table t(3);
+  t.grid.SetDeleteRowsAtOnce(1);
+  UINT format = t.grid.SetClipboardFormat("Gridkit Testzeilen");
+  Accept(t.owner, {GN_DELETEROWS});
+  PutClipboard(format, "vorher<®>");
+  t.Block(0, 0, 2, 1);
+  EXPECT_FALSE(t.grid.Copy());
+  t.grid.SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
+  EXPECT_EQ(t.owner.Count(GN_DELETEROWS), 0);
+  EXPECT_EQ(t.grid.RowCount(), 3);
+  EXPECT_EQ(ReadClipboard(format), Wide("vorher<®>"));
+}
+
 TEST(GridClipboard, DeletingWholeRowsAtOnceAsksOnceWithTheCount) {
   Table t(5);
   t.grid.SetDeleteRowsAtOnce(1);

@@ -84,5 +84,9 @@ namespace videdud {
 gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int position = -1);
 // A new pre-wall below the element at the position among its children (-1 appends); the element.
 gw::CElement* InsertWall(gw::CElement& parent, int position = -1);
+// The first "IW<nn>" name no wall of the element's project has (the except wall aside); whether another
+// wall of the project has the wall's name.
+std::string FreeWallName(const gw::CElement& within, const gw::CElement* except);
+bool WallNameTaken(const gw::CElement& wall);
 
 }  // namespace videdud

@@ -78,6 +78,7 @@ class CVidedudView : public CVidedudPageBase {
   void OnGridNotify(NMGRIDCELL& cell);
   void OnCheckLogEntry(ui::WPARAM entry);
   void Changed(CVidedudProElement& wall);
+  bool Paste(CVidedudProElement& wall, const char* record);
   void EditZusatzmaterial(CVidedudProElement& wall);
   ui::CComboBox& Combo(ui::UINT id);
   std::array<ui::CComboBox, 15> combos_;
@@ -86,6 +87,8 @@ class CVidedudView : public CVidedudPageBase {
   CMvkGridCtrl grid_;
   const CVidedudProElement* filledFor_ = nullptr;
   bool zweiterTab_ = false;
+  // The element the grid's last insert made, until a pasted record is read into it.
+  gw::CElement* inserted_ = nullptr;
 };
 
 // The construction picture of the wall on the tab: "WandTyp_<type>_<in front of a wall>_<left>_

@@ -2,6 +2,8 @@
 #include "VidedudView.h"
 #include "ViewFixture.h"
 #include "groundwork/Application.h"
+#include "groundwork/ProjectFile.h"
+#include "os/Clipboard.h"
 #include "os/Module.h"
 
 namespace videdudtest {
@@ -146,6 +148,74 @@ TEST_F(DetailViewTest, InsertGoesAfterTheCurrentRowAndDeleteRemoves) {
   Notice(page, page.Grid(), GN_DELETEROWS, 0, 1);
   EXPECT_EQ(wall.element->children.size(), 3u);
   EXPECT_NE(wall.element->children[0].get(), a);
+}
+
+// Rows copied in the element grid (its clipboard records) and pasted: each record becomes a new
+// element after the current row, with an id and a number of its own, on the tab's side; the row copied
+// and the row pasted at stay as they were. A record that is no sanitary element leaves nothing behind.
+TEST_F(DetailViewTest, CopiedRowsArePastedAsNewElements) {
+  CVidedudProElement& wall = NewWall();
+  gw::CElement* a = videdud::InsertSaniElement(*wall.element, 4, 0);
+  gw::CElement* b = videdud::InsertSaniElement(*wall.element, 2, 0);
+  a->remark = "Gäste-WC";
+  CVidedudView& page = OpenWall(wall);
+  CMvkGridCtrl& grid = page.Grid();
+  // Shown, so the grid counts its rows.
+  frame.ShowWindow(ui::SW_SHOW);
+  ASSERT_TRUE(SetText(page, grid, 2, 0, "450"));
+  ui::PumpMessages();
+  ASSERT_EQ(grid.RowCount(), 2);
+  const auto written = [](const gw::CElement* e) {
+    std::string text;
+    EXPECT_TRUE(gw::ElementToNodeText(*e, "T", text));
+    return text;
+  };
+  const std::string aBefore = written(a), bBefore = written(b);
+
+  grid.SetCurCell(0, 0);
+  grid.ExtendBlock(6, 0);
+  ASSERT_TRUE(grid.Copy());
+  grid.ClearBlock();
+  grid.SetCurCell(0, 1);
+  ASSERT_TRUE(grid.Paste());
+  ui::PumpMessages();
+  ASSERT_EQ(wall.element->children.size(), 3u);
+  EXPECT_EQ(wall.element->children[0].get(), a);
+  EXPECT_EQ(wall.element->children[1].get(), b);
+  gw::CElement* pasted = wall.element->children[2].get();
+  EXPECT_EQ(written(a), aBefore);
+  EXPECT_EQ(written(b), bBefore);
+  EXPECT_NE(pasted->id, a->id);
+  EXPECT_NE(pasted->id, b->id);
+  EXPECT_EQ(gw::FindProjectElement(pasted->id), pasted);
+  EXPECT_EQ(pasted->number, 3);
+  const videdud::CSaniElemElex* copy = videdud::SaniOf(pasted);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetTyp(), 4);
+  EXPECT_DOUBLE_EQ(copy->x1, 450);
+  EXPECT_EQ(pasted->remark, "Gäste-WC");
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(CellText(page, grid, 0, 2), CellText(page, grid, 0, 0));
+
+  // Pasted on the back: the copy stays on that side.
+  Choose(page, 14206, 0);
+  page.Tabs().SetCurSel(1);
+  page.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(static_cast<int>(videdud::kSeitenTabs), 1), 0);
+  ui::PumpMessages();
+  ASSERT_TRUE(grid.Paste());
+  ui::PumpMessages();
+  ASSERT_EQ(wall.element->children.size(), 4u);
+  EXPECT_EQ(videdud::SaniOf(wall.element->children[3].get())->seite, 1);
+  EXPECT_EQ(videdud::SaniOf(wall.element->children[3].get())->GetTyp(), 4);
+
+  // A record of something else: the element made for it goes again.
+  ASSERT_TRUE(os::OpenClipboard(this));
+  os::EmptyClipboard();
+  os::SetClipboardData(os::RegisterClipboardFormat("MBQ_Videdud"), os::ToUnicodeTextData("[Element]\nId:"));
+  os::CloseClipboard();
+  grid.Paste();
+  ui::PumpMessages();
+  EXPECT_EQ(wall.element->children.size(), 4u);
 }
 
 TEST_F(DetailViewTest, CheckLogEntryOfABackElementSelectsItsRow) {

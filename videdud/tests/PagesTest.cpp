@@ -1,7 +1,12 @@
 #include "VidedudFixture.h"
+#include "VidedudValues.h"
 #include "VidedudViews.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProElements.h"
+#include "groundwork/ProjectFile.h"
 #include "os/MessageBox.h"
+
+#include <algorithm>
 
 namespace videdudtest {
 
@@ -72,6 +77,50 @@ TEST_F(VidedudPagesTest, EachKindOffersItsPagesAndKeepsTheChoice) {
   ASSERT_TRUE(wall.veraltet);
   host.SendMessage(ui::WM_COMMAND, videdud::kCmdBerechnen);
   EXPECT_FALSE(wall.veraltet);
+}
+
+// The program offers the module's pages of a kind as sub-tabs (the page records' views beside the
+// module's own), the element's sub-view naming the one shown; the strip and that row follow each other.
+TEST_F(VidedudPagesTest, TheProgramsSubTabAndTheStripFollowEachOther) {
+  const std::size_t before = gw::ViewParamTable().size();
+  for (const gw::CViewPageRecord& page : gw::Registrations().viewPages)
+    gw::AddViewParam(
+        gw::CViewParam{page.kind, 0, static_cast<uint32_t>(page.module), page.viewClass, true, false});
+  int refreshed = 0;
+  gw::CRefreshHooks& hooks = gw::GetRefreshHooks();
+  const gw::CRefreshHooks hooksBefore = hooks;
+  hooks.projectViews = [&refreshed] { ++refreshed; };
+  CVidedudProElement& wall = NewWall();
+  const std::vector<std::string> subTabs = gw::ModuleViewClasses(videdud::kModule, gw::kProVorwand);
+  const auto subTab = [&subTabs](const std::string& viewClass) {
+    return static_cast<int>(std::find(subTabs.begin(), subTabs.end(), viewClass) - subTabs.begin());
+  };
+  ASSERT_EQ(subTabs.size(), 4u);
+  videdud::CVidedudSeiten& host = Open(wall.element);
+  EXPECT_EQ(host.PageClass(), "CVidedudView");
+
+  // The strip's "Schnelleingabe": the element's sub-view names it and the program shows its views afresh.
+  Click(host, videdud::kFirstPageButton);
+  EXPECT_EQ(host.PageClass(), "CAbschnittView");
+  EXPECT_EQ(gw::GetElementSubView(wall.element, videdud::kModule), subTab("CAbschnittView"));
+  EXPECT_EQ(refreshed, 1);
+  // The page already named asks for nothing more.
+  Click(host, videdud::kFirstPageButton);
+  EXPECT_EQ(refreshed, 1);
+
+  // The program's sub-tab "Druckoptionen" chosen: the window shown for the wall shows that page, also the
+  // one made for the detail page (the strip's own choice before does not win).
+  gw::SetElementSubView(wall.element, videdud::kModule, subTab("CDruckOptionenView"));
+  host.UpdateData(0);
+  EXPECT_EQ(host.PageClass(), "CDruckOptionenView");
+  gw::SetElementSubView(wall.element, videdud::kModule, subTab("CVidedudView"));
+  host.UpdateData(0);
+  EXPECT_EQ(host.PageClass(), "CVidedudView");
+  EXPECT_EQ(refreshed, 1);
+
+  gw::SetElementSubView(wall.element, videdud::kModule, -1);
+  hooks = hooksBefore;
+  gw::ViewParamTable().resize(before);
 }
 
 TEST_F(VidedudPagesTest, ProjectSettingsPageTakesWhatIsEntered) {

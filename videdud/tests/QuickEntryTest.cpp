@@ -191,4 +191,22 @@ TEST_F(QuickEntryTest, RowOfAnotherWallShowsItWhereTheWallsPageIsOpen) {
   requests = before;
 }
 
+// The quick entry copies no rows (the library has no text of a wall row for it): "Ausschneiden" on
+// whole rows leaves the walls where they are instead of deleting them without a copy.
+TEST_F(QuickEntryTest, CuttingRowsThatCopyNothingKeepsThem) {
+  NewWall();
+  NewWall();
+  CAbschnittView& page = OpenLevel();
+  frame.ShowWindow(ui::SW_SHOW);
+  ui::PumpMessages();
+  CMvkGridCtrl& grid = page.Grid();
+  ASSERT_EQ(grid.RowCount(), 2);
+  grid.ExtendBlock(0, 0);
+  grid.ExtendBlock(grid.GetGridData()->ColumnCount() - 1, 1);
+  grid.SendMessage(ui::WM_COMMAND, ID_EDIT_CUT, 0);
+  ui::PumpMessages();
+  EXPECT_EQ(room->children.size(), 2u);
+  EXPECT_EQ(grid.RowCount(), 2);
+}
+
 }  // namespace videdudtest

@@ -6,8 +6,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Runs the program on the demo installation with the script of data/demo into the folder; false when
+// the run failed. The run's output is kept.
+bool RunDemo(const std::string& script, const std::string& out, std::string& output) {
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/" + script + "' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  return ::pclose(pipe) == 0;
+}
 
 // The program on the demo installation, driven by data/demo/videdud.script: a wall is made in the
 // section's quick entry (F5), its height entered there, its width entered and calculated on its
@@ -15,15 +30,8 @@ namespace {
 // their page, the reports are printed and everything is saved with the project.
 TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
-  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
-                              MVK_SOURCE_DIR + "/data/demo/videdud.script' bash '" + MVK_SOURCE_DIR +
-                              "/tools/run-demo.sh' '" + out + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
   std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0) << output;
+  ASSERT_TRUE(RunDemo("videdud.script", out, output)) << output;
   EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
   // The wall's page calculated it into its drawing: the wall's faces and the building wall behind it,
   // and the status shows the two material rows of each column.
@@ -50,6 +58,49 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pdf", pdf));
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
   EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
+  std::filesystem::remove_all(out);
+}
+
+// A wall copied and pasted through the program's work bench and an element row copied and pasted in a
+// wall's grid (data/demo/videdud-paste.script): each copy has a new id, the wall the next wall name and
+// the element the next number, its data the original's.
+TEST(VidedudDemoIsolated, PastedWallsAndElementsTakeNewIdsNamesAndNumbers) {
+  const std::string out = os::GetTempPath() + "/videdud-paste-" + std::to_string(::getpid());
+  std::string output;
+  ASSERT_TRUE(RunDemo("videdud-paste.script", out, output)) << output;
+  std::string saved;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
+  // Each wall once, by name, with its own id and the wall's record.
+  std::vector<std::pair<std::string, std::string>> walls;  // id, name
+  for (std::size_t at = saved.find("Typ:24\r\n"); at != std::string::npos;
+       at = saved.find("Typ:24\r\n", at + 1)) {
+    const std::size_t idAt = saved.rfind("Id:", at), nameAt = saved.find("Name:", at);
+    const std::string id = saved.substr(idAt + 3, saved.find('\r', idAt) - idAt - 3);
+    const std::string name = saved.substr(nameAt + 5, saved.find('\r', nameAt) - nameAt - 5);
+    walls.emplace_back(id, name);
+    EXPECT_NE(saved.find("Schluessel:VIDEDUD", nameAt), std::string::npos);
+  }
+  ASSERT_EQ(walls.size(), 2u) << saved;
+  EXPECT_EQ(walls[0].second, "IW01");
+  EXPECT_EQ(walls[1].second, "IW02");
+  EXPECT_NE(walls[0].first, walls[1].first);
+  EXPECT_NE(saved.find("Id:" + walls[1].first + "\r\n"), std::string::npos);
+  // The element row copied and pasted in the first wall's grid: a second element with an id and a
+  // number of its own and the first one's record.
+  std::vector<std::string> elements;  // id, number and record of each
+  for (std::size_t at = saved.find("Typ:10500\r\n"); at != std::string::npos;
+       at = saved.find("Typ:10500\r\n", at + 1)) {
+    const std::size_t idAt = saved.rfind("Id:", at), listAt = saved.find("Liste:", at);
+    elements.push_back(saved.substr(idAt, saved.find('\r', idAt) - idAt));
+    elements.push_back(saved.substr(saved.find("Nummer:", at), 8));
+    elements.push_back(saved.substr(listAt, saved.find('\r', listAt) - listAt));
+  }
+  ASSERT_EQ(elements.size(), 6u) << saved;
+  EXPECT_NE(elements[0], elements[3]);
+  EXPECT_EQ(elements[1], "Nummer:1");
+  EXPECT_EQ(elements[4], "Nummer:2");
+  EXPECT_EQ(elements[2], elements[5]);
+  EXPECT_LT(saved.find("Typ:10500"), saved.find("Name:IW02"));
   std::filesystem::remove_all(out);
 }
 

@@ -45,6 +45,29 @@ std::map<int, std::string>& ChosenPages() {
   return chosen;
 }
 
+// The page the program's sub-tab of the element names ("" when it names none): the element's
+// sub-view indexes the module's views of the kind as the program offers them.
+std::string ProgramPage(const gw::CElement* element) {
+  if (!element) return {};
+  const int index = gw::GetElementSubView(element, kModule);
+  const std::vector<std::string> views = gw::ModuleViewClasses(kModule, element->kind);
+  return index >= 0 && index < static_cast<int>(views.size()) ? views[static_cast<std::size_t>(index)]
+                                                              : std::string();
+}
+
+// A page chosen in the strip becomes the element's sub-view, and the program shows its views afresh,
+// so its sub-tab row follows the strip (its sub-tab then leads back to the page).
+void TellProgram(gw::CElement* element, const std::string& viewClass) {
+  if (!element) return;
+  const std::vector<std::string> views = gw::ModuleViewClasses(kModule, element->kind);
+  const auto found = std::find(views.begin(), views.end(), viewClass);
+  if (found == views.end()) return;
+  const int index = static_cast<int>(found - views.begin());
+  if (gw::GetElementSubView(element, kModule) == index) return;
+  gw::SetElementSubView(element, kModule, index);
+  gw::RefreshProjectViews();
+}
+
 // The level a page of the element works on: a wall's level is its parent.
 gw::CElement* LevelOf(gw::CElement* element) {
   return element && element->kind == gw::kProVorwand && element->parent ? element->parent : element;
@@ -207,6 +230,8 @@ void CVidedudSeiten::Rebuild() {
     wanted = ownClass;
   else if (!fresh && page_ && isOffered(pageClass_))
     wanted = pageClass_;
+  // The program's sub-tab names the page where it names one of the strip's.
+  if (const std::string named = ProgramPage(element); isOffered(named)) wanted = named;
   if (std::find(offered_.begin(), offered_.end(), wanted) == offered_.end()) wanted = first;
   if (wanted != pageClass_ || !page_)
     ShowPage(wanted);
@@ -237,9 +262,10 @@ ui::BOOL CVidedudSeiten::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
   if (code == ui::BN_CLICKED && id >= kFirstPageButton && id < kFirstPageButton + offered_.size()) {
     // The page left keeps what was entered; a refused field keeps it on the screen.
     if (page_ && !page_->UpdateData(1)) return 1;
-    const std::string& chosen = offered_[id - kFirstPageButton];
+    const std::string chosen = offered_[id - kFirstPageButton];
     ChosenPages()[kind_] = chosen;
     ShowPage(chosen);
+    TellProgram(gw::GetCurrentElement(), chosen);
     return 1;
   }
   // The program's commands (57343, 129) go to the page shown.

@@ -19,6 +19,7 @@
 #include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
 #include "groundwork/ProjectCommands.h"
+#include "groundwork/ProjectFile.h"
 #include "hostrunner/HostRunner.h"
 #include "os/DebugOutput.h"
 #include "ui/App.h"
@@ -532,13 +533,16 @@ void CVidedudView::OnGridNotify(NMGRIDCELL& cell) {
     }
     case GN_INSERTROW: {
       cell.answer = 0;
+      inserted_ = nullptr;
       if (!wall || !wall->element) return;
       // After the current row, or at the end of the wall's elements without one.
       gw::CElement* current = rowElement(grid_.GetCurRow());
       int position = -1;
       for (std::size_t i = 0; current && i < wall->element->children.size(); ++i)
         if (wall->element->children[i].get() == current) position = static_cast<int>(i) + 1;
-      InsertSaniElement(*wall->element, 0, tabs_.GetCurSel(), position);
+      // The grid counts the new row; a record pasted next goes into this element.
+      inserted_ = InsertSaniElement(*wall->element, 0, tabs_.GetCurSel(), position);
+      cell.answer = 1;
       Changed(*wall);
       return;
     }
@@ -546,12 +550,28 @@ void CVidedudView::OnGridNotify(NMGRIDCELL& cell) {
       cell.answer = 0;
       gw::CElement* element = rowElement(cell.column);
       if (!wall || !element || !wall->element) return;
+      if (element == inserted_) inserted_ = nullptr;
       gw::RemoveChild(*wall->element, element);
       Changed(*wall);
       return;
     }
-    case GN_COPYRECORD:
+    case GN_COPYRECORD: {
+      // The row's element as the library writes it; the grid frees the text.
       cell.answer = 0;
+      gw::CElement* element = rowElement(cell.row);
+      std::string text;
+      if (!SaniOf(element) || !cell.data || !gw::ElementToNodeText(*element, gw::TypeKeyOf(element), text))
+        return;
+      char* record = static_cast<char*>(std::malloc(text.size() + 1));
+      if (!record) return;
+      std::memcpy(record, text.c_str(), text.size() + 1);
+      *static_cast<char**>(cell.data) = record;
+      cell.answer = 1;
+      return;
+    }
+    case GN_PASTERECORD:
+      cell.answer = wall && Paste(*wall, static_cast<const char*>(cell.data)) ? 1 : 0;
+      grid_.RedrawCells(-1, -1);
       return;
     case GN_ROWBACKWARD:
     case GN_ROWFORWARD:
@@ -570,6 +590,33 @@ void CVidedudView::OnGridNotify(NMGRIDCELL& cell) {
     default:
       return;
   }
+}
+
+// A pasted record is read by the element the grid's insert just made, never by an element already
+// there: that one keeps its own id and number and stays on the tab's side. A record that reads as no
+// sanitary element takes the new element away again.
+bool CVidedudView::Paste(CVidedudProElement& wall, const char* record) {
+  gw::CElement* target = inserted_;
+  inserted_ = nullptr;
+  CSaniElemElex* sani = SaniOf(target);
+  if (!sani || !wall.element || target->parent != wall.element) return false;
+  std::unique_ptr<gw::CElement> copy = record ? gw::ElementFromNodeText(record) : nullptr;
+  ProNodePtr data;
+  if (copy && copy->kind == kSaniKind)
+    if (auto found = copy->storedElex.find(sani->key); found != copy->storedElex.end())
+      data = std::move(found->second);
+  if (!data) {
+    gw::RemoveChild(*wall.element, target);
+    Changed(wall);
+    return false;
+  }
+  const int seite = sani->seite;
+  sani->ReadData(std::move(data));
+  sani->seite = seite;
+  target->name = copy->name;
+  target->remark = copy->remark;
+  Changed(wall);
+  return true;
 }
 
 void CVidedudView::OnCheckLogEntry(ui::WPARAM entry) {

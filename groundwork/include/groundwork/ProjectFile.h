@@ -64,6 +64,9 @@ GW_API void ClearViewParams();
 GW_API CViewParam* getFirstproEleViewParam(int elementType, int viewKind);
 // Whether an entry of the module handles the element type.
 GW_API bool ModuleHandlesType(uint32_t moduleId, int elementType);
+// The module's views of the element type as the program offers them (its sub-views, whose index the
+// element's sub-view names): the allowed entries in table order, each class once.
+GW_API std::vector<std::string> ModuleViewClasses(uint32_t moduleId, int elementType);
 GW_API void ClearViewParamMarks();
 
 // Recovery copies. A recovery element (type 4515, under the project's recovery root) stands for one
