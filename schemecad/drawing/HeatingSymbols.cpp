@@ -367,6 +367,7 @@ void RegisterHeatingSymbols() {
     if (symbol.Drawing.BlockRefId.isNull()) return;
     SetLinkedObjectId(symbol.Drawing.BlockRefId, label);
     if (symbol.GetType() == Symbol::kRadiator) FillRadiatorLabel(symbol.Drawing.BlockRefId, label);
+    if (symbol.GetType() == Symbol::kFHManifold) FillManifoldLabel(symbol, label);
   };
   SetSchemeNetEntry(1, &entry);
 }

@@ -44,6 +44,9 @@ void WriteBlockTag(const BlockTag& tag);
 // Fills the label's attributes by tag from the radiator's record; false when the radiator has no
 // readable record or either reference cannot be opened.
 bool FillRadiatorLabel(cad::ObjectId radiator, cad::ObjectId label);
+// Writes the manifold's heat output into the label's "WERT"; false when its record holds no data or
+// no heat output, or the label cannot be opened.
+bool FillManifoldLabel(const SchemaData::tSymbol& manifold, cad::ObjectId label);
 void SetAttributeTextById(cad::ObjectId attribute, const std::string& text);
 
 // Enters the routines and hooks above into the heating drawing (net type 1).

@@ -127,23 +127,31 @@ void drawHeatingRiserValves(CStrangSchema& scheme, int r, int m, RiserValveRun& 
     return;
   }
   if (!hasIn || !hasOut || !hasRiser) return;
-  // Both links pass the riser: they meet beside it and the riser's own branch climbs over them (higher
-  // where it carries a valve).
+  // Both links pass the riser: the left one ends at the riser, which carries it up to a loop over to
+  // the right one (higher where it carries a valve). A loop with a valve leaves the valve's bends their
+  // full size; the supply's loop spans the return's, 50 u beyond it, its valve above the return's.
   const double y = in.GetPoint(1).y;
   const double vx = riser.GetPoint(0).x;
-  const double width = 50 * u * (2 - m);
+  const double loopWidth = (valve.block ? 200 : 50) * u;
+  double width = loopWidth, valveX = vx + loopWidth / 2;
+  CLineSeg returnRiser;
+  if (m == 0 && returnRiser.ReadFromLine(data.MediumLines[1].LineId) && returnRiser.GetPoint(0).x > vx) {
+    width = returnRiser.GetPoint(0).x - vx + loopWidth + 50 * u;
+    valveX = returnRiser.GetPoint(0).x + loopWidth / 2;
+  }
   const double height = valve.block ? 225 * u : (m == 0 ? 123 : 83) * u;
   const double x2 = vx + width;
   const cad::ObjectId upper =
       DrawLine(cad::Point3d(vx, y + height, 0), cad::Point3d(x2, y + height, 0), medium.LayerId);
   DrawLine(cad::Point3d(x2, y + height, 0), cad::Point3d(x2, y, 0), medium.LayerId);
-  in.SetPoint(1, cad::Point3d(x2, y, 0));
+  // The left link ends at the riser, which carries it up to the loop: run on to the loop's foot, it
+  // joined the riser a second time (a closed ring with a stub between two tees).
+  in.SetPoint(1, cad::Point3d(vx, y, 0));
   out.SetPoint(0, cad::Point3d(x2, y, 0));
   in.WriteToLine(medium.InLineId);
   out.WriteToLine(medium.OutLineId);
   if (upper.isNull() || !valve.block) return;
-  const double x =
-      run.position && run.position->x >= vx && run.position->x <= x2 ? run.position->x : vx + width / 2;
+  const double x = run.position && run.position->x >= vx && run.position->x <= x2 ? run.position->x : valveX;
   const cad::Point3d at(x, y + height, 0);
   run.valves[m] = setValve(valve, kind, at, valve.rotation, upper, piece);
   if (!run.valves[m].isNull()) run.position = at;

@@ -1,6 +1,8 @@
-// The label of a drawn radiator: each attribute whose tag names a field of the radiator record gets its
-// formatted text; attributes with other tags keep theirs.
+// The labels of drawn heating consumers: each attribute of a radiator's label whose tag names a field of
+// the radiator record gets its formatted text; attributes with other tags keep theirs. A floor-heating
+// manifold's craftsman label shows its heat output.
 #include "CtrString.h"
+#include "FHManifoldRecord.h"
 #include "HeatingSymbols.h"
 #include "MarvekVars.h"
 #include "RadiatorXData.h"
@@ -9,6 +11,8 @@
 
 #include <cstdio>
 #include <map>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,25 @@ std::string labelField(const std::string& text, char separator, int n) {
 void SetAttributeTextById(cad::ObjectId attribute, const std::string& text) {
   cad::ObjectPointer<cad::Attribute> object(attribute, cad::OpenMode::kForWrite);
   if (object) object->setTextString(text);
+}
+
+bool FillManifoldLabel(const SchemaData::tSymbol& manifold, cad::ObjectId label) {
+  FHManifoldRecord record;
+  if (!record.FromBytes(std::span<const uint8_t>(manifold.Extra.data(), manifold.Extra.size())) ||
+      record.dataFlag == 0 || !(record.heatOutput > 0))
+    return false;
+  std::vector<cad::ObjectId> values;
+  {
+    cad::ObjectPointer<cad::BlockReference> reference(label, cad::OpenMode::kForRead);
+    if (!reference) return false;
+    for (cad::ObjectId id : reference->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(id, cad::OpenMode::kForRead);
+          attribute && attribute->tag() == "WERT")
+        values.push_back(id);
+  }
+  const std::string text = formatted("%.0f %s", record.heatOutput, CtrString::translate("@Watt@W"));
+  for (cad::ObjectId id : values) SetAttributeTextById(id, text);
+  return true;
 }
 
 bool FillRadiatorLabel(cad::ObjectId radiator, cad::ObjectId label) {

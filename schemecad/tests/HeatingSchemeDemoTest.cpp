@@ -1,3 +1,4 @@
+#include "FHManifoldRecord.h"
 #include "FittingPortsCheck.h"
 #include "HeatingDrawingFixture.h"
 #include "RadiatorXData.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 
 using namespace SchemaData;
@@ -31,8 +33,8 @@ class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
     ASSERT_TRUE(GetSymbolFiles().LoadFile(getModulePaths().supportFolder +
                                           "Symbol Toolbars/Heizung/Generator_H.inf"));
   }
-  tSymbol& Radiator(int storey, int side, int output, const char* code, const char* set) {
-    tSymbol& symbol = Put(storey, 0, side, "Radiator", Symbol::kRadiator);
+  tSymbol& Radiator(int storey, int side, int output, const char* code, const char* set, int riser = 0) {
+    tSymbol& symbol = Put(storey, riser, side, "Radiator", Symbol::kRadiator);
     RadiatorRecord record;
     schemerecord::setText(record.roomNumber,
                           std::to_string(storey) + "." + std::to_string(side) + std::to_string(output));
@@ -192,6 +194,63 @@ TEST_F(HeatingSchemeDemo, RadiatorsConnectedFromBelowJoinTheirBranches) {
       return e.at.distanceTo(at) < 1e-3 && e.layer.ends_with(suffix);
     });
     EXPECT_TRUE(met) << tag << " " << at.x << "," << at.y;
+  }
+}
+
+// The craftsman labels of a drawn scheme show what the scheme holds of each consumer: a radiator's
+// room and heat output, a floor-heating manifold's heat output (none when its record gives none).
+TEST_F(HeatingSchemeDemo, CraftsmanLabelsShowTheHeatOutputTheSchemeHolds) {
+  MakeScheme(1, {2500, 2800}, 1);
+  Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  Radiator(1, kRight, 800, "ABU", "");
+  for (double output : {4500.0, 0.0}) {
+    tSymbol& manifold = Put(1, 0, kLeft, "FHManifold", Symbol::kFHManifold);
+    FHManifoldRecord record;
+    record.dataFlag = 1;
+    record.circuits = 4;
+    record.totalOutlets = 4;
+    record.heatOutput = output;
+    const std::vector<uint8_t> bytes = record.ToBytes();
+    manifold.Extra.assign(bytes.begin(), bytes.end());
+  }
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  const auto values = [this](const std::string& label) {
+    std::multiset<std::string> texts;
+    for (cad::ObjectId id : Refs(label)) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      for (cad::ObjectId a : ref->attributeIds())
+        if (cad::ObjectPointer<cad::Attribute> attribute(a, cad::OpenMode::kForRead);
+            attribute->tag() == "WERT")
+          texts.insert(attribute->textString());
+    }
+    return texts;
+  };
+  EXPECT_EQ(values("Heizung_Heizkoerper_Handwerker"), (std::multiset<std::string>{"800 W"}));
+  EXPECT_EQ(values("Heizung_FBH-Verteiler_Handwerker"), (std::multiset<std::string>{"", "4500 W"}));
+}
+
+// The demo house's two risers: the second carries a balancing and a shut-off valve, the first (passed
+// by both links) two shut-off valves on loops over its riser lines. The pipes join without a piece of
+// about nothing between two fittings and without a fitting made smaller than its size (no warning
+// marker); the loops' valves stand one above the other.
+TEST_F(HeatingSchemeDemo, RiserValveLoopsLeaveNoStubs) {
+  MakeScheme(1, {2500, 2800, 2800}, 2);
+  scheme.GetStrangData(1).ValveType = 1;
+  Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  for (int output : {800, 600, 1400}) Radiator(1, kRight, output, "ABU", "");
+  for (int output : {900, 700}) Radiator(2, kRight, output, "ABU", "", 1);
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  EXPECT_TRUE(Refs("Error").empty());
+  ASSERT_EQ(Refs("H_701").size(), 3u);
+  ASSERT_EQ(Refs("H_STRV").size(), 1u);
+  EXPECT_DOUBLE_EQ(Position(Refs("H_701")[0]).x, Position(Refs("H_701")[1]).x);
+  EXPECT_DOUBLE_EQ(Position(Refs("H_STRV")[0]).y, Position(Refs("H_701")[2]).y);
+  cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead);
+    if (!line || !(line->layer().ends_with("_VL") || line->layer().ends_with("_RL"))) continue;
+    EXPECT_GE(line->startPoint().distanceTo(line->endPoint()), 20.0)
+        << line->layer() << " at " << line->startPoint().x << "," << line->startPoint().y;
   }
 }
 
