@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -455,22 +456,59 @@ class MmdWriter {
     uint32_t v = static_cast<uint32_t>(out.size() - pos);
     for (int i = 0; i < 4; ++i) out[pos + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
   }
+  // The text masked into the file, its masked bytes in groups of four (little-endian, the last one
+  // padded with zeros) added to the sum; written in place, without a copy of its own.
   void Text(std::string_view utf8, int codePage) {
-    std::string bytes = codePage ? os::FromUtf8(utf8, codePage) : std::string(utf8);
-    if (bytes.size() > kMatMaxTextBytes) throw TooLong{};
-    U16(static_cast<uint16_t>(bytes.size()));
-    for (char& c : bytes) c = static_cast<char>(c ^ kMatTextMask);
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-      uint32_t group = 0;
-      for (size_t j = 0; j < 4 && i + j < bytes.size(); ++j)
-        group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
-      sum += group;
+    if (codePage && !(AsciiSame(codePage) && IsAscii(utf8))) {
+      converted_ = os::FromUtf8(utf8, codePage);
+      utf8 = converted_;
     }
-    out += bytes;
+    if (utf8.size() > kMatMaxTextBytes) throw TooLong{};
+    U16(static_cast<uint16_t>(utf8.size()));
+    const size_t at = out.size();
+    out.append(utf8);
+    char* bytes = out.data() + at;
+    const size_t n = utf8.size();
+    constexpr uint32_t kMask4 = 0x01010101u * kMatTextMask;
+    uint32_t total = sum;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t group;
+      std::memcpy(&group, bytes + i, 4);
+      group ^= kMask4;
+      std::memcpy(bytes + i, &group, 4);
+      if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap32(group);
+      total += group;
+    }
+    uint32_t group = 0;
+    for (size_t j = 0; i + j < n; ++j) {
+      bytes[i + j] = static_cast<char>(bytes[i + j] ^ kMatTextMask);
+      group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
+    }
+    sum = total + group;
   }
 
   std::string out;
   uint32_t sum = 0;
+
+ private:
+  static bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  // Whether the code page keeps ASCII texts as they are (then they need no conversion).
+  bool AsciiSame(int codePage) {
+    if (codePage != asciiPage_) {
+      std::string ascii;
+      for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+      asciiSame_ = os::FromUtf8(ascii, codePage) == ascii;
+      asciiPage_ = codePage;
+    }
+    return asciiSame_;
+  }
+
+  std::string converted_;  // a text in the older format's code page
+  int asciiPage_ = 0;
+  bool asciiSame_ = false;
 };
 
 class RecordWriter {
@@ -807,6 +845,9 @@ bool CMatDatenSatz::Save() {
   for (auto& table : tables) LoadAll(*table);
 
   MmdWriter writer;
+  // The last file's size, with room to grow: the file is made without moving it in memory.
+  if (fileStatus.size < (uint64_t{1} << 31))
+    writer.out.reserve(static_cast<size_t>(fileStatus.size + fileStatus.size / 8 + 4096));
   try {
     RecordWriter(*this, writer).WriteRecord();
   } catch (const MmdWriter::TooLong&) {
