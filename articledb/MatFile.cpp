@@ -431,31 +431,51 @@ class RecordReader {
   MmdReader& in_;
 };
 
-// Collects a file in memory; size fields are filled in after their part.
+// Makes a file in one pass through a window of a few megabytes written out as it fills; a size
+// field is filled in after its part, in the window or, where the window has gone out, in the file.
 class MmdWriter {
  public:
   struct TooLong {};
 
+  explicit MmdWriter(os::AtomicFileWriter& file) : file_(file) {
+    out_.reserve(kWindow + kMatMaxTextBytes + 16);
+  }
+
   void U32(uint32_t v) {
     char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                  static_cast<char>(v >> 24)};
-    out.append(b, 4);
+    Raw({b, 4});
   }
   void U16(uint16_t v) {
-    out += static_cast<char>(v);
-    out += static_cast<char>(v >> 8);
+    const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+    Raw({b, 2});
   }
-  void Tag(const char* tag) { out.append(tag, 4); }
+  void Tag(const char* tag) { Raw({tag, 4}); }
+  void Raw(std::string_view bytes) {
+    out_.append(bytes);
+    Made();
+  }
   size_t Placeholder() {
-    size_t pos = out.size();
+    size_t pos = Position();
     U32(0);
     return pos;
   }
   // The size field at pos: bytes from it to the end so far.
-  void PatchSize(size_t pos) {
-    uint32_t v = static_cast<uint32_t>(out.size() - pos);
-    for (int i = 0; i < 4; ++i) out[pos + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+  void PatchSize(size_t pos) { Patch(pos, static_cast<uint32_t>(Position() - pos)); }
+  void Patch(size_t pos, uint32_t v) {
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+    if (pos >= written_)
+      std::memcpy(out_.data() + (pos - written_), b, 4);
+    else
+      ok_ = ::pwrite(file_.Descriptor(), b, 4, static_cast<off_t>(pos)) == 4 && ok_;
   }
+  // The rest written; false when any of the file's writes failed.
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+
   // The text masked into the file, its masked bytes in groups of four (little-endian, the last one
   // padded with zeros) added to the sum; written in place, without a copy of its own.
   void Text(std::string_view utf8, int codePage) {
@@ -465,9 +485,9 @@ class MmdWriter {
     }
     if (utf8.size() > kMatMaxTextBytes) throw TooLong{};
     U16(static_cast<uint16_t>(utf8.size()));
-    const size_t at = out.size();
-    out.append(utf8);
-    char* bytes = out.data() + at;
+    const size_t at = out_.size();
+    out_.append(utf8);
+    char* bytes = out_.data() + at;
     const size_t n = utf8.size();
     constexpr uint32_t kMask4 = 0x01010101u * kMatTextMask;
     uint32_t total = sum;
@@ -486,12 +506,26 @@ class MmdWriter {
       group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
     }
     sum = total + group;
+    Made();
   }
 
-  std::string out;
   uint32_t sum = 0;
 
  private:
+  static constexpr size_t kWindow = 4 << 20;
+
+  size_t Position() const { return written_ + out_.size(); }
+  // Every piece is appended whole, so a size field never straddles two writes.
+  void Made() {
+    if (out_.size() >= kWindow) Flush();
+  }
+  void Flush() {
+    if (out_.empty()) return;
+    ok_ = file_.Write(out_) && ok_;
+    written_ += out_.size();
+    out_.clear();
+  }
+
   static bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
@@ -506,6 +540,10 @@ class MmdWriter {
     return asciiSame_;
   }
 
+  os::AtomicFileWriter& file_;
+  std::string out_;     // the window: what is made and not yet written
+  size_t written_ = 0;  // bytes written before the window
+  bool ok_ = true;
   std::string converted_;  // a text in the older format's code page
   int asciiPage_ = 0;
   bool asciiSame_ = false;
@@ -517,7 +555,7 @@ class RecordWriter {
 
   void WriteRecord() {
     w_.Tag(r_.newerFormat ? "MMD3" : "MMD2");
-    w_.out.append(r_.id, 4);
+    w_.Raw({r_.id, 4});
     w_.U32(2);
     w_.U32(r_.nextId & 0xFFFFFF);
     if (r_.newerFormat) w_.Text(r_.extraText, 0);
@@ -531,8 +569,7 @@ class RecordWriter {
       w_.Text(text, poolPage);
       ++count;
     }
-    for (int i = 0; i < 4; ++i)
-      w_.out[countPos + static_cast<size_t>(i)] = static_cast<char>(count >> (8 * i));
+    w_.Patch(countPos, count);
     w_.Tag("MMta");
     w_.U32(static_cast<uint32_t>(r_.tables.size()));
     for (auto& table : r_.tables) WriteAny(*table);
@@ -635,7 +672,7 @@ class RecordWriter {
       std::string bytes = os::FromUtf8(table.text, os::kAnsiCodePage);
       if (bytes.size() > 0xFFFF) throw MmdWriter::TooLong{};
       w_.U16(static_cast<uint16_t>(bytes.size()));
-      w_.out += bytes;
+      w_.Raw(bytes);
     }
     WriteSubs(table);
     w_.PatchSize(sizePos);
@@ -844,13 +881,18 @@ bool CMatDatenSatz::Save() {
   CheckChangedByOthers();
   for (auto& table : tables) LoadAll(*table);
 
-  MmdWriter writer;
-  // The last file's size, with room to grow: the file is made without moving it in memory.
-  if (fileStatus.size < (uint64_t{1} << 31))
-    writer.out.reserve(static_cast<size_t>(fileStatus.size + fileStatus.size / 8 + 4096));
-  try {
-    RecordWriter(*this, writer).WriteRecord();
-  } catch (const MmdWriter::TooLong&) {
+  bool tooLong = false;
+  const bool written = WriteFile([&](os::AtomicFileWriter& file) {
+    MmdWriter writer(file);
+    try {
+      RecordWriter(*this, writer).WriteRecord();
+    } catch (const MmdWriter::TooLong&) {
+      tooLong = true;
+      return false;
+    }
+    return writer.Finish();
+  });
+  if (tooLong) {
     os::AfxMessageBox(
         MatFormat(MatTr("Die Materialmanagement-Datei %s enthält einen zu langen Text und wurde "
                         "nicht gespeichert."),
@@ -858,7 +900,7 @@ bool CMatDatenSatz::Save() {
         os::MB_ICONEXCLAMATION);
     return false;
   }
-  if (!WriteFile(writer.out)) {
+  if (!written) {
     os::AfxMessageBox(
         MatFormat(MatTr("Die Materialmanagement-Datei %s konnte nicht gespeichert werden."), path),
         os::MB_ICONEXCLAMATION);
@@ -868,12 +910,12 @@ bool CMatDatenSatz::Save() {
   return true;
 }
 
-bool CMatDatenSatz::WriteFile(const std::string& bytes) {
+bool CMatDatenSatz::WriteFile(const std::function<bool(os::AtomicFileWriter&)>& fill) {
   const std::string target = os::ResolvePath(path);
   os::AtomicFileWriter file(target, MmdSaveTemp(target));
   // Under the edit lock the new file is protected as the old one was; the lock gives the mode back.
   if (lockHeld) file.SetMode(lockMode & ~0222u);
-  file.Write(bytes);
+  if (!fill(file)) return false;  // the temporary file goes, the old file stays
   const bool written = file.Commit([&] {
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) return true;
