@@ -437,9 +437,7 @@ class MmdWriter {
  public:
   struct TooLong {};
 
-  explicit MmdWriter(os::AtomicFileWriter& file) : file_(file) {
-    out_.reserve(kWindow + kMatMaxTextBytes + 16);
-  }
+  explicit MmdWriter(os::AtomicFileWriter& file) : file_(file) {}
 
   void U32(uint32_t v) {
     char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -452,8 +450,8 @@ class MmdWriter {
   }
   void Tag(const char* tag) { Raw({tag, 4}); }
   void Raw(std::string_view bytes) {
-    out_.append(bytes);
-    Made();
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Made(bytes.size());
   }
   size_t Placeholder() {
     size_t pos = Position();
@@ -466,7 +464,7 @@ class MmdWriter {
     const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 24)};
     if (pos >= written_)
-      std::memcpy(out_.data() + (pos - written_), b, 4);
+      std::memcpy(window_.get() + (pos - written_), b, 4);
     else
       ok_ = ::pwrite(file_.Descriptor(), b, 4, static_cast<off_t>(pos)) == 4 && ok_;
   }
@@ -485,10 +483,9 @@ class MmdWriter {
     }
     if (utf8.size() > kMatMaxTextBytes) throw TooLong{};
     U16(static_cast<uint16_t>(utf8.size()));
-    const size_t at = out_.size();
-    out_.append(utf8);
-    char* bytes = out_.data() + at;
     const size_t n = utf8.size();
+    char* bytes = Room(n);
+    std::memcpy(bytes, utf8.data(), n);
     constexpr uint32_t kMask4 = 0x01010101u * kMatTextMask;
     uint32_t total = sum;
     size_t i = 0;
@@ -506,25 +503,13 @@ class MmdWriter {
       group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
     }
     sum = total + group;
-    Made();
+    Made(n);
   }
 
   uint32_t sum = 0;
 
  private:
   static constexpr size_t kWindow = 4 << 20;
-
-  size_t Position() const { return written_ + out_.size(); }
-  // Every piece is appended whole, so a size field never straddles two writes.
-  void Made() {
-    if (out_.size() >= kWindow) Flush();
-  }
-  void Flush() {
-    if (out_.empty()) return;
-    ok_ = file_.Write(out_) && ok_;
-    written_ += out_.size();
-    out_.clear();
-  }
 
   static bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -540,8 +525,31 @@ class MmdWriter {
     return asciiSame_;
   }
 
+  // Room for more than the longest text behind a full window.
+  static constexpr size_t kRoom = kWindow + 0x10000 + 16;
+
+  size_t Position() const { return written_ + used_; }
+  // Where n bytes go: every piece lands whole in the window, so a size field never straddles two
+  // writes.
+  char* Room(size_t n) {
+    if (used_ + n > kRoom) Flush();
+    if (n > kRoom) window_ = std::make_unique_for_overwrite<char[]>(n);  // texts stay under 64 KB: never
+    return window_.get() + used_;
+  }
+  void Made(size_t n) {
+    used_ += n;
+    if (used_ >= kWindow) Flush();
+  }
+  void Flush() {
+    if (used_ == 0) return;
+    ok_ = file_.Write({window_.get(), used_}) && ok_;
+    written_ += used_;
+    used_ = 0;
+  }
+
   os::AtomicFileWriter& file_;
-  std::string out_;     // the window: what is made and not yet written
+  std::unique_ptr<char[]> window_ = std::make_unique_for_overwrite<char[]>(kRoom);
+  size_t used_ = 0;     // what is made and not yet written
   size_t written_ = 0;  // bytes written before the window
   bool ok_ = true;
   std::string converted_;  // a text in the older format's code page
