@@ -511,8 +511,18 @@ class MmdWriter {
  private:
   static constexpr size_t kWindow = 4 << 20;
 
+  // Eight bytes at a time: most texts are short and plain.
   static bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    uint64_t high = 0;
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      high |= word;
+    }
+    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ull) == 0;
   }
   // Whether the code page keeps ASCII texts as they are (then they need no conversion).
   bool AsciiSame(int codePage) {
