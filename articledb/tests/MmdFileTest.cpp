@@ -198,6 +198,19 @@ TEST_F(MmdFile, ABigFileIsSavedAsTheWholeFileInMemoryWasAndReadsBack) {
     ASSERT_TRUE(again->Save());
     EXPECT_EQ(ReadAll(Path("big.mmd")), bytes);
     EXPECT_TRUE(boxes_.boxes.empty());
+
+    // A text found too long behind megabytes already written stops the save as before: its message,
+    // the file and its backup as they were, no temporary file left.
+    CMatTableBody* last = MatCreateTable(nullptr, "Zuletzt", MAT_INT, 1);
+    static_cast<CMatTable*>(last)->comment = std::string(kMatMaxTextBytes + 1, 'x');
+    EXPECT_FALSE(again->Save());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("enthält einen zu langen Text und wurde nicht gespeichert"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(Path("big.mmd")), bytes);
+    EXPECT_EQ(ReadAll(Path("big.bak")), bytes);
+    EXPECT_FALSE(fs::exists(Path("big.mm$")));
+    boxes_.boxes.clear();
   }
 }
 
