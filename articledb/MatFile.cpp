@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -430,47 +431,140 @@ class RecordReader {
   MmdReader& in_;
 };
 
-// Collects a file in memory; size fields are filled in after their part.
+// Makes a file in one pass through a window of a few megabytes written out as it fills; a size
+// field is filled in after its part, in the window or, where the window has gone out, in the file.
 class MmdWriter {
  public:
   struct TooLong {};
 
+  explicit MmdWriter(os::AtomicFileWriter& file) : file_(file) {}
+
   void U32(uint32_t v) {
     char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                  static_cast<char>(v >> 24)};
-    out.append(b, 4);
+    Raw({b, 4});
   }
   void U16(uint16_t v) {
-    out += static_cast<char>(v);
-    out += static_cast<char>(v >> 8);
+    const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+    Raw({b, 2});
   }
-  void Tag(const char* tag) { out.append(tag, 4); }
+  void Tag(const char* tag) { Raw({tag, 4}); }
+  void Raw(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Made(bytes.size());
+  }
   size_t Placeholder() {
-    size_t pos = out.size();
+    size_t pos = Position();
     U32(0);
     return pos;
   }
   // The size field at pos: bytes from it to the end so far.
-  void PatchSize(size_t pos) {
-    uint32_t v = static_cast<uint32_t>(out.size() - pos);
-    for (int i = 0; i < 4; ++i) out[pos + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+  void PatchSize(size_t pos) { Patch(pos, static_cast<uint32_t>(Position() - pos)); }
+  void Patch(size_t pos, uint32_t v) {
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+    if (pos >= written_)
+      std::memcpy(window_.get() + (pos - written_), b, 4);
+    else
+      ok_ = ::pwrite(file_.Descriptor(), b, 4, static_cast<off_t>(pos)) == 4 && ok_;
   }
-  void Text(std::string_view utf8, int codePage) {
-    std::string bytes = codePage ? os::FromUtf8(utf8, codePage) : std::string(utf8);
-    if (bytes.size() > kMatMaxTextBytes) throw TooLong{};
-    U16(static_cast<uint16_t>(bytes.size()));
-    for (char& c : bytes) c = static_cast<char>(c ^ kMatTextMask);
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-      uint32_t group = 0;
-      for (size_t j = 0; j < 4 && i + j < bytes.size(); ++j)
-        group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
-      sum += group;
-    }
-    out += bytes;
+  // The rest written; false when any of the file's writes failed.
+  bool Finish() {
+    Flush();
+    return ok_;
   }
 
-  std::string out;
+  // The text masked into the file, its masked bytes in groups of four (little-endian, the last one
+  // padded with zeros) added to the sum; written in place, without a copy of its own.
+  void Text(std::string_view utf8, int codePage) {
+    if (codePage && !(AsciiSame(codePage) && IsAscii(utf8))) {
+      converted_ = os::FromUtf8(utf8, codePage);
+      utf8 = converted_;
+    }
+    if (utf8.size() > kMatMaxTextBytes) throw TooLong{};
+    U16(static_cast<uint16_t>(utf8.size()));
+    const size_t n = utf8.size();
+    char* bytes = Room(n);
+    std::memcpy(bytes, utf8.data(), n);
+    constexpr uint32_t kMask4 = 0x01010101u * kMatTextMask;
+    uint32_t total = sum;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t group;
+      std::memcpy(&group, bytes + i, 4);
+      group ^= kMask4;
+      std::memcpy(bytes + i, &group, 4);
+      if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap32(group);
+      total += group;
+    }
+    uint32_t group = 0;
+    for (size_t j = 0; i + j < n; ++j) {
+      bytes[i + j] = static_cast<char>(bytes[i + j] ^ kMatTextMask);
+      group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
+    }
+    sum = total + group;
+    Made(n);
+  }
+
   uint32_t sum = 0;
+
+ private:
+  static constexpr size_t kWindow = 4 << 20;
+
+  // Eight bytes at a time: most texts are short and plain.
+  static bool IsAscii(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    uint64_t high = 0;
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      high |= word;
+    }
+    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ull) == 0;
+  }
+  // Whether the code page keeps ASCII texts as they are (then they need no conversion).
+  bool AsciiSame(int codePage) {
+    if (codePage != asciiPage_) {
+      std::string ascii;
+      for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+      asciiSame_ = os::FromUtf8(ascii, codePage) == ascii;
+      asciiPage_ = codePage;
+    }
+    return asciiSame_;
+  }
+
+  // Room for more than the longest text behind a full window.
+  static constexpr size_t kRoom = kWindow + 0x10000 + 16;
+
+  size_t Position() const { return written_ + used_; }
+  // Where n bytes go: every piece lands whole in the window, so a size field never straddles two
+  // writes.
+  char* Room(size_t n) {
+    if (used_ + n > kRoom) Flush();
+    if (n > kRoom) window_ = std::make_unique_for_overwrite<char[]>(n);  // texts stay under 64 KB: never
+    return window_.get() + used_;
+  }
+  void Made(size_t n) {
+    used_ += n;
+    if (used_ >= kWindow) Flush();
+  }
+  void Flush() {
+    if (used_ == 0) return;
+    ok_ = file_.Write({window_.get(), used_}) && ok_;
+    written_ += used_;
+    used_ = 0;
+  }
+
+  os::AtomicFileWriter& file_;
+  std::unique_ptr<char[]> window_ = std::make_unique_for_overwrite<char[]>(kRoom);
+  size_t used_ = 0;     // what is made and not yet written
+  size_t written_ = 0;  // bytes written before the window
+  bool ok_ = true;
+  std::string converted_;  // a text in the older format's code page
+  int asciiPage_ = 0;
+  bool asciiSame_ = false;
 };
 
 class RecordWriter {
@@ -479,7 +573,7 @@ class RecordWriter {
 
   void WriteRecord() {
     w_.Tag(r_.newerFormat ? "MMD3" : "MMD2");
-    w_.out.append(r_.id, 4);
+    w_.Raw({r_.id, 4});
     w_.U32(2);
     w_.U32(r_.nextId & 0xFFFFFF);
     if (r_.newerFormat) w_.Text(r_.extraText, 0);
@@ -493,8 +587,7 @@ class RecordWriter {
       w_.Text(text, poolPage);
       ++count;
     }
-    for (int i = 0; i < 4; ++i)
-      w_.out[countPos + static_cast<size_t>(i)] = static_cast<char>(count >> (8 * i));
+    w_.Patch(countPos, count);
     w_.Tag("MMta");
     w_.U32(static_cast<uint32_t>(r_.tables.size()));
     for (auto& table : r_.tables) WriteAny(*table);
@@ -597,7 +690,7 @@ class RecordWriter {
       std::string bytes = os::FromUtf8(table.text, os::kAnsiCodePage);
       if (bytes.size() > 0xFFFF) throw MmdWriter::TooLong{};
       w_.U16(static_cast<uint16_t>(bytes.size()));
-      w_.out += bytes;
+      w_.Raw(bytes);
     }
     WriteSubs(table);
     w_.PatchSize(sizePos);
@@ -806,10 +899,18 @@ bool CMatDatenSatz::Save() {
   CheckChangedByOthers();
   for (auto& table : tables) LoadAll(*table);
 
-  MmdWriter writer;
-  try {
-    RecordWriter(*this, writer).WriteRecord();
-  } catch (const MmdWriter::TooLong&) {
+  bool tooLong = false;
+  const bool written = WriteFile([&](os::AtomicFileWriter& file) {
+    MmdWriter writer(file);
+    try {
+      RecordWriter(*this, writer).WriteRecord();
+    } catch (const MmdWriter::TooLong&) {
+      tooLong = true;
+      return false;
+    }
+    return writer.Finish();
+  });
+  if (tooLong) {
     os::AfxMessageBox(
         MatFormat(MatTr("Die Materialmanagement-Datei %s enthält einen zu langen Text und wurde "
                         "nicht gespeichert."),
@@ -817,7 +918,7 @@ bool CMatDatenSatz::Save() {
         os::MB_ICONEXCLAMATION);
     return false;
   }
-  if (!WriteFile(writer.out)) {
+  if (!written) {
     os::AfxMessageBox(
         MatFormat(MatTr("Die Materialmanagement-Datei %s konnte nicht gespeichert werden."), path),
         os::MB_ICONEXCLAMATION);
@@ -827,12 +928,12 @@ bool CMatDatenSatz::Save() {
   return true;
 }
 
-bool CMatDatenSatz::WriteFile(const std::string& bytes) {
+bool CMatDatenSatz::WriteFile(const std::function<bool(os::AtomicFileWriter&)>& fill) {
   const std::string target = os::ResolvePath(path);
   os::AtomicFileWriter file(target, MmdSaveTemp(target));
   // Under the edit lock the new file is protected as the old one was; the lock gives the mode back.
   if (lockHeld) file.SetMode(lockMode & ~0222u);
-  file.Write(bytes);
+  if (!fill(file)) return false;  // the temporary file goes, the old file stays
   const bool written = file.Commit([&] {
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) return true;

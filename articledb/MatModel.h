@@ -5,12 +5,14 @@
 
 #include "ArticleDb.h"
 #include "os/FileLock.h"
+#include "os/FileSystem.h"
 #include "os/FolderWatch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -319,8 +321,9 @@ class ARTICLEDB_API CMatDatenSatz {
   // Asks for a path when there is none; false (after a message) when nothing was written: no path
   // chosen, the edit lock held elsewhere, a text too long, a file error (the old file kept).
   bool Save();
-  // The bytes to the record's path through a temporary file; the old file becomes the backup.
-  bool WriteFile(const std::string& bytes);
+  // The file made by fill in a temporary file beside the record's path, which it then replaces; the
+  // old file becomes the backup. False from fill (or a failed write) keeps the old file.
+  bool WriteFile(const std::function<bool(os::AtomicFileWriter&)>& fill);
   bool CheckLock(bool take);  // true: read-only for this process
   void ReleaseLock();
   // What a writer that ended without letting go left: its temporary files, its lock file and the

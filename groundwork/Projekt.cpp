@@ -201,14 +201,14 @@ class ProjectTextReader : public CTreeTextEvents {
     std::string_view name;            // the node's name, where it stands in the text
   };
 
-  static std::vector<const char*> LeafNames(Kind kind) {
+  static std::vector<std::string_view> LeafNames(Kind kind) {
     switch (kind) {
       case Kind::kProject:
         return {"Format", "Modulflags"};
       case Kind::kMasterData:
         return {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
       case Kind::kAddress:
-        return std::vector<const char*>(std::begin(kAddressFieldNames), std::end(kAddressFieldNames));
+        return std::vector<std::string_view>(std::begin(kAddressFieldNames), std::end(kAddressFieldNames));
       case Kind::kRoot:
         return {"Art", "Liste", "Name", "Bemerkung"};
       case Kind::kElement:
@@ -337,7 +337,7 @@ class ProjectTextReader : public CTreeTextEvents {
       frame.capture->AddAtt(std::string(name), std::string(value));
       return;
     }
-    const std::vector<const char*>& names = NamesOf(frame.kind);
+    const std::vector<std::string_view>& names = NamesOf(frame.kind);
     for (std::size_t i = 0; i < names.size(); ++i)
       if (name == names[i] && !frame.found[i]) {
         frame.found[i] = true;
@@ -420,8 +420,9 @@ class ProjectTextReader : public CTreeTextEvents {
     }
   }
 
-  static const std::vector<const char*>& NamesOf(Kind kind) {
-    static const std::vector<const char*> names[] = {
+  // Views, so a leaf's name is compared without measuring the names first.
+  static const std::vector<std::string_view>& NamesOf(Kind kind) {
+    static const std::vector<std::string_view> names[] = {
         LeafNames(Kind::kProject),    LeafNames(Kind::kMasterData), LeafNames(Kind::kAddress),
         LeafNames(Kind::kRoot),       LeafNames(Kind::kElement),    LeafNames(Kind::kExtension),
         LeafNames(Kind::kHolder),     LeafNames(Kind::kIgnored),    LeafNames(Kind::kDataHolder),
@@ -431,14 +432,12 @@ class ProjectTextReader : public CTreeTextEvents {
 
   // The first field of a leaf's value, unescaped, as CLeaf::GetOnlyValue gives it; damage when the
   // node lacks the leaf.
-  std::string Text(const Frame& frame, std::size_t i) {
+  std::string Text(const Frame& frame, std::size_t i) { return std::string(Field(frame, i)); }
+  // The same in a buffer kept for the next field: numbers are read without a text of their own.
+  const std::string& Field(const Frame& frame, std::size_t i) {
     if (!frame.found[i]) Damage(frame.name.data(), NamesOf(frame.kind)[i], "fehlt");
-    raw_.assign(frame.leaves[i]);
-    CMvkSubStr field;
-    field.GetInit(raw_.c_str(), ':');
-    std::string out;
-    field.Get(out);
-    return out;
+    FirstMvkField(frame.leaves[i], ':', field_);
+    return field_;
   }
 
   // The optional values of an element; a value that is there must be sound.
@@ -464,7 +463,7 @@ class ProjectTextReader : public CTreeTextEvents {
     double* reals[] = {&element.upperLevel, &element.supplyTemp, &element.returnTemp};
     for (double* real : reals)
       if (frame.found[++i]) {
-        const std::string text = Text(frame, i);
+        const std::string& text = Field(frame, i);
         auto result = std::from_chars(text.data(), text.data() + text.size(), *real);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
           Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
@@ -479,7 +478,7 @@ class ProjectTextReader : public CTreeTextEvents {
   }
 
   long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
-    const std::string text = Text(frame, i);
+    const std::string& text = Field(frame, i);
     long long value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
@@ -491,7 +490,7 @@ class ProjectTextReader : public CTreeTextEvents {
   Top top_;
   std::vector<Frame> frames_;
   bool hasMasterData_ = false;
-  std::string raw_;
+  std::string field_;
   const char* text_ = nullptr;
   const char* at_ = nullptr;  // the last name read
   std::string_view name_;     // the name of the node just begun

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -205,6 +206,39 @@ bool CMvkSubStr::Get(std::string& out) {
   }
   read_ = p;
   return *p != 0;
+}
+
+void FirstMvkField(std::string_view text, char separator, std::string& out) {
+  out.clear();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (text.size() >= 3 && std::memcmp(p, kApproxMark, 3) == 0) p += 3;
+  // Runs of plain characters are appended whole; only the bytes marked here end a run.
+  static const auto marks = [] {
+    std::array<bool, 256> table{};
+    for (char c : {'\n', '\r', '&', kColonEscape[0]}) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
+  const char* run = p;
+  for (;; ++p) {
+    while (p < end && !marks[static_cast<unsigned char>(*p)] && (*p != separator || separator == 0)) ++p;
+    if (p == end) break;
+    const char c = *p;
+    const bool next = p + 1 < end;
+    if (c == '\n' || (c == '\r' && next && p[1] == '\n') || (c == separator && separator != 0)) break;
+    const char* escaped = nullptr;
+    if (c == kColonEscape[0] && next && p[1] == kColonEscape[1])
+      escaped = ":";
+    else if (c == '&' && next && p[1] == 'r')
+      escaped = "\r";
+    else if (c == '&' && next && p[1] == 'n')
+      escaped = "\n";
+    if (!escaped) continue;
+    out.append(run, static_cast<size_t>(p - run));
+    out += *escaped;
+    run = ++p + 1;
+  }
+  out.append(run, static_cast<size_t>(p - run));
 }
 
 bool CMvkSubStr::Get(int& value, bool force) {

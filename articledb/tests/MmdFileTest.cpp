@@ -164,6 +164,56 @@ TEST_F(MmdFile, RoundTripIsByteIdentical) {
   }
 }
 
+// A file far bigger than what the writer holds in memory at once: its pool and a table of 200,000
+// texts end long after their counts and sizes were written. The bytes are those of the writer that
+// made the whole file in memory first (their digest), and read back as they were saved.
+TEST_F(MmdFile, ABigFileIsSavedAsTheWholeFileInMemoryWasAndReadsBack) {
+  for (bool newer : {false, true}) {
+    SCOPED_TRACE(newer ? "MMD3" : "MMD2");
+    MatFrame::Get().Clear();
+    CMatDatenSatz* record = NewRecord("ABCD", "big.mmd");
+    BuildRichRecord(newer);
+    CMatTableBody* outer = MatCreateTable(nullptr, "Aussen", MAT_INT, 1);
+    CMatTableBody* texts = MatCreateTable(outer, "Texte", MAT_STRING, 1);
+    for (int i = 0; i < 200000; ++i) {
+      MATHANDLE key = MatAddString(("Artikelnummer " + std::to_string(i)).c_str());
+      MatSetValue(("Wert " + std::to_string(i * 7) + (i % 3 ? " Rohr DN 20" : " Bogen größer")).c_str(),
+                  texts, key, 0, 0);
+      if (i % 1000 == 0) MatSetValue(i, outer, key, 0, 0);
+    }
+    ASSERT_TRUE(record->Save());
+    const std::string bytes = ReadAll(Path("big.mmd"));
+    uint64_t digest = 14695981039346656037ull;
+    for (char c : bytes) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    EXPECT_EQ(bytes.size(), newer ? 11004693u : 10871306u);
+    EXPECT_EQ(digest, newer ? 124760494959383244ull : 2666448109866763787ull);
+
+    MatFrame::Get().Clear();
+    CMatDatenSatz* again = NewRecord(nullptr, "big.mmd");
+    ASSERT_TRUE(again->Load());
+    std::string text;
+    ASSERT_EQ(MatGetTable(texts, nullptr, "Aussen.Texte"), MAT_OK);
+    EXPECT_EQ(MatGetString(text, texts, MatStringToHandle("Artikelnummer 199998"), 0, 0), MAT_OK);
+    EXPECT_EQ(text, "Wert 1399986 Bogen größer");
+    ASSERT_TRUE(again->Save());
+    EXPECT_EQ(ReadAll(Path("big.mmd")), bytes);
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    // A text found too long behind megabytes already written stops the save as before: its message,
+    // the file and its backup as they were, no temporary file left.
+    CMatTableBody* last = MatCreateTable(nullptr, "Zuletzt", MAT_INT, 1);
+    static_cast<CMatTable*>(last)->comment = std::string(kMatMaxTextBytes + 1, 'x');
+    EXPECT_FALSE(again->Save());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("enthält einen zu langen Text und wurde nicht gespeichert"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(Path("big.mmd")), bytes);
+    EXPECT_EQ(ReadAll(Path("big.bak")), bytes);
+    EXPECT_FALSE(fs::exists(Path("big.mm$")));
+    boxes_.boxes.clear();
+  }
+}
+
 // Saved files are fixed byte for byte, in both formats: texts beyond ASCII in the pool and the tables,
 // one character the older format's code page lacks.
 TEST_F(MmdFile, SavedBytesMatchTheStoredFiles) {

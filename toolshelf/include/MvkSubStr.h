@@ -3,6 +3,7 @@
 #include "ToolshelfApi.h"
 
 #include <string>
+#include <string_view>
 
 // Multi-value text: fields joined by one separator character (':' by default) or a separator text.
 // Inside a field ':' is stored as U+00AE, CR as "&r" and LF as "&n"; a field starting with U+2248 is
@@ -48,6 +49,10 @@ class TOOLSHELF_API CMvkSubStr {
 
 // One field as a joining sequence stores it (':' as U+00AE, CR as "&r", LF as "&n"), appended.
 TOOLSHELF_API void AppendMvkField(std::string& out, const char* field);
+
+// The first field of text (which holds no zero byte), unescaped into out: what GetInit(text,
+// separator) and Get(out) give, without a copy of the text or a character-by-character append.
+TOOLSHELF_API void FirstMvkField(std::string_view text, char separator, std::string& out);
 
 // The process-wide instance the data tree's leaves read and write through.
 class TOOLSHELF_API mvkSubStrUtil {

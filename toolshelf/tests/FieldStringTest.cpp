@@ -88,6 +88,37 @@ TEST(FieldString, SplitCases) {
     EXPECT_EQ(SplitAll(c.text, c.separator, static_cast<int>(c.expected.size())), c.expected) << c.text;
 }
 
+// The first field read from a view is what the cursor reads from the same text: escapes, the
+// approximation mark, line ends, lone CRs, marks cut at the end of the view.
+TEST(FieldString, FirstFieldOfAViewReadsAsTheCursor) {
+  const char* const texts[] = {"",
+                               "plain",
+                               "a:b:c",
+                               ":leading",
+                               "Bad\xC2\xAE 24 &r&nx",
+                               "\xE2\x89\x88\xE2\x89\x88twice",
+                               "\xE2\x89",
+                               "cut \xC2",
+                               "amp & &x &",
+                               "lone\rcr\r",
+                               "line\r\nnext",
+                               "line\nnext",
+                               "\xC2\xAE\xC2\xAE:&n",
+                               "Wohnen, Fu\xC3\x9F"
+                               "bodenheizung 20 \xC2\xB0"
+                               "C"};
+  for (const char* text : texts)
+    for (char separator : {':', ';', '\0'}) {
+      CMvkSubStr cursor;
+      cursor.GetInit(text, separator);
+      std::string expected;
+      cursor.Get(expected);
+      std::string field = "old";
+      FirstMvkField(text, separator, field);
+      EXPECT_EQ(field, expected) << text << " / " << int(separator);
+    }
+}
+
 TEST(FieldString, GetInitReportsEmptyAndLineStarts) {
   CMvkSubStr reader;
   EXPECT_FALSE(reader.GetInit(nullptr, ':'));
