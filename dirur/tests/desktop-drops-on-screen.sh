@@ -2,7 +2,9 @@
 # The desktop's project tree handing elements to the heating scheme on a display of its own (Xvfb), by
 # mouse and keys only: a radiator dragged out of the scheme onto the grid's free area leaves it (its
 # element free again), the same radiator dragged from the project tree onto an empty cell of its storey
-# comes back there, linked to its element, once only; Ctrl+S saves it in the project.
+# comes back there, linked to its element, once only; Ctrl+S saves it in the project. The project's
+# root dropped on the grid's free area hands the building over: the scheme is built anew from the
+# project's radiators, each on its riser and storey, and a boiler at the start.
 # Usage: desktop-drops-on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
 program=$(realpath "$1")
@@ -184,4 +186,20 @@ after=$(radiators Erdgeschoss)
 [ "$after" = "R0:30 R1:32 R3:34" ] || fail "the saved scheme's ground floor holds $after"
 stop
 echo "radiator from the tree: ok ($SECONDS s)"
+
+# The building handed over: the project's root dropped on the grid's free area. The scheme holds
+# the radiators of the project's flats on the left of the riser, the boiler in the cellar.
+start
+heating
+drag 100 90 870 500
+numbered() { [ "$(ink 685 370 30 28)" -gt 5 ]; }
+until_true 50 numbered || fail "the building handed over brought no radiator beside the riser"
+save
+[ "$(radiators Erdgeschoss)" = "L0:30 L1:32 L2:34" ] ||
+  fail "the ground floor after the building was handed over: $(radiators Erdgeschoss)"
+[ "$(radiators Obergeschoss)" = "L0:36 L1:38" ] ||
+  fail "the upper floor after the building was handed over: $(radiators Obergeschoss)"
+grep -q "BlockName:X_KESSELKomponente_V" "$tmp/Demo.pro" || fail "no boiler after the building was handed over"
+stop
+echo "building from the tree: ok ($SECONDS s)"
 echo "passed"
