@@ -13,6 +13,8 @@ if [ -x /usr/bin/python3 ]; then
   ln -s /usr/bin/python3 "$tmp/bin/python3"
   PATH=$tmp/bin:$PATH
 fi
+# shellcheck source=dirur/tests/on-screen-lib.sh
+source "$root/dirur/tests/on-screen-lib.sh"
 xvfb=0
 dirur=0
 cleanup() {
@@ -130,15 +132,6 @@ for c in column:
 print("".join(runs))'
 }
 tabs_in_rows() { tab_column | grep -Eq '^\.+F[W.]+FS+F[W.]+FS+'; }
-until_true() { # <tenths of a second> <command...>
-  local tries=$1
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 until_true 30 tabs_in_rows || fail "the Projektdaten tab boxes leave their rows: $(tab_column)"
 click_at 420 91
 [ "$(white_at_form)" -lt 500 ] || fail "the module's tab did not show the module's view"
