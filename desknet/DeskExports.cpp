@@ -91,10 +91,65 @@ bool CBqHeatingDeskImpl::GetElementTree(const gw::CElement* element, CNode*& tre
   return true;
 }
 
+namespace {
+// An element's "ProEl" leaf as a building file writes it: number, id, a reserved 0 and the name.
+void AddProEl(CNode& node, const gw::CElement& element) {
+  const std::string text =
+      std::to_string(element.number) + ":" + std::to_string(element.id) + ":0:" + element.name;
+  node.AddLeaf("ProEl", text.c_str(), true);
+}
+
+// The building of the project as a building file holds it: the risers with their temperatures, each
+// storey with its height and, by flat and room, the radiators' own data.
+std::unique_ptr<CNode> BuildingTree(const gw::CElement& project) {
+  const gw::CElement* building = gw::FirstChildOfKind(project, gw::kProGebaeude);
+  if (!building) return nullptr;
+  auto root = std::make_unique<CNode>("Projekt");
+  root->AddLeaf("VERSION", 8, true);
+  CNode* out = root->AddChild("GEBAEUDE");
+  CNode* rootWarm = out->AddChild("RootWarm");
+  if (const gw::CElement* risers = gw::GetRiserList(1))
+    for (const auto& riser : risers->children) {
+      if (riser->kind != gw::kProStrang) continue;
+      CNode* node = rootWarm->AddChild("STRANG");
+      AddProEl(*node, *riser);
+      node->AddLeaf("GD", (TreeNumber(riser->supplyTemp) + ":" + TreeNumber(riser->returnTemp)).c_str(),
+                    true);
+    }
+  for (const auto& section : building->children) {
+    if (section->kind != gw::kProBauabschnitt) continue;
+    CNode* sectionNode = out->AddChild("BAUABSCHNITT");
+    for (const auto& storey : section->children) {
+      if (storey->kind != gw::kProGeschoss) continue;
+      CNode* storeyNode = sectionNode->AddChild("GESCHOSS");
+      AddProEl(*storeyNode, *storey);
+      storeyNode->AddLeaf("GD", TreeNumber(StoreyHeightMm(*storey) / 1000.0).c_str(), true);
+      for (const auto& flat : storey->children) {
+        if (flat->kind != gw::kProWohnung) continue;
+        CNode* flatNode = storeyNode->AddChild("WOHNUNG");
+        for (const auto& room : flat->children) {
+          if (room->kind != gw::kProRaum) continue;
+          CNode* roomNode = flatNode->AddChild("RAUM");
+          for (const auto& surface : room->children)
+            if (surface->kind == gw::kProHeizflaeche) {
+              ProNodePtr data = gw::GetElementData(*surface);
+              if (std::unique_ptr<CNode> converted = StrangSchemaIO::ConvertToTreeItems(data.get()))
+                roomNode->AddChild(std::move(converted));
+            }
+        }
+      }
+    }
+  }
+  return root;
+}
+}  // namespace
+
+// The project's own data when it has any, else its building as a building file holds it.
 bool CBqHeatingDeskImpl::GetPlainElementTree(const gw::CElement* element, CNode*& tree) {
   if (!element || element->kind != gw::kProProjekt) return false;
   ProNodePtr node = gw::GetElementData(*element);
   std::unique_ptr<CNode> converted = StrangSchemaIO::ConvertToTreeItems(node.get());
+  if (!converted) converted = BuildingTree(*element);
   if (!converted) return false;
   tree = converted.release();
   return true;

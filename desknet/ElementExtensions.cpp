@@ -28,6 +28,8 @@ bool ReadChild(const CProNodeBase* node, const char* name, Record& record, Reade
   return child && read(child, record);
 }
 
+}  // namespace
+
 // The storey's own height in mm: the levels are absolute, so its upper level less the upper level of
 // the storey beneath (0 below the lowest). Rounded: 5.3 - 2.5 is 2.7999... in binary.
 int StoreyHeightMm(const gw::CElement& storey) {
@@ -39,8 +41,6 @@ int StoreyHeightMm(const gw::CElement& storey) {
     }
   return static_cast<int>(std::lround((storey.upperLevel - lower) * 1000.0));
 }
-
-}  // namespace
 
 CElexGebaeude::CElexGebaeude() : CProElex(Desk().key, Desk().module) {}
 

@@ -42,6 +42,8 @@ void RegisterElementExtensions();
 gw::CElement* GetBuildingSection();
 gw::CElement* GetRiserList();
 int GetElementIndex(const gw::CElement& element);
+// The storey's own height in mm (its upper level less that of the storey beneath).
+int StoreyHeightMm(const gw::CElement& storey);
 gw::CElement* GetStoreyElement(int index);
 gw::CElement* GetRiserElement(int index);
 CElexGeschoss* StoreyExtension(const gw::CElement* storey);

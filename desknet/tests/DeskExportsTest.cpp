@@ -56,6 +56,42 @@ TEST_F(DeskTest, ElementTreeOfASurfaceNamesItsRoom) {
   EXPECT_FALSE(owned->FindLeaf("Room"));
 }
 
+// The project's root, which keeps no data of its own, hands the scheme its building as a building file
+// holds it: the scheme built from it has the room's radiator beside its riser on its storey, linked to
+// its element, the storey's own height and the riser's temperatures.
+TEST_F(DeskTest, PlainTreeOfTheProjectBuildsTheSchemeOfItsBuilding) {
+  Start(1);
+  gw::CElement* building = Building(2, 1);
+  gw::CElement* storey = building->children[0]->children[1].get();
+  storey->upperLevel = 5.8;
+  gw::CElement* riser = desknet::GetRiserElement(0);
+  riser->supplyTemp = 70;
+  riser->returnTemp = 55;
+  gw::CElement* surface =
+      gw::InsertChildAt(*Room(storey, "W1", "Bad"), gw::NewElement(gw::kProHeizflaeche, "HK 1"));
+  CProNodeBase data("HEIZFLAECHE");
+  data.AddAtt("ProEl", ("1:" + std::to_string(surface->id) + ":0:HK 1").c_str());
+  data.AddAtt("GD", ("::" + std::to_string(riser->id) + ":1:600:800:100").c_str());
+  gw::SetElementData(*surface, &data);
+  desknet::CBqHeatingDeskImpl exports(nullptr);
+  CNode* tree = nullptr;
+  ASSERT_TRUE(exports.GetPlainElementTree(&gw::ProjectElement(), tree));
+  std::unique_ptr<CNode> owned(tree);
+  CStrangSchema scheme;
+  scheme.New(CStrangSchema::kHeating);
+  scheme.InsertStrang(0);
+  scheme.InsertStorey(0);
+  scheme.InsertStorey(1);
+  ASSERT_TRUE(scheme.ImportProTree(*owned));
+  const auto& side = scheme.GetStrang(1, 0).GetSide(SchemaData::kLeft);
+  ASSERT_EQ(side.Symbols.GetSize(), 1);
+  EXPECT_EQ(side.Symbols[0].Pin, surface->id);
+  EXPECT_TRUE(scheme.GetStrang(0, 0).GetSide(SchemaData::kRight).Symbols.IsEmpty());
+  EXPECT_EQ(scheme.GetStorey(1).Height, 2800);
+  EXPECT_EQ(scheme.GetStrangData(0).VLTemp, 70);
+  EXPECT_EQ(scheme.GetStrangData(0).RLTemp, 55);
+}
+
 TEST_F(DeskTest, PrintLayoutFolder) {
   Start(0);
   const std::string data = gw::GetDataFolder();

@@ -80,6 +80,25 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 click_at 100 $((HEIGHT - 350))
 click_at 100 90
 [ "$(white_at_form)" -gt 1500 ] || fail "the root on the Projektdaten page shows no form"
+# Both "Projektdaten" tabs chosen, one in each row: down the module tab's middle, each white box
+# with its frame lies inside its own band, the sub-tab row's colour showing between the two boxes and
+# below the second.
+tab_column() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left $((X + 262)) -top $((Y + 70)) -width 1 -height 70 |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()[-70 * 3:]
+names = {(0, 120, 215): "F", (255, 255, 255): "W", (200, 216, 232): "S"}
+column = "".join(names.get(tuple(data[i:i + 3]), ".") for i in range(0, len(data), 3))
+runs = []
+for c in column:
+    if not runs or runs[-1] != c:
+        runs.append(c)
+print("".join(runs))'
+}
+tabs_in_rows() { tab_column | grep -Eq '^\.+F[W.]+FS+F[W.]+FS+'; }
+until_true 30 tabs_in_rows || fail "the Projektdaten tab boxes leave their rows: $(tab_column)"
 click_at 420 91
 [ "$(white_at_form)" -lt 500 ] || fail "the module's tab did not show the module's view"
 click_at 260 91

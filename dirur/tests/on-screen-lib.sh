@@ -63,3 +63,34 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
 # The installation's shared files (data catalogues, desktop.info), as the demo run has them.
 mkdir -p "$tmp/common"
 cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
+
+# Windows by name or size, and the main window ($main) by its pixels: what the walks look for.
+# A window besides the main window (not the root) whose height lies in a range: its id.
+other_window() { # <least height> <greatest height>
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+    [ "$w" = "${main:-}" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "$HEIGHT" -ge "$1" ] && [ "$HEIGHT" -le "$2" ] && [ "$WIDTH" -lt 1920 ] && echo "$w" && return 0
+  done
+  return 1
+}
+front_window() { other_window 61 1080; }  # a dialog, a question, a choice
+tip_window() { other_window 6 40; }       # a tool tip
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
+shown() { [ -n "$(window_of "$1")" ]; }
+gone() { [ -z "$(window_of "$1")" ]; }
+# The screen's pixels of a part of the main window, as "r g b" lines.
+pixels() { # <left> <top> <width> <height>
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left $((X + $1)) -top $((Y + $2)) -width "$3" -height "$4" |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+n = int(sys.argv[1]) * int(sys.argv[2]) * 3
+for i in range(len(data) - n, len(data), 3):
+    print(*data[i:i + 3])' "$3" "$4"
+}
+ink() { pixels "$@" | awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }'; }
+# Pixels neither grey nor white: a symbol's coloured strokes.
+colour() { pixels "$@" | awk '{ d = ($1 > $2 ? $1 - $2 : $2 - $1) + ($2 > $3 ? $2 - $3 : $3 - $2); if (d > 60) n++ } END { print n + 0 }'; }

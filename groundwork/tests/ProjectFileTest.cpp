@@ -153,8 +153,9 @@ TEST_F(ProjectFileTest, AnElementDraggedFromTheTreeGoesToTheWindowUnderTheCursor
   gw::CElementTreeCtrl tree;
   Target target;
   ASSERT_TRUE(tree.Create(&frame, ui::RECT{0, 0, 100, 200}, 1));
-  ASSERT_TRUE(
-      target.Create("Static", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{200, 0, 400, 200}, &frame, 2));
+  // A label that reports clicks: the mouse stops at it (a plain label lets it through).
+  ASSERT_TRUE(target.Create("Static", "", ui::WS_CHILD | ui::WS_VISIBLE | ui::SS_NOTIFY,
+                            ui::RECT{200, 0, 400, 200}, &frame, 2));
   gw::CElement* house = gw::GetCentralObject().Project().Find(1);
   tree.InsertItem(-1, "Haus", 0, 0, house);
   auto press = [&](ui::UINT message, int x, int y) {

@@ -3,6 +3,7 @@
 #include "WindowImpl.h"
 #include "os/AsciiCase.h"
 #include "os/Clock.h"
+#include "ui/Panes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -421,6 +422,9 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(hwnd->ctl.icon);
+    case WM_NCHITTEST:
+      // A label or frame lets the mouse through to what lies beneath, unless it reports clicks.
+      return (hwnd->style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // A label with SS_NOTIFY tells its parent of the click (STN_CLICKED 0, STN_DBLCLK 1).

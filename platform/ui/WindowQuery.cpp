@@ -39,12 +39,18 @@ bool Holds(HWND hwnd, POINT screen) {
          WindowShapeHolds(hwnd, POINT{screen.x - r.left, screen.y - r.top});
 }
 
+// A child that answers the hit test as see-through (a label, a frame) leaves the point to the
+// children beneath it and to its parent.
+bool SeeThrough(HWND hwnd, POINT screen) {
+  return SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT;
+}
+
 HWND Deepest(HWND hwnd, POINT screen) {
   // Later children lie on top of earlier ones.
   std::vector<HWND> children;
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (Holds(*it, screen)) return Deepest(*it, screen);
+    if (Holds(*it, screen) && !SeeThrough(*it, screen)) return Deepest(*it, screen);
   return hwnd;
 }
 }  // namespace

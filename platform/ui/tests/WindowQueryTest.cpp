@@ -22,18 +22,25 @@ TEST(WindowQueryTest, WindowFromPointFindsTheDeepestVisibleWindow) {
   HWND panel = CreateWindowEx(0, "Panel", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, front, 1);
   HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, panel, 2);
   HWND hidden = CreateWindowEx(0, "Edit", "", WS_CHILD, 50, 50, 20, 20, panel, 3);
+  // A frame drawn round a grid, a button inside it, and a label that reports its clicks: the mouse
+  // over the frame belongs to what lies beneath it, the window itself where nothing else is.
+  HWND button = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, 150, 150, 20, 20, front, 4);
+  HWND frame =
+      CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_GRAYFRAME, 140, 140, 200, 100, front, 5);
+  HWND label = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 300, 150, 30, 20, front, 6);
   struct Case {
     POINT at;
     HWND expected;
   } cases[] = {
-      {{100, 100}, back},    {{250, 200}, front}, {{211, 11}, panel},
-      {{216, 16}, edit},     {{265, 65}, panel},  // hidden child ignored
-      {{900, 900}, nullptr},
+      {{100, 100}, back},   {{250, 200}, front}, {{211, 11}, panel},  {{216, 16}, edit},
+      {{265, 65}, panel},  // hidden child ignored
+      {{355, 155}, button}, {{450, 210}, front}, {{505, 155}, label}, {{900, 900}, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.at), c.expected) << c.at.x << "," << c.at.y;
   std::vector<HWND> at = ChildWindowsAtPoint(panel, POINT{10, 10});
   EXPECT_EQ(at, std::vector<HWND>{edit});
   (void)hidden;
+  (void)frame;
   DestroyWindow(front);
   DestroyWindow(back);
 }
