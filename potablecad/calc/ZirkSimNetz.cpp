@@ -249,7 +249,7 @@ struct ZirkSimNetz::LossCopy {
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
-  LargeVector<char> copied;
+  LargeVector<char> copied;  // 1 a square-law segment, 2 one of a forward difference
   // Copied before the copying pass from what does not change (plain segments, see copyPlain): their
   // records see nothing of the run until it leaves the copy, which then does what their first loss
   // calculation would have done besides the losses.
@@ -1599,7 +1599,7 @@ void ZirkSimNetz::recordLosses(size_t s) {
 void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   LossCopy& copy = *losses_;
   mvkNetTeilstrecke& segment = *segments_[s];
-  copy.copied[s] = 1;
+  copy.copied[s] = quadratic_[s] ? 1 : 2;
   LossCopy::Input& input = copy.input[s];
   input.notPipe = notPipe;
   input.first = first;
@@ -2105,7 +2105,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
-    if (copy && copy->copied[s] && quadratic_[s] && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
+    if (copy && copy->copied[s] == 1 && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
       const LossCopy::Slope& last = copy->slope[s];
       const double exponent =
           !std::isnan(last.exponent)
@@ -2156,7 +2156,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       continue;
     }
     // A copied segment (no pump): the losses at the raised flow from the copy, its records untouched.
-    if (copy && copy->copied[s] && !quadratic_[s]) {
+    if (copy && copy->copied[s] == 2) {
       conductance[s] = (lossesOnCopy<true>(s) - copy->total[s]) / kZirkSimNetzDelta;
       curvature[s] = 0;
       largest = std::max(largest, std::fabs(conductance[s]));
