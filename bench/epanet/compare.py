@@ -42,6 +42,8 @@ def ours(bench, folder, sizes, cpus, repetitions, clock, modes="", kinds=""):
     for case in report["benchmarks"]:
         if case.get("run_type", "iteration") != "iteration":
             continue
+        if case.get("error_occurred"):
+            sys.exit(f"{case['name']}: {case.get('error_message', 'error')}")
         _, pipes, mode, kinds = case["name"].split("/")[:4]
         runs.setdefault((int(pipes), int(mode), int(kinds)), []).append(case)
     # Every run's time; the caller takes the median, as the network solver's time is its median.

@@ -17,7 +17,6 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Formstueck.h"
-#include "HydraulicFormulas.h"
 #include "Pumpe.h"
 #include "ReportUtil.h"
 #include "Rueckflussverhinderer.h"
@@ -230,7 +229,7 @@ class EpanetBenchNet {
     pipe->medium = medium;
     pipe->length = static_cast<float>(length);
     pipe->addConnection();
-    // The segment's other components take the pipe's size.
+    // Its size, which the segment's valves and fittings take.
     if (everyKind_) {
       pipe->dimension.innerDiameter = diameter;
       pipe->dimension.roughness = roughness;
@@ -238,7 +237,6 @@ class EpanetBenchNet {
     std::vector<mvkNetBauteil*> components(before);
     components.push_back(pipe);
     components.insert(components.end(), after.begin(), after.end());
-    // Valves and fittings of the pipe's size.
     if (everyKind_)
       for (mvkNetBauteil* component : components)
         if (component != pipe && component->typeCode != kTwPumpe) component->dimension = pipe->dimension;
@@ -374,6 +372,8 @@ void BM_ZirkEpanet(benchmark::State& state) {
   ZirkModus = ZirkModusBeide;
   state.counters["converged"] = converged ? 1 : 0;
   state.counters["messages"] = static_cast<double>(net.system.getReportList()->getCount());
+  // A run that does not converge is not a time of the simulation.
+  if (!converged) state.SkipWithError("not converged");
   state.counters["pipes"] = static_cast<double>(net.pipes.size());
   state.counters["paths"] = static_cast<double>(net.system.zirkFliesswege.size());
 }

@@ -1847,9 +1847,17 @@ double ZirkSimNetz::lossesOnCopy(size_t s) {
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
-    if (!copy.friction) copy.friction = &pressureGradientMemo();
-    const double gradient = pressureGradient(*copy.friction, velocity, viscosity, density,
-                                             copy.input[s].diameter, copy.input[s].roughness, slope.exponent);
+    double gradient = 0;
+    if constexpr (Raised) {
+      // The friction law itself, as the records' own losses take it: a raised flow is seldom met
+      // again, and the remembered gradients stay the evaluations'.
+      gradient =
+          pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
+    } else {
+      if (!copy.friction) copy.friction = &pressureGradientMemo();
+      gradient = pressureGradient(*copy.friction, velocity, viscosity, density, copy.input[s].diameter,
+                                  copy.input[s].roughness, slope.exponent);
+    }
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
