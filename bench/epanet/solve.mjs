@@ -1,7 +1,8 @@
 // Solves each ".inp" named on the command line with the network toolkit and prints one JSON line per
-// file: the median wall and processor time of Project.solveH over the runs (and each run's), and every pipe's flow
-// (l/s) and head loss (m).
-import { Project, Workspace, CountType, LinkProperty } from "epanet-js";
+// file: the median wall and processor time of Project.solveH over the runs (and each run's), the same of
+// the solve alone (initH with fresh flows and runH on hydraulics opened once), the first solveH of the
+// file, and every pipe's flow (l/s) and head loss (m).
+import { Project, Workspace, CountType, LinkProperty, InitHydOption } from "epanet-js";
 import fs from "fs";
 import path from "path";
 
@@ -21,12 +22,15 @@ for (const file of process.argv.slice(2)) {
   const warmRuns = Number(process.env.EPANET_WARMUP_RUNS || 30);
   const warmMs = Number(process.env.EPANET_WARMUP_MS || 2000);
   let warmed = 0;
+  let first = 0;
   for (let run = 0; run < warmRuns || warmed < warmMs; ++run) {
     const model = new Project(ws);
     model.open(name, "report.rpt", "out.bin");
     const start = performance.now();
     model.solveH();
-    warmed += performance.now() - start;
+    const took = performance.now() - start;
+    if (run === 0) first = took;
+    warmed += took;
     model.close();
   }
   for (let run = 0; run < runs; ++run) {
@@ -46,7 +50,32 @@ for (const file of process.argv.slice(2)) {
     }
     model.close();
   }
+  // The solve alone: the hydraulics opened once (adjacency lists, node ordering), each run from fresh
+  // flows.
+  const alone = [];
+  const aloneCpu = [];
+  {
+    const model = new Project(ws);
+    model.open(name, "report.rpt", "out.bin");
+    model.openH();
+    for (let run = 0; run < warmRuns; ++run) {
+      model.initH(InitHydOption.InitFlow);
+      model.runH();
+    }
+    for (let run = 0; run < runs; ++run) {
+      const start = performance.now();
+      const startCpu = process.cpuUsage();
+      model.initH(InitHydOption.InitFlow);
+      model.runH();
+      const used = process.cpuUsage(startCpu);
+      alone.push(performance.now() - start);
+      aloneCpu.push((used.user + used.system) / 1000);
+    }
+    model.closeH();
+    model.close();
+  }
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(JSON.stringify({ file: name, ms: median([...times]), cpu_ms: median([...cpu]), ms_runs: times,
-                               cpu_ms_runs: cpu, links }));
+                               cpu_ms_runs: cpu, alone_ms: median([...alone]), alone_cpu_ms: median([...aloneCpu]),
+                               alone_ms_runs: alone, alone_cpu_ms_runs: aloneCpu, first_ms: first, links }));
 }

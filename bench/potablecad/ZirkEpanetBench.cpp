@@ -4,13 +4,24 @@
 // (copper, ten floors) and a return main (steel) back to the header's return, the pump on the return
 // header's first segment with a fixed 30 kPa head. Every segment is one pipe; the pipes
 // lose no heat, so the network stays at the storage temperature and both solvers see the same water.
-// With MVK_EPANET_OUT set to a folder, each case writes the network there as "<pipes>-<case>.inp" and
-// its converged pipe flows and head losses as "<pipes>-<case>.csv".
+// The every-kind network (third argument 1) adds the drinking-water module's other components a
+// circulation holds: the heater on the header's first supply segment, at each riser's foot a shut-off
+// valve (loss coefficient) and a bend on the hot-water side, a valve at the top, and on the circulation
+// side a check valve (loss coefficient, no opening pressure), a regulating valve (kv) and a shut-off
+// valve (kvs); the other solver sees their losses as each pipe's minor-loss coefficient.
+// With MVK_EPANET_OUT set to a folder, each case writes the network there as "<pipes>-<case>.inp"
+// ("<pipes>-<case>-k.inp" for the every-kind network) and its converged pipe flows and head losses as
+// ".csv" of the same name.
 #include "../../potablecad/tests/NetTestSupport.h"
+#include "Absperrventil.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
+#include "Formstueck.h"
 #include "Pumpe.h"
 #include "ReportUtil.h"
+#include "Rueckflussverhinderer.h"
+#include "Strangventil.h"
+#include "Ventil.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -23,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +58,16 @@ struct EpanetBenchPipe {
   std::string id, from, to;
   double length, diameter, roughness;  // m
   mvkNetTeilstrecke* segment;
+  double minorLoss;  // the components' loss coefficient on the pipe's velocity
 };
+
+// The minor-loss coefficient (on the pipe's velocity) of a component's square-law loss: a loss
+// coefficient on the pipe's flow area, or a kv value.
+double zetaOfKv(double kv, double diameter) {
+  const double area = 3.14159265358979 * diameter * diameter / 4;
+  // pressureLossFromKv over rho v^2 / 2, the flow cancelling.
+  return 200 * area * area * (3600 / kv) * (3600 / kv);
+}
 
 class EpanetBenchNet {
  public:
@@ -54,7 +75,7 @@ class EpanetBenchNet {
   // header's two per wing left aside).
   static int risersFor(int pipes) { return std::max(1, pipes / (2 * kEpanetBenchFloors + 2)); }
 
-  explicit EpanetBenchNet(int risers) {
+  explicit EpanetBenchNet(int risers, bool everyKind = false) : everyKind_(everyKind) {
     getC1988Config().surcharge = 0;
     const int wings = (risers + kEpanetBenchWing - 1) / kEpanetBenchWing;
     // The header from the heater along the wings.
@@ -63,8 +84,10 @@ class EpanetBenchNet {
     for (int g = 0; g < wings; ++g) {
       const double diameter = mainDiameter(risers - g * kEpanetBenchWing);
       const std::string at = std::to_string(g), before = std::to_string(g - 1);
-      headerSupply.push_back(
-          pipeSegment("SH" + at, g == 0 ? "RS" : "NS" + before, "NS" + at, 6, diameter, kSteel, kTwWarm));
+      std::vector<mvkNetBauteil*> heater;
+      if (g == 0 && everyKind_) heater.push_back(keep(kTwWassererwaermer, "Wassererwaermer", kTwWarm));
+      headerSupply.push_back(pipeSegment("SH" + at, g == 0 ? "RS" : "NS" + before, "NS" + at, 6, diameter,
+                                         kSteel, kTwWarm, heater));
       std::vector<mvkNetBauteil*> extra;
       if (g == 0) extra.push_back(makePump());
       mvkNetTeilstrecke* main = pipeSegment("RH" + at, "NR" + at, g == 0 ? "RR" : "NR" + before, 6, diameter,
@@ -102,8 +125,11 @@ class EpanetBenchNet {
         std::string node = "S" + at;
         for (int f = 0; f < kEpanetBenchFloors; ++f) {
           const std::string next = "H" + at + "_" + std::to_string(f);
-          feeding->addTeilstrecke(
-              pipeSegment("HP" + at + "_" + std::to_string(f), node, next, 3, 0.016, kCopper, kTwWarm));
+          std::vector<mvkNetBauteil*> before, after;
+          if (everyKind_ && f == 0) before = {shutOff(kTwWarm, 2, 0.5f, 0), bend(0.7f)};
+          if (everyKind_ && f + 1 == kEpanetBenchFloors) after.push_back(valve(1.2f));
+          feeding->addTeilstrecke(pipeSegment("HP" + at + "_" + std::to_string(f), node, next, 3, 0.016,
+                                              kCopper, kTwWarm, before, after));
           node = next;
         }
         // The circulation pipes from the riser's foot up; the water runs down them.
@@ -112,8 +138,14 @@ class EpanetBenchNet {
         for (int f = 0; f < kEpanetBenchFloors; ++f) {
           const std::string lower = f == 0 ? "R" + at : "C" + at + "_" + std::to_string(f - 1);
           const std::string upper = f == kEpanetBenchFloors - 1 ? node : "C" + at + "_" + std::to_string(f);
+          // The riser's foot: the water passes the shut-off, regulating and check valves (the
+          // circulation segment's components against its order) before the return main's tee.
+          std::vector<mvkNetBauteil*> after;
+          if (everyKind_ && f == 0)
+            after = {checkValve(2.0f), regulatingValve(0.6 + 0.2 * (j % 4)),
+                     shutOff(kTwZirkulation, 0, 0, 2.5f)};
           own.push_back(pipeSegment("CP" + at + "_" + std::to_string(f), upper, lower, 3, 0.013, kCopper,
-                                    kTwZirkulation));
+                                    kTwZirkulation, {}, after));
         }
         // The return main's tee joins the next main pipe and the riser's lowest circulation pipe.
         if (j + 1 < inWing) {
@@ -156,8 +188,9 @@ class EpanetBenchNet {
                   100 + kEpanetBenchPumpHead / (density * kEpanetBenchGravity));
     out << line;
     for (const EpanetBenchPipe& pipe : pipes) {
-      std::snprintf(line, sizeof line, "%s %s %s %.6f %.6f %.9f 0 Open\n", pipe.id.c_str(), pipe.from.c_str(),
-                    pipe.to.c_str(), pipe.length, pipe.diameter * 1000, pipe.roughness * 1000);
+      std::snprintf(line, sizeof line, "%s %s %s %.6f %.6f %.9f %.12g Open\n", pipe.id.c_str(),
+                    pipe.from.c_str(), pipe.to.c_str(), pipe.length, pipe.diameter * 1000,
+                    pipe.roughness * 1000, pipe.minorLoss);
       out << line;
     }
     std::snprintf(line, sizeof line,
@@ -189,14 +222,24 @@ class EpanetBenchNet {
  private:
   mvkNetTeilstrecke* pipeSegment(const std::string& id, const std::string& from, const std::string& to,
                                  double length, double diameter, double roughness, uint16_t medium,
-                                 const std::vector<mvkNetBauteil*>& before = {}) {
+                                 const std::vector<mvkNetBauteil*>& before = {},
+                                 const std::vector<mvkNetBauteil*>& after = {}) {
     parts.push_back(std::make_unique<NetTestBauteil>(kTwRohr));
     NetTestBauteil* pipe = parts.back().get();
     pipe->medium = medium;
     pipe->length = static_cast<float>(length);
     pipe->addConnection();
+    // Its size, which the segment's valves and fittings take.
+    if (everyKind_) {
+      pipe->dimension.innerDiameter = diameter;
+      pipe->dimension.roughness = roughness;
+    }
     std::vector<mvkNetBauteil*> components(before);
     components.push_back(pipe);
+    components.insert(components.end(), after.begin(), after.end());
+    if (everyKind_)
+      for (mvkNetBauteil* component : components)
+        if (component != pipe && component->typeCode != kTwPumpe) component->dimension = pipe->dimension;
     segments.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments.size())));
     mvkNetTeilstrecke* made = segments.back().get();
     made->dimension.innerDiameter = diameter;
@@ -204,7 +247,57 @@ class EpanetBenchNet {
     made->forceZirkRecord = true;
     for (mvkNetBauteil* component : components) component->owningSegment = made;
     (medium == kTwZirkulation ? system.zirkTeilstrecken : system.supplyTeilstrecken).push_back(made);
-    pipes.push_back({id, from, to, length, diameter, roughness, made});
+    double minorLoss = 0;
+    for (const mvkNetBauteil* component : components)
+      if (const auto found = minor.find(component); found != minor.end())
+        minorLoss +=
+            found->second.first + (found->second.second > 0 ? zetaOfKv(found->second.second, diameter) : 0);
+    pipes.push_back({id, from, to, length, diameter, roughness, made, minorLoss});
+    return made;
+  }
+  // A component of the drinking-water module, kept by the net.
+  mvkNetBauteil* keep(uint16_t type, const char* name, uint16_t medium) {
+    kinds.push_back(createBauteil(type, name, "1988", "", "", nullptr));
+    kinds.back()->medium = medium;
+    return kinds.back().get();
+  }
+  // A shut-off valve by loss coefficient (mode 2) or kvs (mode 0).
+  mvkNetBauteil* shutOff(uint16_t medium, int mode, float zeta, float kvs) {
+    auto* made = static_cast<Absperrventil*>(keep(kTwAbsperrventil, "Absperrventil", medium));
+    made->modus = mode;
+    made->zeta = zeta;
+    made->kvs = kvs;
+    minor[made] = {mode == 2 ? zeta : 0.0, mode == 0 ? kvs : 0.0};
+    return made;
+  }
+  mvkNetBauteil* bend(float zeta) {
+    auto* made = static_cast<Formstueck*>(keep(kTwFormstueck, "Formstueck", kTwWarm));
+    made->fittingKind = "W90";
+    made->zeta.setUser(zeta);
+    minor[made] = {zeta, 0.0};
+    return made;
+  }
+  mvkNetBauteil* valve(float zeta) {
+    auto* made = static_cast<Ventil*>(keep(kTwVentil, "Ventil", kTwWarm));
+    made->lossMode = Ventil::kGivenZeta;
+    made->zeta = zeta;
+    minor[made] = {zeta, 0.0};
+    return made;
+  }
+  mvkNetBauteil* checkValve(float zeta) {
+    auto* made = static_cast<Rueckflussverhinderer*>(
+        keep(kTwRueckflussverhinderer, "Rueckflussverhinderer", kTwZirkulation));
+    made->modus = 2;
+    made->zeta = zeta;
+    made->dpOeffnung = 0;
+    minor[made] = {zeta, 0.0};
+    return made;
+  }
+  mvkNetBauteil* regulatingValve(double kv) {
+    auto* made = static_cast<Strangventil*>(keep(kTwStrangventil, "Strangventil", kTwZirkulation));
+    made->data.kind = 0;
+    made->data.userKv = kv;
+    minor[made] = {0.0, kv};
     return made;
   }
   // A tee at the segment's end (its record comes with the segment's).
@@ -245,6 +338,10 @@ class EpanetBenchNet {
  private:
   std::vector<std::unique_ptr<NetTestBauteil>> parts;
   std::vector<std::unique_ptr<Pumpe>> pumps;
+  std::vector<std::unique_ptr<mvkNetBauteil>> kinds;
+  // Per component of the every-kind network: its loss coefficient or kv value.
+  std::map<const mvkNetBauteil*, std::pair<double, double>> minor;
+  bool everyKind_ = false;
   std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments;
   std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
 };
@@ -252,7 +349,8 @@ class EpanetBenchNet {
 void BM_ZirkEpanet(benchmark::State& state) {
   const int pipes = static_cast<int>(state.range(0));
   const int mode = static_cast<int>(state.range(1));
-  EpanetBenchNet net(EpanetBenchNet::risersFor(pipes));
+  const bool everyKind = state.range(2) != 0;
+  EpanetBenchNet net(EpanetBenchNet::risersFor(pipes), everyKind);
   net.finish();
   ZirkModus = mode;
   bool converged = false;
@@ -266,17 +364,21 @@ void BM_ZirkEpanet(benchmark::State& state) {
   const bool disinfection = mode == ZirkModusDesinfektion;
   const C1988Config& config = getC1988Config();
   if (const char* folder = std::getenv("MVK_EPANET_OUT")) {
-    const std::string base = std::string(folder) + "/" + std::to_string(pipes) + "-" + std::to_string(mode);
+    const std::string base = std::string(folder) + "/" + std::to_string(pipes) + "-" + std::to_string(mode) +
+                             (everyKind ? "-k" : "");
     net.writeInp(base + ".inp", disinfection ? config.tempHotWaterTh : config.tempHotWater);
     net.writeResults(base + ".csv", disinfection);
   }
   ZirkModus = ZirkModusBeide;
   state.counters["converged"] = converged ? 1 : 0;
+  state.counters["messages"] = static_cast<double>(net.system.getReportList()->getCount());
+  // A run that does not converge is not a time of the simulation.
+  if (!converged) state.SkipWithError("not converged");
   state.counters["pipes"] = static_cast<double>(net.pipes.size());
   state.counters["paths"] = static_cast<double>(net.system.zirkFliesswege.size());
 }
 BENCHMARK(BM_ZirkEpanet)
-    ->ArgsProduct({{1000, 10000, 100000}, {ZirkModusBetrieb, ZirkModusDesinfektion}})
+    ->ArgsProduct({{1000, 10000, 100000}, {ZirkModusBetrieb, ZirkModusDesinfektion}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

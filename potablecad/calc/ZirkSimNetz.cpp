@@ -249,7 +249,7 @@ struct ZirkSimNetz::LossCopy {
   bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
-  LargeVector<char> copied;
+  LargeVector<char> copied;  // 1 a square-law segment, 2 one of a forward difference
   // Copied before the copying pass from what does not change (plain segments, see copyPlain): their
   // records see nothing of the run until it leaves the copy, which then does what their first loss
   // calculation would have done besides the losses.
@@ -1298,8 +1298,14 @@ bool ZirkSimNetz::evaluate() {
     if (losses_) writeBackLosses();
     return false;
   }
-  for (size_t k = 0; k < all_.size(); ++k)
-    if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
+  for (size_t k = 0; k < all_.size(); ++k) {
+    if (withLosses && inPass_[k]) continue;
+    // A tree segment without pump takes the copy too, whatever its losses' law.
+    if (const int tree = allTree_[k]; losses_ && tree >= 0 && !pump_[static_cast<size_t>(tree)])
+      segmentLosses(static_cast<size_t>(tree));
+    else
+      all_[k]->calcZirkPressureLoss();
+  }
   if (losses_) {
     LossCopy& copy = *losses_;
     // The copying pass noted the warm segments: from the next pass on their values live in the copy.
@@ -1563,9 +1569,10 @@ void ZirkSimNetz::segmentLosses(size_t s) {
     segments_[s]->calcZirkPressureLoss();
 }
 
-// The segment's losses from its records, and what they read into the copy when only pipes, tees,
-// fittings and regulating valves make them up. Fittings that set a neighbour's zeta, manifolds and
-// thermostatic valves stay with their records: their values change with the pass or the temperature.
+// The segment's losses from its records, and what they read into the copy when each component takes
+// its losses from the segment or describes them as a term fixed for the run (zirkLossTerm), whatever
+// its class. The others (fittings that set a neighbour's zeta, manifolds, thermostatic valves, opening
+// pressures) keep the segment with its records: their values change with the pass or the temperature.
 void ZirkSimNetz::recordLosses(size_t s) {
   mvkNetTeilstrecke& segment = *segments_[s];
   segment.calcZirkPressureLoss();
@@ -1576,18 +1583,11 @@ void ZirkSimNetz::recordLosses(size_t s) {
     if (!component || !component->zirkRecord) return;
     if (!component->isRohr()) notPipe = true;
     if (component->zirkLossesFromSegment()) continue;
-    const std::type_info& type = typeid(*component);
+    mvkNetBauteil::ZirkLossTerm own;
+    if (!component->zirkLossTerm(own)) return;
+    if (own.none) continue;
     const ZirkWerte& state = (*component->zirkRecord).*(copy.werte);
-    if (type == typeid(Formstueck)) {
-      const auto& fitting = static_cast<const Formstueck&>(*component);
-      if (fitting.lossFlags || fitting.fittingKind == "RED" || !fitting.calcRecord) return;
-      copy.term.push_back(
-          {&state, fitting.dimension.getFlowArea(), 0, fitting.calcRecord->zetaSum, -1, false});
-    } else if (type == typeid(Strangventil) && static_cast<const Strangventil&>(*component).data.kind == 0) {
-      copy.term.push_back({&state, 0, state.kv, 0, -1, true});
-    } else {
-      return;
-    }
+    copy.term.push_back({&state, own.area, own.kv, own.zeta, -1, own.valve});
   }
   // Terms of a segment left with its records stay unused.
   copyInputs(s, first, notPipe);
@@ -1599,7 +1599,7 @@ void ZirkSimNetz::recordLosses(size_t s) {
 void ZirkSimNetz::copyInputs(size_t s, int first, bool notPipe) {
   LossCopy& copy = *losses_;
   mvkNetTeilstrecke& segment = *segments_[s];
-  copy.copied[s] = 1;
+  copy.copied[s] = quadratic_[s] ? 1 : 2;
   LossCopy::Input& input = copy.input[s];
   input.notPipe = notPipe;
   input.first = first;
@@ -1673,9 +1673,11 @@ void ZirkSimNetz::recordHeat(size_t s) {
   }
   // The terms (fittings and valves, in list order) read their temperatures from the parts.
   int term = copy.input[s].first;
-  for (size_t k = 0; k < count; ++k)
-    if (!components[k]->zirkLossesFromSegment())
+  for (size_t k = 0; k < count; ++k) {
+    mvkNetBauteil::ZirkLossTerm own;
+    if (!components[k]->zirkLossesFromSegment() && !(components[k]->zirkLossTerm(own) && own.none))
       copy.term[static_cast<size_t>(term++)].part = first + static_cast<int>(reversed ? count - 1 - k : k);
+  }
   copy.warm[s] = 1;
 }
 
@@ -1813,6 +1815,13 @@ void ZirkSimNetz::stopHeat() {
 // mvkNetTeilstrecke::calcZirkPressureLoss for one operating case on the copy, the same operations in
 // the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
 void ZirkSimNetz::copiedLosses(size_t s) {
+  lossesOnCopy<false>(s);
+}
+
+// copiedLosses, or with Raised its total at the flow raised by the forward difference's step, nothing
+// written (what segment.calcZirkPressureLoss() at that flow would sum).
+template <bool Raised>
+double ZirkSimNetz::lossesOnCopy(size_t s) {
   LossCopy& copy = *losses_;
   const double length = copy.input[s].length;
   // A warm segment's flow and temperatures are the copy's, and so are its components'.
@@ -1827,18 +1836,28 @@ void ZirkSimNetz::copiedLosses(size_t s) {
     mean = (values.tEin + values.tAus) / 2;
     flow = values.massenstrom;
   }
+  if (Raised) flow = flow + kZirkSimNetzDelta;
   const double density = waterDensity(mean);
   const double viscosity = waterViscosity(mean);
   const double area = copy.input[s].area;
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
-  LossCopy::Slope& slope = copy.slope[s];
+  LossCopy::Slope raised;
+  LossCopy::Slope& slope = Raised ? raised : copy.slope[s];
   slope.flow = flow;
   slope.mean = mean;
   if (length > 0) {
-    if (!copy.friction) copy.friction = &pressureGradientMemo();
-    const double gradient = pressureGradient(*copy.friction, velocity, viscosity, density,
-                                             copy.input[s].diameter, copy.input[s].roughness, slope.exponent);
+    double gradient = 0;
+    if constexpr (Raised) {
+      // The friction law itself, as the records' own losses take it: a raised flow is seldom met
+      // again, and the remembered gradients stay the evaluations'.
+      gradient =
+          pressureGradient(velocity, viscosity, density, copy.input[s].diameter, copy.input[s].roughness);
+    } else {
+      if (!copy.friction) copy.friction = &pressureGradientMemo();
+      gradient = pressureGradient(*copy.friction, velocity, viscosity, density, copy.input[s].diameter,
+                                  copy.input[s].roughness, slope.exponent);
+    }
     slope.velocity = velocity;
     slope.viscosity = viscosity;
     slope.density = density;
@@ -1867,12 +1886,15 @@ void ZirkSimNetz::copiedLosses(size_t s) {
     single = copy.surcharge / 100.0 * pipe;
   else if (copy.input[s].localZeta != 0)
     single += pressureLossFromZetaArea(copy.input[s].localZeta, density, flow, area);
+  const double total = pipe + single + fittings + valves;
+  if (Raised) return total;
   // The segment's record and friction get them at writeBackSegmentLosses (fittings stay 0).
   slope.pipe = pipe;
   slope.single = single;
   slope.valves = valves;
   slope.other = fittings + valves;
-  copy.total[s] = pipe + single + fittings + valves;
+  copy.total[s] = total;
+  return total;
 }
 
 // What copiedLosses left in the copy into the copied segments' records and friction, as the segments'
@@ -2091,7 +2113,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   for (size_t s = 0; s < count; ++s) {
     // A copied segment's losses and the inputs and gradient they took are the copy's since the last
     // evaluation (nothing else wrote its record): its slope without the segment's records.
-    if (copy && copy->copied[s] && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
+    if (copy && copy->copied[s] == 1 && copy->input[s].length > 0 && copy->slope[s].flow > 0) {
       const LossCopy::Slope& last = copy->slope[s];
       const double exponent =
           !std::isnan(last.exponent)
@@ -2139,6 +2161,13 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
                 : pressureGradientExponent(velocity, viscosity, density, segment.dimension);
       slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
               flow);
+      continue;
+    }
+    // A copied segment (no pump): the losses at the raised flow from the copy, its records untouched.
+    if (copy && copy->copied[s] == 2) {
+      conductance[s] = (lossesOnCopy<true>(s) - copy->total[s]) / kZirkSimNetzDelta;
+      curvature[s] = 0;
+      largest = std::max(largest, std::fabs(conductance[s]));
       continue;
     }
     const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));

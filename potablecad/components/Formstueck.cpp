@@ -236,6 +236,14 @@ void Formstueck::determinePressureLoss() {
         0, 0, this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
+// A fitting without constant loss and no reducer (whose zeta the pass changes): its zeta on its area.
+bool Formstueck::zirkLossTerm(ZirkLossTerm& term) const {
+  if (typeid(*this) != typeid(Formstueck) || lossFlags || fittingKind == "RED" || !calcRecord) return false;
+  term.area = dimension.getFlowArea();
+  term.zeta = calcRecord->zetaSum;
+  return true;
+}
+
 bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) const {
   if (zetaAttribute(tag, typeZeta, value)) return true;
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);

@@ -443,6 +443,14 @@ void Strangventil::determinePressureLoss() {
       pressureLossFromKv(disinfection.kv, waterDensity(disinfectionMean), disinfection.massenstrom);
 }
 
+// A regulating valve's kv (a thermostatic one's changes with the temperature).
+bool Strangventil::zirkLossTerm(ZirkLossTerm& term) const {
+  if (typeid(*this) != typeid(Strangventil) || data.kind != 0) return false;
+  term.kv = data.effectiveKv();
+  term.valve = true;
+  return true;
+}
+
 bool Strangventil::getAttributeValue(const std::string& tag, std::string& value) const {
   char text[128];
   const bool plus = !tag.empty() && tag.back() == '+';

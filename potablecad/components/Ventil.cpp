@@ -232,6 +232,14 @@ void Ventil::determinePressureLoss() {
       0, 0, this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
+// The loss coefficient of the loss mode; a given pressure loss posts a hint.
+bool Ventil::zirkLossTerm(ZirkLossTerm& term) const {
+  if (typeid(*this) != typeid(Ventil) || hasFixedPressureLoss()) return false;
+  term.area = dimension.getFlowArea();
+  term.zeta = getEffectiveZeta();
+  return true;
+}
+
 bool Ventil::getAttributeValue(const std::string& tag, std::string& value) const {
   if (zetaAttribute(tag, zeta, value)) return true;
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);

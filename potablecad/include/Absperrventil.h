@@ -6,6 +6,8 @@
 #include "ArmaturListe.h"
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 class Absperrventil : public mvkNetBauteil {
  public:
   Absperrventil(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -26,6 +28,8 @@ class Absperrventil : public mvkNetBauteil {
   std::string getDisplayName() const override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkLossTerm(ZirkLossTerm& term) const override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Absperrventil); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   int readData(mvkDbXDataFiler& filer) override;

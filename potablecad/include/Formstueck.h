@@ -34,6 +34,7 @@ class Formstueck : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkLossTerm(ZirkLossTerm& term) const override;
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Formstueck); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Formstueck"; }

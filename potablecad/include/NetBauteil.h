@@ -174,6 +174,18 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   // from its segment): the simulation then sums its segment's losses without calling
   // determinePressureLoss. A class that overrides determinePressureLoss answers for itself.
   virtual bool zirkLossesFromSegment() const { return false; }
+  // What a circulation simulation run takes of the component's own losses instead of calling
+  // determinePressureLoss at each step: a loss coefficient on a flow area (its single resistances) or
+  // a kv value (its valve losses), or none at all, fixed for the run. True only where this very class's
+  // determinePressureLoss, as the component stands, computes just that from its own record's flow and
+  // temperatures and adds no message and no opening pressure. A class that overrides
+  // determinePressureLoss answers for itself.
+  struct ZirkLossTerm {
+    double area = 0, kv = 0;
+    float zeta = 0;
+    bool valve = false, none = false;
+  };
+  virtual bool zirkLossTerm(ZirkLossTerm&) const { return false; }
   // True where this very class's determinePressureLoss and calcZirkHeatLoss read and write only the
   // component's own values and settings and, called again on the same, write the same and add no new
   // message: a segment of such components keeps its circulation losses while nothing of it changes

@@ -6,6 +6,8 @@
 #include "ArmaturListe.h"
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 class Rueckflussverhinderer : public mvkNetBauteil {
  public:
   Rueckflussverhinderer(const std::string& typeName, const std::string& systemKey,
@@ -27,6 +29,8 @@ class Rueckflussverhinderer : public mvkNetBauteil {
   std::string getDisplayName() const override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkLossTerm(ZirkLossTerm& term) const override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Rueckflussverhinderer); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   int readData(mvkDbXDataFiler& filer) override;

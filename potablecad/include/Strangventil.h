@@ -57,6 +57,7 @@ class Strangventil : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkLossTerm(ZirkLossTerm& term) const override;
   bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Strangventil); }
   // Its losses come from its own record and setting; the catalogue lookups are quiet.
   bool zirkLossesRepeat() const override { return typeid(*this) == typeid(Strangventil); }

@@ -6,6 +6,7 @@
 #include "NetBauteil.h"
 
 #include <array>
+#include <typeinfo>
 
 class Ventil : public mvkNetBauteil {
  public:
@@ -30,6 +31,8 @@ class Ventil : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   void determinePressureLoss() override;
+  bool zirkLossTerm(ZirkLossTerm& term) const override;
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Ventil); }
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   // Bill of materials.

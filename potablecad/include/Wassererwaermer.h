@@ -4,6 +4,8 @@
 
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 class Wassererwaermer : public mvkNetBauteil {
  public:
   Wassererwaermer(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -15,6 +17,12 @@ class Wassererwaermer : public mvkNetBauteil {
   // The output flow from the heating power at the module's hot- and cold-water temperatures.
   void applyCalcResult(const BerechnungsWerte& record) override;
   int checkDesign() override;
+  // The base's losses: none.
+  bool zirkLossTerm(ZirkLossTerm& term) const override {
+    term.none = true;
+    return typeid(*this) == typeid(Wassererwaermer);
+  }
+  bool zirkHeatLossPlain() const override { return typeid(*this) == typeid(Wassererwaermer); }
   int checkConnections() override { return 0; }
   AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) override;
   int16_t setStartDimension() override { return kTwOk; }

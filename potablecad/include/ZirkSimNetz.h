@@ -112,6 +112,8 @@ class ZirkSimNetz {
   void segmentLosses(size_t s);
   void recordLosses(size_t s);
   void copiedLosses(size_t s);
+  template <bool Raised>
+  double lossesOnCopy(size_t s);
   void recordHeat(size_t s);
   bool makeCopy();
   void noteJunctions();

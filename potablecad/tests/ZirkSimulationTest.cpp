@@ -1,3 +1,4 @@
+#include "Absperrventil.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
@@ -10,8 +11,10 @@
 #include "ReportUtil.h"
 #include "Rohr.h"
 #include "RohrTestSupport.h"
+#include "Rueckflussverhinderer.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
+#include "Ventil.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -590,8 +593,11 @@ std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
 }  // namespace
 
 // Pipes that lose heat, tees, a fitting and a regulating valve: during a run their segments' flows and
-// temperatures live in the run's copy, and their records get them when the run leaves it. The same
-// steps taken on the records alone must leave every record, flag and step the same to the bit.
+// temperatures live in the run's copy, and their records get them when the run leaves it. With every
+// other kind of the module's circulation components besides (shut-off, check and plain valves by loss
+// coefficient or kv, a heater), their segments' losses, at the evaluated and at the raised flows of the
+// forward difference, come from the copy too. The same steps taken on the records alone must leave
+// every record, flag and step the same to the bit.
 TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
   auto pipe = [this](float length, double inner, float ambient) {
     std::string key;
@@ -605,106 +611,149 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
     made->ambientTemperature = ambient;
     return made;
   };
-  for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
-    SCOPED_TRACE(mode);
-    system_.zirkFliesswege.clear();
-    system_.zirkTeilstrecken.clear();
-    ZirkModus = mode;
-    auto* tee = static_cast<NetTestBauteil*>(keep(std::make_unique<NetTestBauteil>(kTwTstueck)));
-    mvkNetTeilstrecke* trunk = segment({pump(30000), pipe(12, 0.026, 20), tee});
-    for (int i = 0; i < 3; ++i) {
-      Rohr* first = pipe(static_cast<float>(6 + 4 * i), 0.02, static_cast<float>(15 + 5 * i));
-      const auto [bend, valve] = riserFittings(i, tee, first);
-      mvkNetTeilstrecke* riser = segment({first, bend, valve});
-      riser->additionalZeta = 1.5f;
-      mvkNetTeilstrecke* top = segment({pipe(8, 0.016, 25), pipe(3, 0.016, 5)});
-      top->dimension.innerDiameter = 0.016;
-      top->dimension.roughness = 1.5e-6;
-      path({trunk, riser, top});
+  // The i-th riser's other components: a valve by loss coefficient or kv, and one more at its top.
+  auto shutOff = [this](int mode, float value) {
+    auto* made = static_cast<Absperrventil*>(
+        keep(createBauteil(kTwAbsperrventil, "Absperrventil", "1988", "", "", nullptr)));
+    made->modus = mode;
+    (mode == 2 ? made->zeta : made->kvs) = value;
+    return made;
+  };
+  auto checkValve = [this](int mode, float value) {
+    auto* made = static_cast<Rueckflussverhinderer*>(
+        keep(createBauteil(kTwRueckflussverhinderer, "Rueckflussverhinderer", "1988", "", "", nullptr)));
+    made->modus = mode;
+    made->dpOeffnung = 0;
+    (mode == 2 ? made->zeta : made->kvWert) = value;
+    return made;
+  };
+  auto valve = [this](float zeta) {
+    auto* made = static_cast<Ventil*>(keep(createBauteil(kTwVentil, "Ventil", "1988", "", "", nullptr)));
+    made->lossMode = Ventil::kGivenZeta;
+    made->zeta = zeta;
+    return made;
+  };
+  auto otherKinds = [&](int i) -> std::pair<std::vector<mvkNetBauteil*>, std::vector<mvkNetBauteil*>> {
+    switch (i) {
+      case 0:
+        return {{shutOff(2, 0.8f)},
+                {keep(createBauteil(kTwWassererwaermer, "Wassererwaermer", "1988", "", "", nullptr))}};
+      case 1:
+        return {{checkValve(0, 3.0f), valve(1.1f)}, {shutOff(0, 4.0f)}};
+      default:
+        return {{checkValve(2, 1.7f)}, {}};
     }
-    // Every record as the run left it, and what the run's steps were.
-    struct Outcome {
-      std::vector<std::vector<double>> records;
-      std::vector<int> flags;
-      std::vector<double> steps;
-      std::vector<double> sums;  // the paths' sums
-    };
-    std::vector<ZirkDaten*> records;
-    std::vector<mvkNetTeilstrecke*> segments;
-    for (const auto& made : segments_) {
-      segments.push_back(made.get());
-      records.push_back(made->zirkRecord.get());
-      for (const mvkNetBauteil* component : made->getBauteile())
-        records.push_back(component->zirkRecord.get());
-    }
-    // The other operating case carries water as well: a pipe's heat loss computes it too.
-    std::vector<ZirkDaten> start;
-    for (ZirkDaten* record : records) {
-      ZirkWerte& other = mode == ZirkModusBetrieb ? record->desinfektion : record->betrieb;
-      other.massenstrom = 0.03;
-      other.tEin = 340;
-      other.tAus = 339;
-      start.push_back(*record);
-    }
-    auto run = [&](bool copied) {
-      for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
-      for (mvkNetTeilstrecke* made : segments) made->workFlag = 0;
-      Outcome outcome;
-      ZirkSimNetz net(system_);
-      EXPECT_TRUE(net.valid());
-      for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i)
-        system_.zirkFliesswege[i]->getCalcRecord()->SetMassenstrom(0.02 + 0.01 * static_cast<double>(i));
-      EXPECT_TRUE(net.evaluate());
-      if (copied) net.copyLosses();
-      EXPECT_TRUE(net.evaluate());
-      for (int step = 0; step < 5; ++step) {
-        std::vector<double> residuals, change;
-        net.residuals(residuals);
-        EXPECT_TRUE(net.newtonChange(residuals, change));
-        outcome.steps.insert(outcome.steps.end(), residuals.begin(), residuals.end());
-        outcome.steps.insert(outcome.steps.end(), change.begin(), change.end());
-        // Once the records' own loss calculation in between: the run goes on on the copy.
-        if (step == 2) net.calculateSegments();
-        for (size_t i = 0; i < change.size(); ++i) {
-          ZirkFliesswegDaten& path = *system_.zirkFliesswege[i]->getCalcRecord();
-          path.SetMassenstrom(std::max(path.GetMassenstrom() + 0.5 * change[i], 1e-4));
+  };
+  for (const bool everyKind : {false, true})
+    for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
+      SCOPED_TRACE(mode);
+      SCOPED_TRACE(everyKind);
+      system_.zirkFliesswege.clear();
+      system_.zirkTeilstrecken.clear();
+      ZirkModus = mode;
+      auto* tee = static_cast<NetTestBauteil*>(keep(std::make_unique<NetTestBauteil>(kTwTstueck)));
+      mvkNetTeilstrecke* trunk = segment({pump(30000), pipe(12, 0.026, 20), tee});
+      for (int i = 0; i < 3; ++i) {
+        Rohr* first = pipe(static_cast<float>(6 + 4 * i), 0.02, static_cast<float>(15 + 5 * i));
+        const auto [bend, valve] = riserFittings(i, tee, first);
+        std::vector<mvkNetBauteil*> riserParts{first, bend, valve},
+            topParts{pipe(8, 0.016, 25), pipe(3, 0.016, 5)};
+        if (everyKind) {
+          const auto [more, atTop] = otherKinds(i);
+          riserParts.insert(riserParts.end(), more.begin(), more.end());
+          topParts.insert(topParts.end(), atTop.begin(), atTop.end());
         }
+        mvkNetTeilstrecke* riser = segment(riserParts);
+        riser->additionalZeta = 1.5f;
+        mvkNetTeilstrecke* top = segment(topParts);
+        top->dimension.innerDiameter = 0.016;
+        top->dimension.roughness = 1.5e-6;
+        path({trunk, riser, top});
+      }
+      // Every record as the run left it, and what the run's steps were.
+      struct Outcome {
+        std::vector<std::vector<double>> records;
+        std::vector<int> flags;
+        std::vector<double> steps;
+        std::vector<double> sums;  // the paths' sums
+      };
+      std::vector<ZirkDaten*> records;
+      std::vector<mvkNetTeilstrecke*> segments;
+      for (const auto& made : segments_) {
+        segments.push_back(made.get());
+        records.push_back(made->zirkRecord.get());
+        for (const mvkNetBauteil* component : made->getBauteile())
+          records.push_back(component->zirkRecord.get());
+      }
+      // The other operating case carries water as well: a pipe's heat loss computes it too.
+      std::vector<ZirkDaten> start;
+      for (ZirkDaten* record : records) {
+        ZirkWerte& other = mode == ZirkModusBetrieb ? record->desinfektion : record->betrieb;
+        other.massenstrom = 0.03;
+        other.tEin = 340;
+        other.tAus = 339;
+        start.push_back(*record);
+      }
+      auto run = [&](bool copied) {
+        for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
+        for (mvkNetTeilstrecke* made : segments) made->workFlag = 0;
+        Outcome outcome;
+        ZirkSimNetz net(system_);
+        EXPECT_TRUE(net.valid());
+        for (size_t i = 0; i < system_.zirkFliesswege.size(); ++i)
+          system_.zirkFliesswege[i]->getCalcRecord()->SetMassenstrom(0.02 + 0.01 * static_cast<double>(i));
         EXPECT_TRUE(net.evaluate());
-      }
-      // The run's end on the copy leaves it and sums the paths in one visit of each segment.
-      if (copied) {
-        net.finishRun();
-      } else {
-        net.writeBackLosses();
-        net.sumPathValues();
-      }
-      for (mvkNetFliessweg* made : system_.zirkFliesswege) {
-        const ZirkFliesswegDaten& sums = *made->getCalcRecord();
-        outcome.sums.push_back(sums.oeffnungsdruck);
-        for (const ZirkFliesswegWerte* set : {&sums.betrieb, &sums.desinfektion})
-          outcome.sums.insert(outcome.sums.end(), {set->dpArmaturen, set->dpEinzelwiderstaende, set->dpRohr,
-                                                   set->dpVentil, set->dpGesamt, set->massenstrom, set->kv});
-      }
-      for (const ZirkDaten* record : records) outcome.records.push_back(zirkSimRecordValues(*record));
-      for (const mvkNetTeilstrecke* made : segments) outcome.flags.push_back(made->workFlag);
-      return outcome;
-    };
-    const Outcome onRecords = run(false);
-    const Outcome onCopy = run(true);
-    ASSERT_EQ(onCopy.records.size(), onRecords.records.size());
-    for (size_t k = 0; k < onCopy.records.size(); ++k)
-      EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
-    EXPECT_EQ(onCopy.flags, onRecords.flags);
-    EXPECT_EQ(onCopy.steps, onRecords.steps);
-    EXPECT_EQ(onCopy.sums, onRecords.sums);
-    // The first path's friction in the run's operating case was summed.
-    EXPECT_GT(onCopy.sums[mode == ZirkModusBetrieb ? 3 : 10], 0);
-    // The pipes lost heat.
-    const ZirkWerte& top = mode == ZirkModusBetrieb ? segments_.back()->zirkRecord->betrieb
-                                                    : segments_.back()->zirkRecord->desinfektion;
-    EXPECT_LT(top.tAus, top.tEin);
-    EXPECT_GT(top.waermestrom, 0);
-  }
+        if (copied) net.copyLosses();
+        EXPECT_TRUE(net.evaluate());
+        for (int step = 0; step < 5; ++step) {
+          std::vector<double> residuals, change;
+          net.residuals(residuals);
+          EXPECT_TRUE(net.newtonChange(residuals, change));
+          outcome.steps.insert(outcome.steps.end(), residuals.begin(), residuals.end());
+          outcome.steps.insert(outcome.steps.end(), change.begin(), change.end());
+          // Once the records' own loss calculation in between: the run goes on on the copy.
+          if (step == 2) net.calculateSegments();
+          for (size_t i = 0; i < change.size(); ++i) {
+            ZirkFliesswegDaten& path = *system_.zirkFliesswege[i]->getCalcRecord();
+            path.SetMassenstrom(std::max(path.GetMassenstrom() + 0.5 * change[i], 1e-4));
+          }
+          EXPECT_TRUE(net.evaluate());
+        }
+        // The run's end on the copy leaves it and sums the paths in one visit of each segment.
+        if (copied) {
+          net.finishRun();
+        } else {
+          net.writeBackLosses();
+          net.sumPathValues();
+        }
+        for (mvkNetFliessweg* made : system_.zirkFliesswege) {
+          const ZirkFliesswegDaten& sums = *made->getCalcRecord();
+          outcome.sums.push_back(sums.oeffnungsdruck);
+          for (const ZirkFliesswegWerte* set : {&sums.betrieb, &sums.desinfektion})
+            outcome.sums.insert(outcome.sums.end(),
+                                {set->dpArmaturen, set->dpEinzelwiderstaende, set->dpRohr, set->dpVentil,
+                                 set->dpGesamt, set->massenstrom, set->kv});
+        }
+        for (const ZirkDaten* record : records) outcome.records.push_back(zirkSimRecordValues(*record));
+        for (const mvkNetTeilstrecke* made : segments) outcome.flags.push_back(made->workFlag);
+        return outcome;
+      };
+      const Outcome onRecords = run(false);
+      const Outcome onCopy = run(true);
+      ASSERT_EQ(onCopy.records.size(), onRecords.records.size());
+      for (size_t k = 0; k < onCopy.records.size(); ++k)
+        EXPECT_EQ(onCopy.records[k], onRecords.records[k]) << k;
+      EXPECT_EQ(onCopy.flags, onRecords.flags);
+      EXPECT_EQ(onCopy.steps, onRecords.steps);
+      EXPECT_EQ(onCopy.sums, onRecords.sums);
+      // The first path's friction in the run's operating case was summed.
+      EXPECT_GT(onCopy.sums[mode == ZirkModusBetrieb ? 3 : 10], 0);
+      // The pipes lost heat.
+      const ZirkWerte& top = mode == ZirkModusBetrieb ? segments_.back()->zirkRecord->betrieb
+                                                      : segments_.back()->zirkRecord->desinfektion;
+      EXPECT_LT(top.tAus, top.tEin);
+      EXPECT_GT(top.waermestrom, 0);
+    }
 }
 
 // Segments of plain parts (each takes its losses from the segment and loses heat the plain way) are
