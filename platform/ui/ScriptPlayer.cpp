@@ -167,7 +167,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "clickat" && ParsePlace(c.argument, control, place)) ||
         (c.verb == "drag" && ParseDrag(c.argument, control, place, control, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
-        (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
+        ((c.verb == "wait" || c.verb == "limit") && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
         ((c.verb == "picture" || c.verb == "snap") && !c.argument.empty() &&
          c.argument.find_first_of("/\\") == std::string::npos && c.argument != ".." && c.argument != ".") ||
@@ -185,6 +185,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
   untilLimit_ = 0;
   until_ = nullptr;
   failed_ = false;
+  waitLimitMs_ = kWaitLimitMs;
   return true;
 }
 
@@ -207,10 +208,8 @@ bool ScriptPlayer::Step() {
 }
 
 namespace {
-// An idle step waits for the first tick of timers of up to a second; a step waiting for the program
-// waits at most 30 s.
+// An idle step waits for the first tick of timers of up to a second.
 constexpr UINT kIdleTimerMs = 1000;
-constexpr uint64_t kWaitLimitMs = 30000;
 constexpr const char* kIdleWhat = "for the program to become idle (timers of up to a second to tick)";
 
 // A visible top-level window with the title, or of the window class.
@@ -261,8 +260,10 @@ bool ScriptPlayer::Play(HWND modal) {
         return true;
       }
       // The steps after it would go to windows that are not there: the script ends.
-      errors.push_back("line " + std::to_string(untilLine_) + ": waited " +
-                       std::to_string(kWaitLimitMs / 1000) + " s " + untilWhat_ + ", in vain");
+      const std::string limit = waitLimitMs_ % 1000 == 0 ? std::to_string(waitLimitMs_ / 1000) + " s"
+                                                         : std::to_string(waitLimitMs_) + " ms";
+      errors.push_back("line " + std::to_string(untilLine_) + ": waited " + limit + " " + untilWhat_ +
+                       ", in vain");
       failed_ = true;
       next_ = steps_.size();
     }
@@ -330,7 +331,7 @@ bool ScriptPlayer::Play(HWND modal) {
     deadline_ = ScriptPlayerSteadyMs() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
     if (deadline_ == 0) deadline_ = 1;
   } else if (c.verb == "idle" || c.verb == "shown" || c.verb == "gone") {
-    untilLimit_ = ScriptPlayerSteadyMs() + kWaitLimitMs;
+    untilLimit_ = ScriptPlayerSteadyMs() + waitLimitMs_;
     untilLine_ = c.line;
     if (c.verb == "idle") {
       untilWhat_ = kIdleWhat;
@@ -343,6 +344,8 @@ bool ScriptPlayer::Play(HWND modal) {
       untilWhat_ = "for the window \"" + c.argument + (shown ? "\" to show" : "\" to go");
       until_ = [shown, title = c.argument] { return WindowShows(title) == shown; };
     }
+  } else if (c.verb == "limit") {
+    waitLimitMs_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));
   } else if (c.verb == "clock") {
     if (!clock_) clock_ = std::make_unique<os::FixedClock>(os::GetSystemTimeMs(), os::GetTickCount64());
     clockLeft_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));

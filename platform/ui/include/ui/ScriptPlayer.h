@@ -36,7 +36,8 @@ namespace ui {
 //   shown <title>          wait until a top-level window with the title (or the window class) shows
 //   gone <title>           wait until no top-level window with the title (or the class) shows
 //                          The three waits end the script with an error naming what was waited for
-//                          when it has not come after 30 s.
+//                          when it has not come in time:
+//   limit <ms>             the time the waits after it give the program (30000 at first)
 //   clock <ms>             move the program's clock on by that much at once, every timer due on the
 //                          way running in turn (from the first such step on the clock moves only so)
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
@@ -98,6 +99,8 @@ class UI_API ScriptPlayer : public Host {
   int untilLine_ = 0;
   bool failed_ = false;
   bool started_ = false;
+  static constexpr uint64_t kWaitLimitMs = 30000;
+  uint64_t waitLimitMs_ = kWaitLimitMs;
   std::unique_ptr<os::FixedClock> clock_;
   uint64_t clockLeft_ = 0;
   std::string folder_ = ".";
