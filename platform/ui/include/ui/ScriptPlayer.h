@@ -34,7 +34,8 @@ namespace ui {
 //                          second has ticked once (a timer that repeats counts once). With the
 //                          player's clock the clock moves on to the tick.
 //   shown <title>          wait until a top-level window with the title (or the window class) shows
-//   gone <title>           wait until no top-level window with the title (or the class) shows
+//   gone <title>           wait until no top-level window with the title (or the class) shows (both on
+//                          real time: the player's clock does not move for them)
 //                          The three waits end the script with an error naming what was waited for
 //                          when it has not come in time:
 //   limit <ms>             the time the waits after it give the program (30000 at first)
