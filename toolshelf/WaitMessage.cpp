@@ -4,10 +4,9 @@
 
 #include "MarvekLib.h"
 #include "os/Module.h"
+#include "ui/Host.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 using namespace ui;
 
@@ -56,8 +55,8 @@ void CWaitMessage::SetProzent(int percent) {
   if (ui::SendMessage(bar, PBM_GETPOS) == percent) return;
   ui::SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(percent));
   UpdateData(FALSE);
-  if (percent == 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the full bar be seen
+  // Let the full bar be seen: the host's pause (a run without a screen has no one to see it).
+  if (percent == 100) ui::GetHost().Sleep(100);
 }
 
 void CWaitMessage::SetPosition(int position) {

@@ -180,6 +180,7 @@ bool CMarvekZYApp::ChooseEdition() {
 
 BOOL CMarvekZYApp::InitInstance() {
   ui::CWaitCursor wait;
+  if (!player_ && scriptError_.empty()) player_ = ui::ScriptPlayer::FromEnvironment(scriptError_);
   // 1. Early start-up; numbers are written with a decimal point whatever the user's locale.
   gw::EarlyStartup();
   std::setlocale(LC_NUMERIC, "C");
@@ -487,9 +488,9 @@ int CMarvekZYApp::ExitInstance() {
 }
 
 int CMarvekZYApp::Run() {
-  std::string error;
-  std::unique_ptr<ui::ScriptPlayer> player = ui::ScriptPlayer::FromEnvironment(error);
-  if (!error.empty()) std::cerr << "Dirur: script: " << error << "\n";
+  if (!player_ && scriptError_.empty()) player_ = ui::ScriptPlayer::FromEnvironment(scriptError_);
+  if (!scriptError_.empty()) std::cerr << "Dirur: script: " << scriptError_ << "\n";
+  ui::ScriptPlayer* player = player_.get();
   // A script plays when one is given; otherwise the host acts when the queue is empty (a screen host
   // waits for the user; the headless host has nothing more to do).
   int code = ui::RunMessageLoop([&] {
@@ -504,6 +505,8 @@ int CMarvekZYApp::Run() {
     if (frame_ && frame_->m_hWnd) ui::SendMessage(frame_->m_hWnd, ui::WM_CLOSE, 0, 0);
     code = 0;
   }
+  // A script that stopped at a wait in vain did not do what it was written for.
+  if (player && player->Failed()) code = 1;
   return ExitInstance() == 0 ? code : 1;
 }
 

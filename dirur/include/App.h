@@ -3,6 +3,7 @@
 #include "UiTypes.h"
 #include "os/Module.h"
 #include "ui/App.h"
+#include "ui/ScriptPlayer.h"
 
 #include <cstdint>
 #include <functional>
@@ -186,6 +187,10 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string CadModuleFolder() const;
 
   CAppCalls calls_;
+  // The input script of a headless run, the host from the start on (its pauses skipped); it plays
+  // from the message loop's first idle turn.
+  std::unique_ptr<ui::ScriptPlayer> player_;
+  std::string scriptError_;
   os::HMODULE hostRunner_ = nullptr;
   std::unique_ptr<CZySingleDocTemplate> template_;
   std::unique_ptr<CMarvekZYDoc> document_;

@@ -97,6 +97,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
   const int status = ::pclose(pipe);
   ASSERT_EQ(status, 0) << output;
+  // Every step of the script found what it waited for.
+  EXPECT_EQ(output.find("Dirur: script"), std::string::npos) << output;
   // The script prints the picture folder last.
   std::string last = output;
   while (!last.empty() && last.back() == '\n') last.pop_back();
@@ -491,6 +493,10 @@ TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
   const std::string output = CommandOutput(command + "; echo status $?");
   ASSERT_NE(output.find("status 0\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("konnte nicht"), std::string::npos) << output;
+  // Every step reached the window it was written for: the heating module asks for the boiler's data
+  // again before its labelled preview, and each module's drawing was saved.
+  EXPECT_EQ(output.find("Dirur: script"), std::string::npos) << output;
+  for (const char* key : kNetworkModules) EXPECT_TRUE(os::FileExists(out + "/" + key + ".dxf")) << key;
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
   const std::regex label("Nr\\.(\\d+) DN(\\d+) (\\d+\\.\\d)m");
   for (const char* key : kNetworkModules) {

@@ -216,6 +216,31 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
 // (here the test module; the network modules and the pre-wall module, which also do, are taken away): then it
 // brings the building-structure tab forward, its page button, below the project data's, being the highlighted
 // one; without one the command, even sent, does nothing.
+// A script step waiting for a window goes on once it shows (the main window, by its class); one that
+// waits in vain ends the script there, names the line and what it waited for, and the program ends
+// with status 1 instead of playing the steps after it into windows that are not there.
+TEST(ProgramRun, AScriptWaitsForAWindowAndFailsTheRunWhenItDoesNotCome) {
+  const struct {
+    const char* wait;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"shown MarvekFrame", 0, nullptr},
+      {"shown Drucken", 1,
+       "Dirur: script line 3: waited 300 ms for the window \"Drucken\" to show, in vain\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wait);
+    ProgramRun run;
+    EXPECT_EQ(run.Run(std::string("idle\nlimit 300\n") + c.wait + "\npicture after\nclose\n"), c.status)
+        << Slurp(run.log);
+    EXPECT_EQ(os::FileExists(run.pictures + "/after-1.png"), c.status == 0);
+    if (c.error) {
+      EXPECT_NE(Slurp(run.log).find(c.error), std::string::npos) << Slurp(run.log);
+    }
+  }
+}
+
 TEST(ProgramRun, TheStructureCommandNeedsAStructureModuleAndThenBringsTheStructureTabForward) {
   for (const bool withModule : {false, true}) {
     SCOPED_TRACE(withModule ? "with the module" : "demo");

@@ -22,7 +22,7 @@ run_dirur() ( # <registry folder> [more environment]
 cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
 # Then the project-data form: the work bench's "Projektdaten" page button (its tab control, 111), and
 # a click on the selected root row, as the screen run does (each showing is a step of the history).
-printf 'wait 300\npicture main-window\nclickat 111 100 372\nwait 300\nclickat 113 90 10\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
+printf 'idle\npicture main-window\nclickat 111 100 372\nidle\nclickat 113 90 10\nidle\npicture form\nclose\n' >"$tmp/picture.script"
 run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/pictures" \
   DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run: $(cat "$tmp/headless.log")"
 [ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
@@ -729,7 +729,7 @@ settings_written "$tmp/registry-lost" || fail "no settings after the display was
 crash="$tmp/data/Marvek/Wiederherstellung/ExceptionBackup.pro"
 grep -q 'Text1:Vor dem Verlust' "$crash" || fail "the typed value is not in the crash copy"
 grep -q 'Vor dem Verlust' "$tmp/Demo.pro" && fail "the lost display wrote into the project"
-printf 'wait 300\nclose\n' >"$tmp/next.script"
+printf 'idle\nclose\n' >"$tmp/next.script"
 run_dirur "$tmp/registry-lost" MVK_UI_SCRIPT="$tmp/next.script" DISPLAY= >"$tmp/next.log" 2>&1 ||
   fail "the start after the lost display: $(cat "$tmp/next.log")"
 grep -q 'Wiederherstellungskopie' "$tmp/next.log" || fail "the next start did not offer the crash copy: $(cat "$tmp/next.log")"

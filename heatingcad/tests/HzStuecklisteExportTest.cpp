@@ -85,7 +85,8 @@ TEST_F(HzStlExportRun, AnAsdFileIsWrittenShownAndOpenedOnlyWhenAsked) {
     EXPECT_FALSE(wait->IsWindowVisible());
   }
   wait->m_progress.Attach(bar.Detach());
-  EXPECT_EQ(host_.pauses, (std::vector<ui::UINT>{1000, 1000, 1000}));
+  // Each run: the full bar's moment, then the final message's second.
+  EXPECT_EQ(host_.pauses, (std::vector<ui::UINT>{100, 1000, 100, 1000, 100, 1000}));
 }
 
 TEST_F(HzStlExportRun, GaebUgsAndSpreadsheetFilesOfTheNetwork) {
@@ -106,7 +107,7 @@ TEST_F(HzStlExportRun, GaebUgsAndSpreadsheetFilesOfTheNetwork) {
   ASSERT_TRUE(run("XLS", dir_ / "liste.xls"));
   EXPECT_EQ(read(dir_ / "liste.xls").rfind("PK", 0), 0u);  // a workbook is a zip archive
   EXPECT_TRUE(boxes_.boxes.empty());
-  EXPECT_EQ(host_.pauses.size(), 3u);
+  EXPECT_EQ(host_.pauses, (std::vector<ui::UINT>{100, 1000, 100, 1000, 100, 1000}));
 }
 
 TEST_F(HzStlExportRun, AFailedExportLeavesNoFileAndOpensNothing) {

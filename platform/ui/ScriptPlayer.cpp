@@ -167,10 +167,11 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "clickat" && ParsePlace(c.argument, control, place)) ||
         (c.verb == "drag" && ParseDrag(c.argument, control, place, control, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
-        (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
+        ((c.verb == "wait" || c.verb == "limit") && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
         ((c.verb == "picture" || c.verb == "snap") && !c.argument.empty() &&
          c.argument.find_first_of("/\\") == std::string::npos && c.argument != ".." && c.argument != ".") ||
+        ((c.verb == "shown" || c.verb == "gone") && !c.argument.empty()) ||
         ((c.verb == "close" || c.verb == "idle") && c.argument.empty());
     if (!ok) {
       error = "line " + std::to_string(line) + ": " + row;
@@ -181,7 +182,10 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
   steps_ = std::move(steps);
   next_ = 0;
   deadline_ = 0;
-  idleLimit_ = 0;
+  untilLimit_ = 0;
+  until_ = nullptr;
+  failed_ = false;
+  waitLimitMs_ = kWaitLimitMs;
   return true;
 }
 
@@ -194,17 +198,26 @@ HWND ScriptPlayer::ActiveWindow(HWND modal) const {
 }
 
 bool ScriptPlayer::ModalIdle(HWND modal) {
+  if (!started_) return previous_ ? previous_->ModalIdle(modal) : Host::ModalIdle(modal);
   return Play(modal);
 }
 
 bool ScriptPlayer::Step() {
+  started_ = true;
   return Play(nullptr);
 }
 
 namespace {
-// An idle step waits for the first tick of timers of up to a second, for at most 30 s.
+// An idle step waits for the first tick of timers of up to a second.
 constexpr UINT kIdleTimerMs = 1000;
-constexpr uint64_t kIdleLimitMs = 30000;
+constexpr const char* kIdleWhat = "for the program to become idle (timers of up to a second to tick)";
+
+// A visible top-level window with the title, or of the window class.
+bool WindowShows(const std::string& title) {
+  for (HWND w : TopLevelWindows())
+    if (IsWindowVisible(w) && (GetWindowText(w) == title || GetClassName(w) == title)) return true;
+  return false;
+}
 
 // Waits run on real time: the program's clock may be the player's own, which only clock steps move.
 uint64_t ScriptPlayerSteadyMs() {
@@ -233,24 +246,29 @@ bool ScriptPlayer::Play(HWND modal) {
     }
     deadline_ = 0;
   }
-  if (idleLimit_) {
-    // Play runs on an empty queue: whatever the last steps posted is done; timers they started may
-    // still be waiting for their first tick.
-    uint64_t due = 0;
-    if (FirstTickDue(kIdleTimerMs, due)) {
-      if (clock_) {
+  if (untilLimit_) {
+    // Play runs on an empty queue: whatever the last steps posted is done; what the step waits for
+    // (a timer's first tick, a window) may still be to come.
+    if (!until_()) {
+      if (uint64_t due = 0; clock_ && untilWhat_ == kIdleWhat && FirstTickDue(kIdleTimerMs, due)) {
         const uint64_t now = os::GetTickCount64();
         clockLeft_ = due > now ? due - now : 1;
         return AdvanceClock();
       }
-      if (ScriptPlayerSteadyMs() < idleLimit_) {
+      if (ScriptPlayerSteadyMs() < untilLimit_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return true;
       }
-      errors.push_back("line " + std::to_string(idleLine_) + ": still busy after " +
-                       std::to_string(kIdleLimitMs / 1000) + " s");
+      // The steps after it would go to windows that are not there: the script ends.
+      const std::string limit = waitLimitMs_ % 1000 == 0 ? std::to_string(waitLimitMs_ / 1000) + " s"
+                                                         : std::to_string(waitLimitMs_) + " ms";
+      errors.push_back("line " + std::to_string(untilLine_) + ": waited " + limit + " " + untilWhat_ +
+                       ", in vain");
+      failed_ = true;
+      next_ = steps_.size();
     }
-    idleLimit_ = 0;
+    untilLimit_ = 0;
+    until_ = nullptr;
   }
   if (next_ >= steps_.size()) return false;
   const Command& c = steps_[next_++];
@@ -312,9 +330,22 @@ bool ScriptPlayer::Play(HWND modal) {
   } else if (c.verb == "wait") {
     deadline_ = ScriptPlayerSteadyMs() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
     if (deadline_ == 0) deadline_ = 1;
-  } else if (c.verb == "idle") {
-    idleLimit_ = ScriptPlayerSteadyMs() + kIdleLimitMs;
-    idleLine_ = c.line;
+  } else if (c.verb == "idle" || c.verb == "shown" || c.verb == "gone") {
+    untilLimit_ = ScriptPlayerSteadyMs() + waitLimitMs_;
+    untilLine_ = c.line;
+    if (c.verb == "idle") {
+      untilWhat_ = kIdleWhat;
+      until_ = [] {
+        uint64_t due = 0;
+        return !FirstTickDue(kIdleTimerMs, due);
+      };
+    } else {
+      const bool shown = c.verb == "shown";
+      untilWhat_ = "for the window \"" + c.argument + (shown ? "\" to show" : "\" to go");
+      until_ = [shown, title = c.argument] { return WindowShows(title) == shown; };
+    }
+  } else if (c.verb == "limit") {
+    waitLimitMs_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));
   } else if (c.verb == "clock") {
     if (!clock_) clock_ = std::make_unique<os::FixedClock>(os::GetSystemTimeMs(), os::GetTickCount64());
     clockLeft_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));

@@ -28,6 +28,19 @@ struct GermanModule : ::testing::Test {
   void SetUp() override { initLanguage(0, "de"); }
 };
 
+// The full bar is let be seen for a moment: a pause of the host's, which a run without a screen skips.
+TEST_F(GermanModule, TheFullBarPausesThroughTheHost) {
+  ScriptedHost host;
+  CWnd main;
+  main.CreateEx(0, "Frame", "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);
+  CWaitMessage wait(&main);
+  ASSERT_TRUE(wait.Create(&main));
+  wait.SetProzent(40);
+  wait.SetProzent(100);
+  wait.SetProzent(100);  // already full: no second pause
+  EXPECT_EQ(host.pauses, std::vector<UINT>{100});
+}
+
 TEST_F(GermanModule, WaitWindowFromTheLanguageModule) {
   CWnd main;
   main.CreateEx(0, "Frame", "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace ui {
 namespace {
@@ -57,7 +59,12 @@ TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
                        "drag 1 2 3",
                        "drag 1 2 3 4 5",
                        "drag ALT+1 2 3 4 5 6",
-                       "drag 1 2 3 4 5 6 7"};
+                       "drag 1 2 3 4 5 6 7",
+                       "shown",
+                       "gone",
+                       "idle now",
+                       "limit",
+                       "limit -1"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -67,7 +74,9 @@ TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
   ScriptPlayer player;
   std::string error;
   EXPECT_FALSE(player.Load("/nonexistent/script", error));
-  EXPECT_TRUE(player.Parse("key F5\r\nkey a\nwait 0\n", error)) << error;
+  EXPECT_TRUE(
+      player.Parse("key F5\r\nkey a\nwait 0\nshown Berichte drucken\ngone #32770\nlimit 500\n", error))
+      << error;
 }
 
 TEST(ScriptPlayer, PlaysInputInTheMessageLoopAndPicturesTheWindows) {
@@ -304,6 +313,103 @@ TEST(ScriptPlayer, TheIdleStepWaitsForTheFirstTickOfTheTimersJustStarted) {
     KillTimer(top.m_hWnd, 2);
     KillTimer(top.m_hWnd, 3);
   }
+}
+
+// A command makes a window a timer later, another takes it away a timer later: each step after a
+// wait for the window finds it shown, or gone, whether it is named by its title or by its class.
+TEST(ScriptPlayer, WaitsForAWindowToShowAndToGo) {
+  struct Maker : Recorder {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND && LOWORD(wParam) == 5) SetTimer(1, 50);
+      if (message == WM_COMMAND && LOWORD(wParam) == 6) SetTimer(2, 50);
+      if (message == WM_COMMAND)
+        log.push_back(made && made->m_hWnd && ui::IsWindowVisible(made->m_hWnd) ? "shown" : "none");
+      if (message == WM_TIMER && wParam == 1) {
+        KillTimer(1);
+        made = std::make_unique<CWnd>();
+        made->CreateEx(0, "Button", "Später", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50}, nullptr, 0);
+      }
+      if (message == WM_TIMER && wParam == 2) {
+        KillTimer(2);
+        made->DestroyWindow();
+      }
+      return Recorder::WindowProc(message, wParam, lParam);
+    }
+    std::unique_ptr<CWnd> made;
+  };
+  for (const std::string name : {"Später", "Button"}) {
+    SCOPED_TRACE(name);
+    Maker top;
+    ASSERT_TRUE(
+        top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(
+        "command 5\nshown " + name + "\ncommand 7\ncommand 6\ngone " + name + "\ncommand 8\nclose\n", error))
+        << error;
+    EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+    // Each command's entry follows what it found.
+    EXPECT_EQ(top.log, (std::vector<std::string>{"none", "command 5", "shown", "command 7", "shown",
+                                                 "command 6", "none", "command 8", "close"}));
+    EXPECT_TRUE(player.errors.empty()) << player.errors[0];
+    EXPECT_FALSE(player.Failed());
+  }
+}
+
+// A wait that is not answered in its time ends the script: the error names the line and what was
+// waited for; the steps after it are not played.
+TEST(ScriptPlayer, AWaitInVainEndsTheScriptNamingWhatItWaitedFor) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"limit 50\nshown Drucken\ncommand 9\n",
+       "line 2: waited 50 ms for the window \"Drucken\" to show, in vain"},
+      {"limit 1000\ngone Oben\ncommand 9\n", "line 2: waited 1 s for the window \"Oben\" to go, in vain"},
+      {"command 5\nlimit 20\nidle\ncommand 9\n",
+       "line 3: waited 20 ms for the program to become idle (timers of up to a second to tick), in vain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    struct Slow : Recorder {
+      LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND && LOWORD(wParam) == 5) SetTimer(1, 900);
+        return Recorder::WindowProc(message, wParam, lParam);
+      }
+    } top;
+    ASSERT_TRUE(
+        top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(c.script, error)) << error;
+    RunMessageLoop([&] { return player.Step(); });
+    EXPECT_EQ(player.errors, std::vector<std::string>{c.error});
+    EXPECT_TRUE(player.Failed());
+    EXPECT_EQ(std::count(top.log.begin(), top.log.end(), "command 9"), 0);
+    KillTimer(top.m_hWnd, 1);
+  }
+}
+
+// Until the script's first step the program is starting: its modal loops are the previous host's, which
+// answers them, and the script's steps wait for the message loop.
+TEST(ScriptPlayer, ModalLoopsBeforeTheFirstStepAreThePreviousHosts) {
+  ScriptedHost outer;
+  std::vector<HWND> answered;
+  outer.Then([&](HWND modal) { answered.push_back(modal); });
+  Recorder top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  ScriptPlayer player;
+  std::string error;
+  ASSERT_TRUE(player.Parse("command 3\nclose\n", error)) << error;
+  EXPECT_EQ(&GetHost(), &player);
+  EXPECT_TRUE(GetHost().ModalIdle(top.m_hWnd));
+  EXPECT_FALSE(GetHost().ModalIdle(top.m_hWnd));  // the previous host has nothing more to do
+  EXPECT_EQ(answered, std::vector<HWND>{top.m_hWnd});
+  PumpMessages();
+  EXPECT_TRUE(top.log.empty());
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  EXPECT_EQ(top.log, (std::vector<std::string>{"command 3", "close"}));
 }
 
 }  // namespace

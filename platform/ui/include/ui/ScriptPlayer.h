@@ -31,15 +31,23 @@ namespace ui {
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
 //   idle                   wait until the program has done what it started: every timer of up to a
-//                          second has ticked once (a timer that repeats counts once); at most 30 s,
-//                          an error then. With the player's clock the clock moves on to the tick.
+//                          second has ticked once (a timer that repeats counts once). With the
+//                          player's clock the clock moves on to the tick.
+//   shown <title>          wait until a top-level window with the title (or the window class) shows
+//   gone <title>           wait until no top-level window with the title (or the class) shows (both on
+//                          real time: the player's clock does not move for them)
+//                          The three waits end the script with an error naming what was waited for
+//                          when it has not come in time:
+//   limit <ms>             the time the waits after it give the program (30000 at first)
 //   clock <ms>             move the program's clock on by that much at once, every timer due on the
 //                          way running in turn (from the first such step on the clock moves only so)
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
 //   snap <name>            paint the window on top (the modal dialog while one runs, else the visible
 //                          top-level window made last) to <folder>/<name>.png
 //   close                  close the active window
-// Steps run in the program's message loop and in modal loops alike.
+// Steps run in the program's message loop and in modal loops alike, from the first Step on: modal loops
+// before it (the program's start) are the previous host's. Pauses meant for the eye (the host's
+// Sleep) are skipped: a run without a screen has no one to see them.
 class UI_API ScriptPlayer : public Host {
  public:
   ScriptPlayer();
@@ -53,9 +61,14 @@ class UI_API ScriptPlayer : public Host {
   void SetPictureFolder(const std::string& folder) { folder_ = folder; }
 
   bool ModalIdle(HWND modal) override;
+  void Sleep(UINT) override {}
   // The main loop is idle: plays the next step; false when the script is done.
   bool Step();
-  bool Done() const { return next_ >= steps_.size() && deadline_ == 0 && idleLimit_ == 0 && clockLeft_ == 0; }
+  bool Done() const {
+    return next_ >= steps_.size() && deadline_ == 0 && untilLimit_ == 0 && clockLeft_ == 0;
+  }
+  // A wait ran out of time: the script stopped there.
+  bool Failed() const { return failed_; }
 
   std::vector<std::string> pictures;  // files written, in order
   std::vector<std::string> errors;    // steps that could not be carried out
@@ -78,9 +91,17 @@ class UI_API ScriptPlayer : public Host {
 
   std::vector<Command> steps_;
   std::size_t next_ = 0;
-  uint64_t deadline_ = 0;   // of a wait, on the steady clock
-  uint64_t idleLimit_ = 0;  // of an idle step, on the steady clock
-  int idleLine_ = 0;
+  uint64_t deadline_ = 0;  // of a wait, on the steady clock
+  // A step waiting for the program (idle, shown, gone): what it waits for, until when on the steady
+  // clock, and how it is named in the error when it does not come.
+  std::function<bool()> until_;
+  uint64_t untilLimit_ = 0;
+  std::string untilWhat_;
+  int untilLine_ = 0;
+  bool failed_ = false;
+  bool started_ = false;
+  static constexpr uint64_t kWaitLimitMs = 30000;
+  uint64_t waitLimitMs_ = kWaitLimitMs;
   std::unique_ptr<os::FixedClock> clock_;
   uint64_t clockLeft_ = 0;
   std::string folder_ = ".";
