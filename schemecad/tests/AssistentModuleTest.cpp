@@ -61,20 +61,6 @@ ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
   return nullptr;
 }
 
-// The grid button right of the riser in the bottom row: that row holds the first ids, left to right;
-// the riser column is its middle.
-ui::HWND AssistentModuleFirstRightCell(ui::HWND assistant) {
-  auto topOf = [&](int id) {
-    ui::RECT rect{};
-    ui::HWND button = ui::GetDlgItem(assistant, id);
-    if (button) ui::GetWindowRect(button, rect);
-    return button ? rect.top : -1;
-  };
-  int columns = 0;
-  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
-  return ui::GetDlgItem(assistant, 6000 + columns / 2 + 1);
-}
-
 // The installed module as the desktop program has the host load it, opened as a desktop module does:
 // its interface object through the exported accessor, the module object registered, the assistant
 // and the docked storey options opened; their positions kept below the company and profile the host
@@ -130,7 +116,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   ui::ShowWindow(storeys->m_hWnd, ui::SW_HIDE);  // docked over the assistant
   ui::HWND source = AssistentModuleDescendant(assistant->m_hWnd, 5000);
   ASSERT_TRUE(source);
-  ui::HWND target = AssistentModuleFirstRightCell(assistant->m_hWnd);
+  ui::HWND target = schemetest::InstalledAssistantCell(assistant->m_hWnd, 1);
   ASSERT_TRUE(target);
   ui::Drag(source, ui::POINT{18, 18}, target, ui::POINT{18, 18});
   ui::PumpMessages();
@@ -224,14 +210,7 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     app_.m_pMainWnd = &main_;
     ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
                                ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
-    host_.chooseMenuItem = [this](const ui::PopupMenuRequest& request) {
-      for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) {
-        const auto* item = reinterpret_cast<const CContextMenuItem*>(
-            ui::GetMenuItemData(request.menu, static_cast<ui::UINT>(i), ui::MF_BYPOSITION));
-        if (item && item->keyword == "_" + pick_) return ui::GetMenuItemID(request.menu, i);
-      }
-      return ui::UINT(0);
-    };
+    schemetest::ChooseMenuKeyword(host_, pick_);
   }
   void TearDown() override {
     assistant_.reset();
@@ -265,7 +244,7 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &part_));
     if (!assistant_) return nullptr;
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
-    return AssistentModuleFirstRightCell(assistant_->m_hWnd);
+    return schemetest::InstalledAssistantCell(assistant_->m_hWnd, 1);
   }
   int ModelSpaceCount() {
     cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);

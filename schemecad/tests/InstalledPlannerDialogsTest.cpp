@@ -2,7 +2,6 @@
 // assistant opened through the module's interface object, the command chosen in its menu, the dialog
 // filled and confirmed; what they change lands in the desktop module's scheme.
 #include "../../cadframework/tests/ExportsTestModule.h"
-#include "CmdLineInput.h"
 #include "InstalledModules.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
@@ -31,14 +30,7 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
     app_.m_pMainWnd = &main_;
     ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
                                ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
-    host_.chooseMenuItem = [this](const ui::PopupMenuRequest& request) {
-      for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) {
-        const auto* item = reinterpret_cast<const CContextMenuItem*>(
-            ui::GetMenuItemData(request.menu, static_cast<ui::UINT>(i), ui::MF_BYPOSITION));
-        if (item && item->keyword == "_" + pick_) return ui::GetMenuItemID(request.menu, i);
-      }
-      return ui::UINT(0);
-    };
+    schemetest::ChooseMenuKeyword(host_, pick_);
   }
   void TearDown() override {
     assistant_.reset();
@@ -74,19 +66,6 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
     if (!assistant_) return false;
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
     return true;
-  }
-  // The grid button of storey 0 in the column: 0 the riser's own, 1 the first right of it. The bottom
-  // row holds the first ids, left to right; the riser column is its middle.
-  ui::HWND BottomCell(int column) {
-    auto topOf = [&](int id) {
-      ui::RECT rect{};
-      ui::HWND button = ui::GetDlgItem(assistant_->m_hWnd, id);
-      if (button) ui::GetWindowRect(button, rect);
-      return button ? rect.top : -1;
-    };
-    int columns = 0;
-    while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
-    return ui::GetDlgItem(assistant_->m_hWnd, 6000 + columns / 2 + column);
   }
   // The riser's button above the grid: made after the grid's buttons, the last showing its number.
   ui::HWND RiserButton(int riser) {
@@ -138,7 +117,7 @@ TEST_F(InstalledPlannerDialogs, StoreyAndRiserCopiesLandInTheScheme) {
   MakeScheme(CStrangSchema::kHeating, 2, 1, {"VL", "RL"});
   Put(tSymbolPos(0, 0, kRight, 0), "H_PUMPE", Symbol::kPump);
   ASSERT_TRUE(OpenAssistant());
-  ui::HWND riserCell = BottomCell(0);
+  ui::HWND riserCell = schemetest::InstalledAssistantCell(assistant_->m_hWnd, 0);
   ASSERT_TRUE(riserCell);
 
   const auto storeyCaptions =
@@ -179,7 +158,7 @@ TEST_F(InstalledPlannerDialogs, SymbolDataOfATankLandInTheScheme) {
   MakeScheme(CStrangSchema::kSanitary, 1, 1, {"TWK", "TWW"});
   Put(tSymbolPos(0, 0, kRight, 0), "TW_SPEICHER", Symbol::kHotWaterTank);
   ASSERT_TRUE(OpenAssistant());
-  ui::HWND cell = BottomCell(1);
+  ui::HWND cell = schemetest::InstalledAssistantCell(assistant_->m_hWnd, 1);
   ASSERT_TRUE(cell);
   const auto captions =
       Choose("HotWaterTankProps", [&] { ui::SendMessage(cell, ui::BM_CLICK); }, {[](ui::HWND d) {
