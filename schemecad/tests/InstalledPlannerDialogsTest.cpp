@@ -67,7 +67,8 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
     return true;
   }
-  // The riser's button above the grid: made after the grid's buttons, the last showing its number.
+  // The riser's button above the grid: the last child showing its number (the riser column's cell
+  // above the top storey shows it too; the button is made after the grid).
   ui::HWND RiserButton(int riser) {
     const std::string number = std::to_string(riser + 1);
     ui::HWND found = nullptr;

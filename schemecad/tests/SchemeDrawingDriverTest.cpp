@@ -162,6 +162,7 @@ TEST_F(SchemeDriver, AThrowingCheckOfTheHeatingAndGasSchemesDrawsNothing) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("Error: Geschoss 2 fehlt\nFile: ", 0), 0u) << boxes.boxes[0].text;
     EXPECT_FALSE(StoredExtents().Valid);
+    c.registerDrawing();  // the module's own check again
   }
   ResetGasPositions();
 }
