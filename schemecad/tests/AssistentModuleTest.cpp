@@ -205,18 +205,12 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     desk_ = std::make_unique<AssistentModuleDesk>(exports);
     vx_->RegisterModule(desk_.get(), CStrangSchema::kSanitary);
 
-    // The menus belong to the program's main window.
-    ASSERT_TRUE(main_.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0));
-    app_.m_pMainWnd = &main_;
-    ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
-                               ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
+    ASSERT_TRUE(windows_.Create());
     schemetest::ChooseMenuKeyword(host_, pick_);
   }
   void TearDown() override {
     assistant_.reset();
-    part_.DestroyWindow();
-    app_.m_pMainWnd = nullptr;
-    main_.DestroyWindow();
+    windows_.Destroy();
     if (vx_) {
       vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
       vx_->RegisterModule(nullptr, CStrangSchema::kHeating);
@@ -241,7 +235,7 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
   }
   // The assistant of the scheme and its first cell right of the riser.
   ui::HWND OpenAssistant() {
-    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &part_));
+    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &windows_.part));
     if (!assistant_) return nullptr;
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
     return schemetest::InstalledAssistantCell(assistant_->m_hWnd, 1);
@@ -251,9 +245,7 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     return static_cast<int>(space->entityIds().size());
   }
 
-  ui::CWinApp app_;
-  ui::CWnd main_;
-  ui::CWnd part_;
+  schemetest::InstalledDesktopWindows windows_;
   ui::ScriptedHost host_;
   std::string pick_;
   CVxUiInterface* vx_ = nullptr;

@@ -7,6 +7,7 @@
 #include "VxUiInterface.h"
 #include "modelcore/AppDbx.h"
 #include "os/Module.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/Wnd.h"
@@ -106,5 +107,25 @@ inline void ChooseMenuKeyword(ui::ScriptedHost& host, const std::string& keyword
     return ui::UINT(0);
   };
 }
+
+// The program's main window, which owns the menus, and a desktop module's part window, which the
+// planner's windows open in.
+struct InstalledDesktopWindows {
+  bool Create() {
+    if (!main.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0))
+      return false;
+    app.m_pMainWnd = &main;
+    return part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
+                         ui::RECT{0, 0, 1400, 1000}, nullptr, 0);
+  }
+  void Destroy() {
+    part.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+  }
+  ui::CWinApp app;
+  ui::CWnd main;
+  ui::CWnd part;
+};
 
 }  // namespace schemetest

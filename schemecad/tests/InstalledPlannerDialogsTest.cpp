@@ -26,19 +26,14 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
   void SetUp() override {
     SchemeSettingsTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(schemetest::LoadInstalledSchemeCad(vx_, quitHost_));
-    ASSERT_TRUE(main_.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0));
-    app_.m_pMainWnd = &main_;
-    ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
-                               ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
+    ASSERT_TRUE(windows_.Create());
     schemetest::ChooseMenuKeyword(host_, pick_);
   }
   void TearDown() override {
     assistant_.reset();
     if (vx_ && desk_) vx_->RegisterModule(nullptr, scheme_.GetNetType());
     desk_.reset();
-    part_.DestroyWindow();
-    app_.m_pMainWnd = nullptr;
-    main_.DestroyWindow();
+    windows_.Destroy();
     if (quitHost_) quitHost_();
     SchemeSettingsTest::TearDown();
   }
@@ -62,7 +57,7 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
     symbol.Type = type;
   }
   bool OpenAssistant() {
-    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &part_));
+    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &windows_.part));
     if (!assistant_) return false;
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
     return true;
@@ -89,9 +84,7 @@ class InstalledPlannerDialogs : public schemetest::SchemeSettingsTest {
     return host_.modalCaptions;
   }
 
-  ui::CWinApp app_;
-  ui::CWnd main_;
-  ui::CWnd part_;
+  schemetest::InstalledDesktopWindows windows_;
   ui::ScriptedHost host_;
   os::RecordingMessageBoxHost boxes_;
   std::string pick_;
