@@ -50,6 +50,7 @@ bool CDeskApp::InitInstance(CBqRnModuleExports* exports) {
   ui->RegisterModule(exports, Desk().netType);
   const unsigned* info = gw::ProjectInfoValues();
   ui->SetProjectInfo(info[0], info[1], info[2]);
+  ui->SetCheckLog(PostSchemeCheckLogLine);
   scheme.SetBqImplPtr(&SchemeProvider());
   InstallSchemeRoad();
   RegisterSchemeViews(true);
@@ -58,7 +59,10 @@ bool CDeskApp::InitInstance(CBqRnModuleExports* exports) {
 }
 
 void CDeskApp::ExitInstance() {
-  CVxUiInterface::GetImplPtr()->RegisterModule(nullptr, Desk().netType);
+  CVxUiInterface* ui = CVxUiInterface::GetImplPtr();
+  ui->RegisterModule(nullptr, Desk().netType);
+  // Each desktop module hands in its own copy; another module's stays.
+  if (ui->CheckLog() == PostSchemeCheckLogLine) ui->SetCheckLog(nullptr);
   scheme.SetBqImplPtr(nullptr);
   RegisterSchemeViews(false);
   RegisterSettingsViews(false);

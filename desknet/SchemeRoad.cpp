@@ -241,6 +241,10 @@ void PostSchemeMessages() {
       FormatString("%s: %d errors, %d warnings posted\n", Desk().key, posted[0], posted[1]));
 }
 
+void PostSchemeCheckLogLine(const std::string& text) {
+  gw::GetCentralObject().OutputText(1, text);
+}
+
 void ResetSchemeRun() {
   SchemeRunState& state = RunState();
   if (state.drawn) SchemeUi().UpdateSchemeExtents();

@@ -36,6 +36,8 @@ int DrawScheme(bool labels, bool keepProportion);
 int CalculateScheme(ui::CWnd* mainWindow);
 // The CAD module's messages as check-log entries.
 void PostSchemeMessages();
+// SchemeCad's line for the check log (a warning), as the desktop module hands it SchemeCad.
+void PostSchemeCheckLogLine(const std::string& text);
 // A message text as the check log shows it.
 std::string CleanMessageText(std::string text);
 // Erases the drawn scheme, clears the CAD module's reports and all three flags.

@@ -2,8 +2,10 @@
 #include "DeskExports.h"
 #include "DeskFixture.h"
 #include "PrintEngine.h"
+#include "SchemeServices.h"
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
+#include "groundwork/Groundwork.h"
 #include "groundwork/PrintObject.h"
 #include "groundwork/ProElements.h"
 #include "os/MessageBox.h"
@@ -12,6 +14,19 @@
 #include <string>
 
 using desktest::DeskTest;
+
+namespace {
+// The program's output pane as far as the check log's text lines go.
+class TextLogWindow : public ui::CWnd {
+ public:
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == gw::WM_OUTPUT_ADDTEXT)
+      lines.emplace_back(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::pair<int, std::string>> lines;
+};
+}  // namespace
 
 TEST(DeskParameters, TheThreeBuilds) {
   const struct {
@@ -107,8 +122,18 @@ TEST_F(DeskTest, InitAndExitInstanceRegisterWithSchemeCad) {
   }
   EXPECT_NE(dragged[0], dragged[1]);
   EXPECT_NE(dragged[1], dragged[2]);
+  // What SchemeCad tells of a loaded drawing reaches the check log as a warning while the module runs.
+  TextLogWindow log;
+  ASSERT_TRUE(log.CreateEx(0, "Static", "", 0, ui::RECT{0, 0, 10, 10}, nullptr, 0));
+  gw::GetCentralObject().SetOutputReceiver(&log);
+  PostSchemeCheckLog("Zeichnung repariert");
+  EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{1, "Zeichnung repariert"}}));
   app->RegisterReportThemes();
   app->ExitInstance();
+  PostSchemeCheckLog("danach");
+  EXPECT_EQ(log.lines.size(), 1u);
+  gw::GetCentralObject().SetOutputReceiver(nullptr);
+  log.DestroyWindow();
   EXPECT_EQ(CVxUiInterface::GetImplPtr()->GetModule(0), nullptr);
   EXPECT_FALSE(app->scheme.GetBqImplPtr());
   EXPECT_TRUE(app->themeRoot.entries.empty());

@@ -3,6 +3,7 @@
 #include "CtrString.h"
 #include "DrawingFiles.h"
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -252,9 +253,19 @@ void Register(MARVEKVARS* vars, std::span<const RegisteredVariable> table) {
   }
 }
 
+// A number as the check log names it: no trailing zeros.
+std::string NumberText(double number) {
+  std::ostringstream text;
+  text << number;
+  return text.str();
+}
+
 // A drawing value that the drawing holds but that cannot be read as its type (damaged) takes the
-// default, the configuration's value for one kept in both.
-void TakeDefaultsForDamaged(MARVEKVARS* vars, std::span<const RegisteredVariable> table) {
+// default, the configuration's value for one kept in both; each one taken is added to the list as
+// "<name> = <value>". Without a drawing there is nothing to repair.
+void TakeDefaultsForDamaged(MARVEKVARS* vars, std::span<const RegisteredVariable> table,
+                            std::vector<std::string>& taken) {
+  if (!vars->getDatabase()) return;
   for (const RegisteredVariable& v : table) {
     if (v.scope != kVarsDrawing && v.scope != kVarsConfigAndDrawing) continue;
     const int from = v.scope == kVarsDrawing ? kVarsDrawing : kVarsConfig;
@@ -263,14 +274,16 @@ void TakeDefaultsForDamaged(MARVEKVARS* vars, std::span<const RegisteredVariable
         int value = static_cast<int>(v.number);
         if (vars->getInt(v.name, &value, kVarsDrawing)) break;
         if (from != kVarsDrawing) vars->getInt(v.name, &value, from);
-        vars->setInt(v.name, &value, kVarsDrawing);
+        if (vars->setInt(v.name, &value, kVarsDrawing))
+          taken.push_back(v.name + (" = " + std::to_string(value)));
         break;
       }
       case Kind::kReal: {
         double value = v.number;
         if (vars->getDouble(v.name, &value, kVarsDrawing)) break;
         if (from != kVarsDrawing) vars->getDouble(v.name, &value, from);
-        vars->setDouble(v.name, &value, kVarsDrawing);
+        if (vars->setDouble(v.name, &value, kVarsDrawing))
+          taken.push_back(v.name + (" = " + NumberText(value)));
         break;
       }
       case Kind::kText: {
@@ -278,7 +291,8 @@ void TakeDefaultsForDamaged(MARVEKVARS* vars, std::span<const RegisteredVariable
         if (vars->getString(v.name, &value, kVarsDrawing)) break;
         value = v.translated ? CtrString::translate(v.text) : v.text;
         if (from != kVarsDrawing) vars->getString(v.name, &value, from);
-        vars->setString(v.name, &value, kVarsDrawing, 0);
+        if (vars->setString(v.name, &value, kVarsDrawing, 0))
+          taken.push_back(v.name + (" = \"" + value + "\""));
         break;
       }
     }
@@ -311,18 +325,22 @@ void registerConfigVariables(MARVEKVARS* vars) {
   Register(vars, kConfigVariables);
 }
 
-void registerDrawingVariables(MARVEKVARS* vars) {
+std::vector<std::string> registerDrawingVariables(MARVEKVARS* vars) {
+  std::vector<std::string> taken;
   Register(vars, kDrawingVariables);
-  if (vars) TakeDefaultsForDamaged(vars, kDrawingVariables);
+  if (vars) TakeDefaultsForDamaged(vars, kDrawingVariables, taken);
   for (const char* app : kSchemeApplications)
     if (!symbolTableHas("APPID", app)) addRegApp(app);
+  return taken;
 }
 
-void initDrawingVariables(MARVEKVARS* vars) {
-  registerDrawingVariables(vars);
-  if (!vars) return;
+std::vector<std::string> initDrawingVariables(MARVEKVARS* vars) {
+  std::vector<std::string> taken = registerDrawingVariables(vars);
+  if (!vars) return taken;
   int drawingType = 1;
   if (vars->addInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing) == 1 &&
-      !vars->getInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing))
-    vars->setInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing);
+      !vars->getInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing) &&
+      vars->setInt("MCDB_ZEICHNUNGSTYP", &drawingType, kVarsDrawing))
+    taken.push_back("MCDB_ZEICHNUNGSTYP = " + std::to_string(drawingType));
+  return taken;
 }

@@ -21,6 +21,11 @@ SchemeWarningSink& warningSink() {
   return sink;
 }
 
+SchemeCheckLogSink& checkLogSink() {
+  static SchemeCheckLogSink sink = nullptr;
+  return sink;
+}
+
 }  // namespace
 
 void RegisterSchemeModule(CBqRnModuleExports* module, int netType) {
@@ -57,4 +62,16 @@ void SetSchemeWarningSink(SchemeWarningSink sink) {
 
 void ShowSchemeWarning(const std::string& text) {
   if (warningSink()) warningSink()(text);
+}
+
+void SetSchemeCheckLogSink(SchemeCheckLogSink sink) {
+  checkLogSink() = sink;
+}
+
+SchemeCheckLogSink GetSchemeCheckLogSink() {
+  return checkLogSink();
+}
+
+void PostSchemeCheckLog(const std::string& text) {
+  if (checkLogSink()) checkLogSink()(text);
 }

@@ -89,8 +89,16 @@ int CApp::initApp() {
   return kRetOK;
 }
 
+// Damaged settings of the drawing are repaired here, so a drawing tells of them once: the next load
+// finds the defaults.
 int CApp::initDwg() {
-  initDrawingVariables(vars_);
+  const std::vector<std::string> taken = initDrawingVariables(vars_);
+  if (!taken.empty()) {
+    std::string line =
+        getLangText("Beschädigte Einstellungen der Zeichnung, die Vorgaben wurden übernommen: ");
+    for (std::size_t i = 0; i < taken.size(); ++i) line += (i ? ", " : "") + taken[i];
+    PostSchemeCheckLog(line);
+  }
   readHeatingCatalogSettings();
   return kRetOK;
 }

@@ -177,6 +177,14 @@ void CVxUiInterface::SetProjectInfo(unsigned a, unsigned b, unsigned c) {
   messages_[2] = c;
 }
 
+void CVxUiInterface::SetCheckLog(SchemeCheckLogSink sink) {
+  SetSchemeCheckLogSink(sink);
+}
+
+SchemeCheckLogSink CVxUiInterface::CheckLog() const {
+  return GetSchemeCheckLogSink();
+}
+
 int CVxUiInterface::PrepareDrawing() {
   ::PrepareDrawing();
   return 1;

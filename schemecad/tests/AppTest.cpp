@@ -2,6 +2,7 @@
 #include "AppStartGuard.h"
 #include "FittingLayer.h"
 #include "HeatingProjectData.h"
+#include "InstalledModules.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "RegUtil.h"
@@ -167,6 +168,44 @@ TEST_F(SchemeTest, TheInstalledModuleAnswersTheHost) {
   EXPECT_EQ(drawing.getStringValue("MMDCATALOGS_STLHEIZUNG", kVarsDrawing), kDefaultHeatingPartsCatalog);
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
   EXPECT_FALSE(MvkAppDbx::isServiceRegistered("SchemeCad12"));
+}
+
+std::vector<std::string>& CheckLogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void RecordCheckLogLine(const std::string& text) {
+  CheckLogLines().push_back(text);
+}
+
+// A drawing whose stored settings are damaged, loaded as the desktop program has the host load it, the
+// check log handed in as a desktop module hands it: the defaults are taken and the check log told once
+// in one line naming each; a sound value stays unnamed; the next load message tells nothing.
+TEST_F(SchemeTest, DamagedDrawingSettingsAreToldToTheCheckLogOnce) {
+  CVxUiInterface* vx = nullptr;
+  void (*quitHost)() = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LoadInstalledSchemeCad(vx, quitHost));
+  vx->SetCheckLog(RecordCheckLogLine);
+  MARVEKVARS drawing(db_.get());
+  const std::string flow = "siebzig", height = "hoch";
+  const double kept = 65;
+  ASSERT_EQ(drawing.addString("VLTEMP", &flow, kVarsDrawing), 2);
+  ASSERT_EQ(drawing.addString("HK_BH", &height, kVarsDrawing), 2);
+  ASSERT_EQ(drawing.addDouble("RLTEMP", &kept, kVarsDrawing), 2);
+  auto drawingLoaded = InstalledHostCall<void (*)()>("notifyDrawingLoaded");
+  ASSERT_TRUE(drawingLoaded);
+  CheckLogLines().clear();
+  drawingLoaded();
+  EXPECT_EQ(drawing.getDoubleValue("VLTEMP", kVarsDrawing), 70.0);
+  EXPECT_EQ(drawing.getIntValue("HK_BH", kVarsDrawing), 500);
+  EXPECT_EQ(drawing.getDoubleValue("RLTEMP", kVarsDrawing), 65.0);
+  EXPECT_EQ(CheckLogLines(), std::vector<std::string>{"Beschädigte Einstellungen der Zeichnung, die Vorgaben "
+                                                      "wurden übernommen: VLTEMP = 70, HK_BH = 500"});
+  drawingLoaded();
+  EXPECT_EQ(CheckLogLines().size(), 1u);
+  vx->SetCheckLog(nullptr);
+  quitHost();
 }
 
 }  // namespace

@@ -61,20 +61,6 @@ ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
   return nullptr;
 }
 
-// The grid button right of the riser in the bottom row: that row holds the first ids, left to right;
-// the riser column is its middle.
-ui::HWND AssistentModuleFirstRightCell(ui::HWND assistant) {
-  auto topOf = [&](int id) {
-    ui::RECT rect{};
-    ui::HWND button = ui::GetDlgItem(assistant, id);
-    if (button) ui::GetWindowRect(button, rect);
-    return button ? rect.top : -1;
-  };
-  int columns = 0;
-  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
-  return ui::GetDlgItem(assistant, 6000 + columns / 2 + 1);
-}
-
 // The installed module as the desktop program has the host load it, opened as a desktop module does:
 // its interface object through the exported accessor, the module object registered, the assistant
 // and the docked storey options opened; their positions kept below the company and profile the host
@@ -130,7 +116,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   ui::ShowWindow(storeys->m_hWnd, ui::SW_HIDE);  // docked over the assistant
   ui::HWND source = AssistentModuleDescendant(assistant->m_hWnd, 5000);
   ASSERT_TRUE(source);
-  ui::HWND target = AssistentModuleFirstRightCell(assistant->m_hWnd);
+  ui::HWND target = schemetest::InstalledAssistantCell(assistant->m_hWnd, 1);
   ASSERT_TRUE(target);
   ui::Drag(source, ui::POINT{18, 18}, target, ui::POINT{18, 18});
   ui::PumpMessages();
@@ -219,25 +205,12 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     desk_ = std::make_unique<AssistentModuleDesk>(exports);
     vx_->RegisterModule(desk_.get(), CStrangSchema::kSanitary);
 
-    // The menus belong to the program's main window.
-    ASSERT_TRUE(main_.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0));
-    app_.m_pMainWnd = &main_;
-    ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
-                               ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
-    host_.chooseMenuItem = [this](const ui::PopupMenuRequest& request) {
-      for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) {
-        const auto* item = reinterpret_cast<const CContextMenuItem*>(
-            ui::GetMenuItemData(request.menu, static_cast<ui::UINT>(i), ui::MF_BYPOSITION));
-        if (item && item->keyword == "_" + pick_) return ui::GetMenuItemID(request.menu, i);
-      }
-      return ui::UINT(0);
-    };
+    ASSERT_TRUE(windows_.Create());
+    schemetest::ChooseMenuKeyword(host_, pick_);
   }
   void TearDown() override {
     assistant_.reset();
-    part_.DestroyWindow();
-    app_.m_pMainWnd = nullptr;
-    main_.DestroyWindow();
+    windows_.Destroy();
     if (vx_) {
       vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
       vx_->RegisterModule(nullptr, CStrangSchema::kHeating);
@@ -262,19 +235,17 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
   }
   // The assistant of the scheme and its first cell right of the riser.
   ui::HWND OpenAssistant() {
-    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &part_));
+    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &windows_.part));
     if (!assistant_) return nullptr;
     ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
-    return AssistentModuleFirstRightCell(assistant_->m_hWnd);
+    return schemetest::InstalledAssistantCell(assistant_->m_hWnd, 1);
   }
   int ModelSpaceCount() {
     cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
     return static_cast<int>(space->entityIds().size());
   }
 
-  ui::CWinApp app_;
-  ui::CWnd main_;
-  ui::CWnd part_;
+  schemetest::InstalledDesktopWindows windows_;
   ui::ScriptedHost host_;
   std::string pick_;
   CVxUiInterface* vx_ = nullptr;

@@ -2,10 +2,15 @@
 // The installed modules as the desktop program has them: SchemeCad loaded by the CAD host, a network's
 // CAD module started as the host starts it, each after the desktop's language pass (German).
 #include "BqRnModuleExports.h"
+#include "CmdLineInput.h"
 #include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
 #include "modelcore/AppDbx.h"
 #include "os/Module.h"
+#include "ui/App.h"
+#include "ui/Host.h"
+#include "ui/Menu.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -74,5 +79,53 @@ inline void StartInstalledCadModule(const char* path, int (*&entry)(int, void*),
   exports = implPtr();
   ASSERT_TRUE(exports);
 }
+
+// The assistant's grid button of the bottom row in the column counted from the riser's (0 the riser's
+// own, 1 the first right of it): that row holds the first ids, left to right; the riser column is its
+// middle.
+inline ui::HWND InstalledAssistantCell(ui::HWND assistant, int column) {
+  auto topOf = [&](int id) {
+    ui::RECT rect{};
+    ui::HWND button = ui::GetDlgItem(assistant, id);
+    if (button) ui::GetWindowRect(button, rect);
+    return button ? rect.top : -1;
+  };
+  int columns = 0;
+  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
+  return ui::GetDlgItem(assistant, 6000 + columns / 2 + column);
+}
+
+// The host chooses the menu item of the keyword the text holds when the menu shows (none when no
+// item has it).
+inline void ChooseMenuKeyword(ui::ScriptedHost& host, const std::string& keyword) {
+  host.chooseMenuItem = [&keyword](const ui::PopupMenuRequest& request) {
+    for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) {
+      const auto* item = reinterpret_cast<const CContextMenuItem*>(
+          ui::GetMenuItemData(request.menu, static_cast<ui::UINT>(i), ui::MF_BYPOSITION));
+      if (item && item->keyword == "_" + keyword) return ui::GetMenuItemID(request.menu, i);
+    }
+    return ui::UINT(0);
+  };
+}
+
+// The program's main window, which owns the menus, and a desktop module's part window, which the
+// planner's windows open in.
+struct InstalledDesktopWindows {
+  bool Create() {
+    if (!main.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0))
+      return false;
+    app.m_pMainWnd = &main;
+    return part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
+                         ui::RECT{0, 0, 1400, 1000}, nullptr, 0);
+  }
+  void Destroy() {
+    part.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+  }
+  ui::CWinApp app;
+  ui::CWnd main;
+  ui::CWnd part;
+};
 
 }  // namespace schemetest

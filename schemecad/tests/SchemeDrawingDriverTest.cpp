@@ -1,6 +1,8 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "EditorSubstitutes.h"
+#include "GasScheme.h"
 #include "HeatingDeskDouble.h"
+#include "HeatingScheme.h"
 #include "SchemeDrawingFixture.h"
 #include "VxPotableUsageUnits.h"
 #include "VxUiInterface.h"
@@ -130,6 +132,39 @@ TEST_F(SchemeDriver, AFailureInsideAStepIsReportedAndTheCallFails) {
   EXPECT_FALSE(DrawRiserScheme(&scheme, 0, 0, 0));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.rfind("Error: Leitung fehlt\nFile: ", 0), 0u) << boxes.boxes[0].text;
+}
+
+// The heating and gas drawings as the module registers them, their check throwing (as a scan of damaged
+// project data does): the failure is shown, nothing is drawn and an older drawing stays.
+TEST_F(SchemeDriver, AThrowingCheckOfTheHeatingAndGasSchemesDrawsNothing) {
+  struct Case {
+    int netType;
+    void (*registerDrawing)();
+    const char* block;
+    int type;
+  };
+  const Case cases[] = {{1, RegisterHeatingDrawing, "X_UWH_V", Symbol::kType50},
+                        {2, RegisterGasDrawing, "G_HAE", Symbol::kHouseEntryShutOff}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.netType);
+    c.registerDrawing();
+    SchemeNetEntry entry = *GetSchemeNetEntry(c.netType);
+    entry.check = [](std::string&, tSymbolPos&) -> int { throw std::out_of_range("Geschoss 2 fehlt"); };
+    SetSchemeNetEntry(c.netType, &entry);
+    MakeScheme(c.netType, {3000}, 1);
+    PutSymbol(0, 0, kLeft, c.block).Type = c.type;
+    AddOldDrawing();
+    const int before = ModelSpaceCount();
+    boxes.boxes.clear();
+    EXPECT_FALSE(DrawRiserScheme(&scheme, 1, 0, 0));
+    EXPECT_EQ(ModelSpaceCount(), before);
+    EXPECT_TRUE(scheme.GetSymbol(tSymbolPos(0, 0, kLeft, 0)).Drawing.BlockRefId.isNull());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Error: Geschoss 2 fehlt\nFile: ", 0), 0u) << boxes.boxes[0].text;
+    EXPECT_FALSE(StoredExtents().Valid);
+    c.registerDrawing();  // the module's own check again
+  }
+  ResetGasPositions();
 }
 
 TEST_F(SchemeDriver, ADrawingKeepsItsSchemeStateAndAsksForTheZoom) {

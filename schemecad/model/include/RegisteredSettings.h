@@ -6,6 +6,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <vector>
 
 struct RegisteredVariable {
   const char* name;
@@ -24,8 +26,10 @@ extern const std::array<const char*, 9> kSchemeApplications;
 // In table order; results of the adds are not looked at.
 void registerMemoryVariables(MARVEKVARS* vars);
 void registerConfigVariables(MARVEKVARS* vars);
-// The drawing variables, then the application names the working drawing lacks.
-void registerDrawingVariables(MARVEKVARS* vars);
+// The drawing variables, then the application names the working drawing lacks. A damaged drawing
+// value (held, but not readable as its type) takes its default: the answer names each one taken as
+// "<name> = <value>".
+std::vector<std::string> registerDrawingVariables(MARVEKVARS* vars);
 // What a drawing's initialisation defines: the drawing variables, then the drawing type
-// "MCDB_ZEICHNUNGSTYP" (1).
-void initDrawingVariables(MARVEKVARS* vars);
+// "MCDB_ZEICHNUNGSTYP" (1); the damaged values replaced, as above.
+std::vector<std::string> initDrawingVariables(MARVEKVARS* vars);

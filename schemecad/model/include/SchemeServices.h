@@ -1,7 +1,8 @@
 #pragma once
 // What the drawing asks of SchemeCad's service object (VxUiInterface.h) apart from its windows: the
-// desktop pipe-network modules registered per net type, the consumption units' drawn entities, and
-// the warnings shown to the user (in the planner's message box, which the planner hands in).
+// desktop pipe-network modules registered per net type, the consumption units' drawn entities, the
+// warnings shown to the user (in the planner's message box, which the planner hands in) and the lines
+// for the desktop's check log (which the desktop module hands in through the service object).
 
 #include <string>
 
@@ -22,3 +23,10 @@ void AssignConsumUnitEntities(CStrangSchema& scheme);
 using SchemeWarningSink = void (*)(const std::string& text);
 void SetSchemeWarningSink(SchemeWarningSink sink);
 void ShowSchemeWarning(const std::string& text);
+
+// A line for the desktop's check log through the sink the desktop module set (nothing before it is
+// set); null unsets.
+using SchemeCheckLogSink = void (*)(const std::string& text);
+void SetSchemeCheckLogSink(SchemeCheckLogSink sink);
+SchemeCheckLogSink GetSchemeCheckLogSink();
+void PostSchemeCheckLog(const std::string& text);

@@ -23,7 +23,8 @@ class CApp : public MvkAppDbx {
   // The base first (3 when it fails); the look of the module's buttons, the catalogue manager, the
   // localizer, the layer framework's line types; then the memory and configuration variables.
   int initApp() override;
-  // The drawing variables and the drawing type "MCDB_ZEICHNUNGSTYP" (1) of the working drawing.
+  // The drawing variables and the drawing type "MCDB_ZEICHNUNGSTYP" (1) of the working drawing; the
+  // damaged ones that took their defaults named in one line of the check log.
   int initDwg() override;
   // Records the shown symbol tool-bars, then the base.
   int preQuitMsg() override;

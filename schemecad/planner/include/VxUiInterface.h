@@ -4,6 +4,7 @@
 
 #include "SchemaData.h"
 #include "SchemeCadApi.h"
+#include "SchemeServices.h"
 
 #include <string>
 
@@ -47,6 +48,10 @@ class SCHEMECAD_API CVxUiInterface {
   virtual void SetProjectInfo(unsigned a, unsigned b, unsigned c);
   virtual int PrepareDrawing();
   virtual void AssignDrawnEntities(CStrangSchema& scheme);
+  // The desktop module's way to its check log (null: none); SchemeCad tells it what it repaired in a
+  // loaded drawing.
+  virtual void SetCheckLog(SchemeCheckLogSink sink);
+  virtual SchemeCheckLogSink CheckLog() const;
   // Last, after the operations the desktop modules call by position.
   virtual ~CVxUiInterface();
 
