@@ -348,6 +348,38 @@ TEST_F(AssistentWindow, ButtonsShowTooltipsUnitsAndUnconnectedRadiators) {
   }
 }
 
+TEST_F(AssistentWindow, SymbolsShowTheSlidesOfTheirBlocksRadiatorsThoseWithoutTheirConnectionMode) {
+  const std::string base = MVK_PROGRAM_DIR "/Cad/Schema";
+  vars_->addString("SYMBOLE_PATH", &base, kVarsConfig);
+  MakeScheme(CStrangSchema::kHeating, 1, 1);
+  const struct {
+    const char* block;
+    int type;
+    const char* slide;
+  } cases[] = {{"H_PUMPE", Symbol::kOther, "H_PUMPE.sld"},
+               {"H_Manometer1", Symbol::kOther, "H_Manometer1.sld"},
+               {"Radiator", Symbol::kRadiator, "Radiator.sld"},
+               {"H_UNBEKANNT", Symbol::kOther, ""}};
+  tStrangSide& left = Scheme().GetStrangSide(tSymbolPos(0, 0, kLeft, 0));
+  for (const auto& c : cases) {
+    tSymbol symbol;
+    symbol.SetBlockName(c.block);
+    symbol.Type = c.type;
+    symbol.SetConnMode(1);  // a radiator's block name becomes "Radiator1"
+    left.AppendSymbol(symbol);
+  }
+  ASSERT_EQ(left.Symbols[2].BlockName, "Radiator1");
+  CDlgSchemaAssistent& w = Open();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].block);
+    const CStrangSymbolButton* button = w.GetGridButton(0, w.GetRiserColumn() - 1 - i);
+    ASSERT_TRUE(button);
+    const std::string expected =
+        *cases[i].slide ? base + "/Support/Symbol Toolbars/Heizung/Slides/" + cases[i].slide : "";
+    EXPECT_EQ(button->GetSlideName(), expected);
+  }
+}
+
 // The preview between the buttons: nothing for a riser without medium keys, the stubs towards the
 // neighbouring risers only where there is one, dotted under the mouse.
 TEST_F(AssistentWindow, PreviewDrawsPipesConnectionsAndHover) {
