@@ -250,12 +250,22 @@ TEST_F(AssistentWindow, FilesThatFailChangeNothingAndALoadedSchemeIsModified) {
   EXPECT_EQ(Scheme().GetStoreyCount(), 3);
   EXPECT_EQ(Scheme().IsModified(), 1);
 
-  boxes_.boxes.clear();
-  AnswerFile(bad);
-  Send(ui::WM_COMMAND, CDlgSchemaAssistent::kCmdImport);
-  ASSERT_GE(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes.back().text, "Fehler beim Lesen der Datei.");
-  EXPECT_EQ(Scheme().GetStoreyCount(), 3);
+  // A file that is no project, a project without a building: the scheme stays as it is.
+  Scheme().GetSymbol(tSymbolPos(0, 0, kLeft, 0)).SetBlockName("H_PUMPE");
+  const std::string noBuilding = (dir_ / "leer.pro");
+  std::ofstream(noBuilding, std::ios::binary) << "[PROJEKT]\r\nVERSION:8\r\n[ENDE_PROJEKT]\r\n";
+  for (const std::string& path : {bad, noBuilding}) {
+    SCOPED_TRACE(path);
+    boxes_.boxes.clear();
+    AnswerFile(path);
+    Send(ui::WM_COMMAND, CDlgSchemaAssistent::kCmdImport);
+    ASSERT_GE(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes.back().text, "Fehler beim Lesen der Datei.");
+    EXPECT_EQ(Scheme().GetStoreyCount(), 3);
+    const tStrangSide& left = Scheme().GetStrang(0, 0).GetSide(kLeft);
+    ASSERT_EQ(left.Symbols.GetSize(), 1);
+    EXPECT_EQ(left.Symbols[0].BlockName, "H_PUMPE");
+  }
 }
 
 TEST_F(AssistentWindow, GridRowsColumnsAndBarsFollowTheScheme) {
