@@ -150,15 +150,16 @@ int CStrangSchema::ImportProFile(const std::string& path) {
 int CStrangSchema::ImportProTree(const CNode& root) {
   if (const CLeaf* version = root.FindLeaf("VERSION"); version && version->GetIntLeafValue(1, ':', 0) < 8)
     return 0;
+  // Without a building there is nothing to take over: the user's scheme stays as it is.
+  CNode* building = root.FindChild("GEBAEUDE");
+  if (!building) return 0;
   for (int s = 0; s < GetStoreyCount(); ++s) GetStorey(s).Cells.RemoveAll();
-  if (CNode* building = root.FindChild("GEBAEUDE")) {
-    ProImport import(*this);
-    const CNode* rootWarm = building->FindChild("RootWarm");
-    if (rootWarm) import.Risers(*rootWarm);
-    import.Storeys(*building);
-    if (rootWarm) import.Manifolds(*rootWarm);
-    if (readValveDefaults(*building)) applyValveDefaults();
-  }
+  ProImport import(*this);
+  const CNode* rootWarm = building->FindChild("RootWarm");
+  if (rootWarm) import.Risers(*rootWarm);
+  import.Storeys(*building);
+  if (rootWarm) import.Manifolds(*rootWarm);
+  if (readValveDefaults(*building)) applyValveDefaults();
   if (!IsEmpty()) {
     Settings.ActualStrangInd = 0;
     tStrangSide& left = GetStrang(0, 0).GetSide(kLeft);

@@ -142,13 +142,17 @@ std::string CDlgSchemaAssistent::SlideOf(const std::string& blockName) {
   if (blockName.empty()) return {};
   auto& cache = GridSlideCache();
   if (auto found = cache.find(slideFolder_ + blockName); found != cache.end()) return found->second;
-  std::string slide;
-  const std::string named = SymbolDefinitionLeaf(blockName, "SlideName");
-  if (!named.empty()) {
-    slide = slideFolder_ + named;
-  } else if (FileExists(slideFolder_ + blockName + ".sld")) {
-    slide = slideFolder_ + blockName + ".sld";
-  }
+  auto lookUp = [&](const std::string& name) -> std::string {
+    const std::string named = SymbolDefinitionLeaf(name, "SlideName");
+    if (!named.empty()) return slideFolder_ + named;
+    if (FileExists(slideFolder_ + name + ".sld")) return slideFolder_ + name + ".sld";
+    return {};
+  };
+  std::string slide = lookUp(blockName);
+  // Radiators and T-pieces carry their connection mode as a trailing number ("Radiator1"); their
+  // picture is the one of the plain name.
+  const size_t digits = blockName.find_last_not_of("0123456789") + 1;
+  if (slide.empty() && digits > 0 && digits < blockName.size()) slide = lookUp(blockName.substr(0, digits));
   cache[slideFolder_ + blockName] = slide;
   return slide;
 }

@@ -4,10 +4,10 @@
 #include "ui/App.h"
 #include "ui/WindowQuery.h"
 
+#include <vector>
+
 namespace {
 constexpr const char* kModelessHostTitle = "DesktopPartWnd";
-constexpr ui::DWORD kModelessWhiteFrame = 0x9;    // SS_WHITEFRAME
-constexpr ui::DWORD kModelessEtchedFrame = 0x12;  // SS_ETCHEDFRAME
 
 bool ModelessIsChild(ui::HWND hwnd) {
   return hwnd && (ui::GetWindowLong(hwnd, ui::GWL_STYLE) & ui::WS_CHILD);
@@ -35,12 +35,20 @@ bool CModelessDialog::PassesThrough(ui::POINT screen) const {
   // The dialog's own child under the point (a control's inner window counts as the control).
   while (at && at != m_hWnd && ui::GetParent(at) != m_hWnd) at = ui::GetParent(at);
   if (!at) return false;  // another window lies on top
-  if (at == m_hWnd || !ui::IsWindowEnabled(at)) return true;
+  if (at == m_hWnd) {
+    // Labels and frames let the mouse through to the dialog: the child beneath is asked for directly.
+    ui::POINT client = screen;
+    ui::ScreenToClient(m_hWnd, client);
+    const std::vector<ui::HWND> under = ui::ChildWindowsAtPoint(m_hWnd, client);
+    if (under.empty()) return true;
+    at = under.back();  // later children lie on top
+  }
+  if (!ui::IsWindowEnabled(at)) return true;
   if (ui::GetClassName(at) != "Static") return false;
   const ui::DWORD style = static_cast<ui::DWORD>(ui::GetWindowLong(at, ui::GWL_STYLE));
   const ui::DWORD type = style & ui::SS_TYPEMASK;
   const bool sunkenFrame =
-      (style & ui::SS_SUNKEN) && (type == kModelessWhiteFrame || type == kModelessEtchedFrame);
+      (style & ui::SS_SUNKEN) && (type == ui::SS_WHITEFRAME || type == ui::SS_ETCHEDFRAME);
   return !sunkenFrame;
 }
 

@@ -302,8 +302,8 @@ TEST_F(AssistentEditing, SymbolMenusOpenAtThePointerAndOfferOnlyWhatTheSymbolHas
     EXPECT_NE(Keywords(0).back(), "SEPARATOR");
     ASSERT_EQ(host_.menuRequests.size(), 1u);
     EXPECT_EQ(host_.menuRequests[0].point, (ui::POINT{321, 234}));
-    EXPECT_EQ(host_.menuRequests[0].flags & (ui::TPM_CENTERALIGN | ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN |
-                                             ui::TPM_VCENTERALIGN),
+    EXPECT_EQ(host_.menuRequests[0].flags &
+                  (ui::TPM_CENTERALIGN | ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN | ui::TPM_VCENTERALIGN),
               0u);
   }
 }
@@ -540,7 +540,7 @@ std::string EditingBuildingText(const std::string& version) {
 
 // The desktop hands a building to the window by its third message, the project's element in lParam: a
 // heating scheme takes the project's radiators and marks them used; another net type, a tree the
-// desktop does not give or a project version below 8 change nothing.
+// desktop does not give, a project version below 8 or a project without a building change nothing.
 TEST_F(AssistentEditing, ABuildingHandedOverBringsItsRadiators) {
   CVxUiInterface::GetImplPtr()->SetProjectInfo(0xC101, 0xC102, 0xC103);
   struct Case {
@@ -551,11 +551,13 @@ TEST_F(AssistentEditing, ABuildingHandedOverBringsItsRadiators) {
   const Case cases[] = {{CStrangSchema::kHeating, EditingBuildingText(""), 2},
                         {CStrangSchema::kHeating, EditingBuildingText("VERSION:7\r\n"), 0},
                         {CStrangSchema::kHeating, "", 0},
+                        {CStrangSchema::kHeating, "[PROJEKT]\r\nVERSION:8\r\n[ENDE_PROJEKT]\r\n", 0},
                         {CStrangSchema::kSanitary, EditingBuildingText(""), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.netType);
     dialog_.reset();
     MakeScheme(c.netType, 1, 1);
+    Put(tSymbolPos(0, 0, kRight, 0), "H_PUMPE", Symbol::kOther);
     EditingDesk desk(nullptr, CStrangSchema::kHeating);
     desk.plainTree = c.tree;
     Open();
@@ -565,6 +567,9 @@ TEST_F(AssistentEditing, ABuildingHandedOverBringsItsRadiators) {
     int radiators = 0;
     for (const tSymbol& symbol : left.Symbols) radiators += symbol.Is(Symbol::kRadiator) && symbol.Pin == 701;
     EXPECT_EQ(radiators, c.radiators);
+    // A building taken over replaces the scheme's symbols; otherwise they stay, with no boiler added.
+    EXPECT_EQ(Scheme().GetStrang(0, 0).GetSide(kRight).Symbols.GetSize(), c.radiators ? 0 : 1);
+    EXPECT_EQ(left.Symbols.GetSize(), c.radiators ? c.radiators + 1 : 0);
     const std::vector<std::pair<int, int>> flags(c.radiators, {701, 1});
     EXPECT_EQ(desk.flags, flags);
     EXPECT_EQ(Scheme().IsModified(), c.radiators ? 1 : 0);

@@ -250,12 +250,22 @@ TEST_F(AssistentWindow, FilesThatFailChangeNothingAndALoadedSchemeIsModified) {
   EXPECT_EQ(Scheme().GetStoreyCount(), 3);
   EXPECT_EQ(Scheme().IsModified(), 1);
 
-  boxes_.boxes.clear();
-  AnswerFile(bad);
-  Send(ui::WM_COMMAND, CDlgSchemaAssistent::kCmdImport);
-  ASSERT_GE(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes.back().text, "Fehler beim Lesen der Datei.");
-  EXPECT_EQ(Scheme().GetStoreyCount(), 3);
+  // A file that is no project, a project without a building: the scheme stays as it is.
+  Scheme().GetSymbol(tSymbolPos(0, 0, kLeft, 0)).SetBlockName("H_PUMPE");
+  const std::string noBuilding = (dir_ / "leer.pro");
+  std::ofstream(noBuilding, std::ios::binary) << "[PROJEKT]\r\nVERSION:8\r\n[ENDE_PROJEKT]\r\n";
+  for (const std::string& path : {bad, noBuilding}) {
+    SCOPED_TRACE(path);
+    boxes_.boxes.clear();
+    AnswerFile(path);
+    Send(ui::WM_COMMAND, CDlgSchemaAssistent::kCmdImport);
+    ASSERT_GE(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes.back().text, "Fehler beim Lesen der Datei.");
+    EXPECT_EQ(Scheme().GetStoreyCount(), 3);
+    const tStrangSide& left = Scheme().GetStrang(0, 0).GetSide(kLeft);
+    ASSERT_EQ(left.Symbols.GetSize(), 1);
+    EXPECT_EQ(left.Symbols[0].BlockName, "H_PUMPE");
+  }
 }
 
 TEST_F(AssistentWindow, GridRowsColumnsAndBarsFollowTheScheme) {
@@ -345,6 +355,38 @@ TEST_F(AssistentWindow, ButtonsShowTooltipsUnitsAndUnconnectedRadiators) {
     ui::PostMessage(button, ui::WM_MOUSELEAVE, 0, 0);
     ui::PumpMessages();
     EXPECT_EQ(w.GetToolTip()->GetTipWindow(), nullptr) << a.text;
+  }
+}
+
+TEST_F(AssistentWindow, SymbolsShowTheSlidesOfTheirBlocksRadiatorsThoseWithoutTheirConnectionMode) {
+  const std::string base = MVK_PROGRAM_DIR "/Cad/Schema";
+  vars_->addString("SYMBOLE_PATH", &base, kVarsConfig);
+  MakeScheme(CStrangSchema::kHeating, 1, 1);
+  const struct {
+    const char* block;
+    int type;
+    const char* slide;
+  } cases[] = {{"H_PUMPE", Symbol::kOther, "H_PUMPE.sld"},
+               {"H_Manometer1", Symbol::kOther, "H_Manometer1.sld"},
+               {"Radiator", Symbol::kRadiator, "Radiator.sld"},
+               {"H_UNBEKANNT", Symbol::kOther, ""}};
+  tStrangSide& left = Scheme().GetStrangSide(tSymbolPos(0, 0, kLeft, 0));
+  for (const auto& c : cases) {
+    tSymbol symbol;
+    symbol.SetBlockName(c.block);
+    symbol.Type = c.type;
+    symbol.SetConnMode(1);  // a radiator's block name becomes "Radiator1"
+    left.AppendSymbol(symbol);
+  }
+  ASSERT_EQ(left.Symbols[2].BlockName, "Radiator1");
+  CDlgSchemaAssistent& w = Open();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].block);
+    const CStrangSymbolButton* button = w.GetGridButton(0, w.GetRiserColumn() - 1 - i);
+    ASSERT_TRUE(button);
+    const std::string expected =
+        *cases[i].slide ? base + "/Support/Symbol Toolbars/Heizung/Slides/" + cases[i].slide : "";
+    EXPECT_EQ(button->GetSlideName(), expected);
   }
 }
 

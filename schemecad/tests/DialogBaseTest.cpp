@@ -15,8 +15,9 @@ using namespace schemetest;
 
 namespace {
 
-// A label (200), a button (201), an edit (202) and an editable combo box (203), in dialog units of
-// 2 x 2 pixels.
+// A label (200), a button (201), an edit (202) and an editable combo box (203), and beside them a
+// sunken white frame (204), a sunken etched frame (205) and a plain etched frame (206), in dialog
+// units of 2 x 2 pixels.
 std::vector<uint8_t> DialogBaseTestTemplate(ui::DWORD style) {
   ui::DialogTemplate dialog;
   dialog.style = style;
@@ -25,20 +26,25 @@ std::vector<uint8_t> DialogBaseTestTemplate(ui::DWORD style) {
   const struct {
     const char* cls;
     ui::DWORD style;
-    short y;
-  } items[] = {
-      {"Static", ui::SS_LEFT, 5}, {"Button", 0, 20}, {"Edit", 0, 35}, {"ComboBox", ui::CBS_DROPDOWN, 50}};
+    short x, y;
+  } items[] = {{"Static", ui::SS_LEFT, 10, 5},
+               {"Button", 0, 10, 20},
+               {"Edit", 0, 10, 35},
+               {"ComboBox", ui::CBS_DROPDOWN, 10, 50},
+               {"Static", ui::SS_WHITEFRAME | ui::SS_SUNKEN, 80, 5},
+               {"Static", ui::SS_ETCHEDFRAME | ui::SS_SUNKEN, 80, 20},
+               {"Static", ui::SS_ETCHEDFRAME, 80, 35}};
   int id = 200;
   for (const auto& it : items) {
     ui::DialogItemTemplate item;
     item.style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | it.style;
-    item.x = 10;
+    item.x = it.x;
     item.y = it.y;
     item.cx = 60;
     item.cy = 10;
     item.id = id++;
     item.className = it.cls;
-    item.title = it.cls == std::string("Static") ? "Länge:" : "";
+    item.title = item.id == 200 ? "Länge:" : "";
     dialog.items.push_back(item);
   }
   return ui::BuildDialogTemplate(dialog);
@@ -203,10 +209,20 @@ TEST_F(SchemeModeless, MouseInputOnEmptyAreasGoesToThePartWindow) {
     ui::UINT message;
     bool passed;
   } cases[] = {
-      {200, false, ui::WM_LBUTTONDOWN, true}, {201, false, ui::WM_LBUTTONDOWN, false},
-      {201, true, ui::WM_LBUTTONDOWN, true},  {0, false, ui::WM_LBUTTONDOWN, true},
-      {200, false, ui::WM_MOUSEMOVE, true},   {202, false, ui::WM_MOUSEMOVE, false},
-      {200, false, ui::WM_LBUTTONUP, true},   {201, false, ui::WM_LBUTTONUP, false},
+      {200, false, ui::WM_LBUTTONDOWN, true},
+      {201, false, ui::WM_LBUTTONDOWN, false},
+      {201, true, ui::WM_LBUTTONDOWN, true},
+      {0, false, ui::WM_LBUTTONDOWN, true},
+      {200, false, ui::WM_MOUSEMOVE, true},
+      {202, false, ui::WM_MOUSEMOVE, false},
+      {200, false, ui::WM_LBUTTONUP, true},
+      {201, false, ui::WM_LBUTTONUP, false},
+      // Sunken white and etched frames keep the mouse, though they let it through to the dialog.
+      {204, false, ui::WM_LBUTTONDOWN, false},
+      {205, false, ui::WM_LBUTTONDOWN, false},
+      {204, false, ui::WM_MOUSEMOVE, false},
+      {205, false, ui::WM_LBUTTONUP, false},
+      {206, false, ui::WM_LBUTTONDOWN, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.message << " " << c.disable);

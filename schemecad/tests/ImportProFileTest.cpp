@@ -104,12 +104,20 @@ TEST(SchemeImportPro, ABuildingGivesRadiatorsManifoldsAndTheBoiler) {
 
 TEST(SchemeImportPro, OldUnreadableOrDamagedFilesChangeNothingOrNoMoreThanTheyHold) {
   ostest::TempDir dir("pro");
-  for (const char* version : {"VERSION:7\r\n", "VERSION:x\r\n"}) {
+  const struct {
+    const char* what;
+    std::string text;
+  } unfit[] = {{"too old", proBuilding("VERSION:7\r\n")},
+               {"version no number", proBuilding("VERSION:x\r\n")},
+               {"no building", "[PROJEKT]\r\nVERSION:8\r\n[ENDE_PROJEKT]\r\n"}};
+  for (const auto& [what, text] : unfit) {
+    SCOPED_TRACE(what);
     ProvidedScheme p(CStrangSchema::kHeating);
     p.provider.Grid(p.scheme, 1, 2);
     p.scheme.GetSymbol(tSymbolPos(0, 1, kLeft, 0)).SetBlockName("WZ");
-    EXPECT_EQ(p.scheme.ImportProFile(saveProFile(dir, "alt.pro", proBuilding(version))), 0);
+    EXPECT_EQ(p.scheme.ImportProFile(saveProFile(dir, "alt.pro", text)), 0);
     EXPECT_EQ(p.scheme.GetStrang(0, 1).GetSide(kLeft).Symbols.GetSize(), 1);
+    EXPECT_TRUE(p.scheme.GetStrang(0, 0).GetSide(kLeft).Symbols.IsEmpty());  // no boiler
     EXPECT_EQ(p.provider.modified, 0);
     EXPECT_EQ(p.scheme.ImportProFile(dir / "fehlt.pro"), 0);
   }
