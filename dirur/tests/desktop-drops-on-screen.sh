@@ -14,12 +14,7 @@ start() { # the program on a fresh copy of the demo project, its main window in 
   rm -rf "$tmp/registry" "$tmp/Demo.pr\$"
   cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
   cp -r "$root/data/demo/Registry" "$tmp/registry"
-  (cd "$tmp" && exec env LANG=de_DE.UTF-8 CUPS_SERVER="$tmp/no-cups.sock" MVK_REGISTRY_DIR="$tmp/registry" \
-    MVK_SUPPORT_DIR="$root/data/demo/Support" MVK_PROGRAM_FILES_COMMON="$tmp/common" \
-    XDG_DATA_HOME="$tmp/data" "$program" "$tmp/Demo.pro") >>"$tmp/dirur.log" 2>&1 &
-  dirur=$!
-  until_true 600 shown '^Demo.pro - Marvek Werkraum$' || fail "no main window"
-  main=$(window_of '^Demo.pro - Marvek Werkraum$')
+  start_demo_program
 }
 stop() { # killed: nothing of the run is kept but what was saved
   kill -9 "$dirur" 2>/dev/null || true

@@ -16,12 +16,7 @@ networks=("$@")
 start_display
 
 start() { # the program on the project of the run, its main window in $main
-  (cd "$tmp" && exec env LANG=de_DE.UTF-8 CUPS_SERVER="$tmp/no-cups.sock" MVK_REGISTRY_DIR="$tmp/registry" \
-    MVK_SUPPORT_DIR="$root/data/demo/Support" MVK_PROGRAM_FILES_COMMON="$tmp/common" \
-    XDG_DATA_HOME="$tmp/data" "$program" "$tmp/Demo.pro") >>"$tmp/dirur.log" 2>&1 &
-  dirur=$!
-  until_true 600 shown '^Demo.pro - Marvek Werkraum$' || fail "no main window"
-  main=$(window_of '^Demo.pro - Marvek Werkraum$')
+  start_demo_program
 }
 # Dark pixels in the output pane's check log.
 log_ink() { ink 10 600 1240 140; }

@@ -94,3 +94,13 @@ for i in range(len(data) - n, len(data), 3):
 ink() { pixels "$@" | awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }'; }
 # Pixels neither grey nor white: a symbol's coloured strokes.
 colour() { pixels "$@" | awk '{ d = ($1 > $2 ? $1 - $2 : $2 - $1) + ($2 > $3 ? $2 - $3 : $3 - $2); if (d > 60) n++ } END { print n + 0 }'; }
+# The program on the run's copy of the demo project ($tmp/Demo.pro, registry in $tmp/registry), in the
+# background as $dirur; its main window in $main.
+start_demo_program() {
+  (cd "$tmp" && exec env LANG=de_DE.UTF-8 CUPS_SERVER="$tmp/no-cups.sock" MVK_REGISTRY_DIR="$tmp/registry" \
+    MVK_SUPPORT_DIR="$root/data/demo/Support" MVK_PROGRAM_FILES_COMMON="$tmp/common" \
+    XDG_DATA_HOME="$tmp/data" "$program" "$tmp/Demo.pro") >>"$tmp/dirur.log" 2>&1 &
+  dirur=$!
+  until_true 600 shown '^Demo.pro - Marvek Werkraum$' || fail "no main window"
+  main=$(window_of '^Demo.pro - Marvek Werkraum$')
+}

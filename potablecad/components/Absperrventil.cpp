@@ -182,18 +182,8 @@ void Absperrventil::determinePressureLoss() {
 
 // The loss coefficient or kvs entered by hand; valve data bring an opening pressure or hints.
 bool Absperrventil::zirkLossTerm(ZirkLossTerm& term) const {
-  if (typeid(*this) != typeid(Absperrventil) || (armaturListe.HasZeta() && modus == 1) ||
-      armaturHasCatalogue(armaturListe))
-    return false;
-  if (modus == 2) {
-    term.area = dimension.getFlowArea();
-    term.zeta = zeta;
-    return true;
-  }
-  if (modus != 0) return false;
-  term.kv = kvs;
-  term.valve = true;
-  return true;
+  return typeid(*this) == typeid(Absperrventil) &&
+         armaturZirkLossTerm(armaturListe, modus, zeta, kvs, dimension, term);
 }
 
 bool Absperrventil::getAttributeValue(const std::string& tag, std::string& value) const {

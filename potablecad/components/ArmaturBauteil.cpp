@@ -136,6 +136,20 @@ bool armaturHasCatalogue(const CArmaturListe& series) {
   return series.HasKvs() && !series.shortKey.empty() && series.shortKey != "USER";
 }
 
+bool armaturZirkLossTerm(const CArmaturListe& series, int modus, float zeta, double kv,
+                         const RohrDimension& dimension, mvkNetBauteil::ZirkLossTerm& term) {
+  if ((series.HasZeta() && modus == 1) || armaturHasCatalogue(series)) return false;
+  if (modus == 2) {
+    term.area = dimension.getFlowArea();
+    term.zeta = zeta;
+    return true;
+  }
+  if (modus != 0) return false;
+  term.kv = kv;
+  term.valve = true;
+  return true;
+}
+
 namespace {
 std::string armaturDnText(int dn) {
   return formatLangText("DN%d", dn);

@@ -191,18 +191,8 @@ void Rueckflussverhinderer::determinePressureLoss() {
 
 // The loss coefficient or kv entered by hand, without opening pressure; series data bring one.
 bool Rueckflussverhinderer::zirkLossTerm(ZirkLossTerm& term) const {
-  if (typeid(*this) != typeid(Rueckflussverhinderer) || (armaturListe.HasZeta() && modus == 1) ||
-      armaturHasCatalogue(armaturListe) || dpOeffnung != 0)
-    return false;
-  if (modus == 2) {
-    term.area = dimension.getFlowArea();
-    term.zeta = zeta;
-    return true;
-  }
-  if (modus != 0) return false;
-  term.kv = kvWert;
-  term.valve = true;
-  return true;
+  return typeid(*this) == typeid(Rueckflussverhinderer) && dpOeffnung == 0 &&
+         armaturZirkLossTerm(armaturListe, modus, zeta, kvWert, dimension, term);
 }
 
 bool Rueckflussverhinderer::getAttributeValue(const std::string& tag, std::string& value) const {

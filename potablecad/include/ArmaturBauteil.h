@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "NetBauteil.h"
+
 struct AnschlussDaten;
 class BauteilStammdatensatz;
 class CArmatur;
@@ -57,6 +59,10 @@ void completeArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series,
                                const BauteilStammdatensatz& record);
 // Whether the series has kvs values and a material database other than empty or "USER".
 bool armaturHasCatalogue(const CArmaturListe& series);
+// The circulation run's fixed loss of a valve entered by hand (mode 2: the loss coefficient on the flow
+// area; mode 0: the kv value); false where a series with a catalogue or loss coefficients decides.
+bool armaturZirkLossTerm(const CArmaturListe& series, int modus, float zeta, double kv,
+                         const RohrDimension& dimension, mvkNetBauteil::ZirkLossTerm& term);
 
 // Takes the neighbours' sizes into the connection records (their text "DN%d", or the module's size text)
 // and the dimension record; the common size (0 when they differ), -4 when a neighbour offers no record.
