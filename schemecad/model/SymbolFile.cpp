@@ -4,9 +4,56 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsSymbolTreeStructure(std::string_view name) {
+  for (const char* structural : {"Root", "Pages", "Page", "Symbol", "Defaults"})
+    if (name == structural) return true;
+  return false;
+}
+
+// A name a leaf keeps in both forms. The bracket form takes a line starting with '[' for a node, skips
+// leading blanks and ends a name at ':' or a line end; the XML form writes a leaf as a node of its name,
+// which must not close one ('/', '>') and comes back as a leaf only when it is no structural node.
+bool HoldsAsLeafName(std::string_view name) {
+  if (!name.empty() && (IsBlank(name.front()) || name.front() == '[' || name.front() == '/')) return false;
+  return name.find_first_of(std::string_view(":>\r\n\0", 5)) == std::string_view::npos &&
+         !IsSymbolTreeStructure(name);
+}
+
+// Whether the tree reads back as it is from the form it is written in (neither form has escapes).
+bool FormHolds(const CNode& node, bool xml, bool root) {
+  const std::string_view name = node.GetName();
+  if (xml ? name.find_first_of(std::string_view(">\0", 2)) != std::string_view::npos ||
+                (!root && name.starts_with('/'))
+          : name.find_first_of(std::string_view("]\0", 2)) != std::string_view::npos ||
+                (!root && name.starts_with("ENDE_")))
+    return false;
+  for (unsigned i = 0; i < node.NrOfLeaves(); ++i) {
+    const CLeaf* leaf = node.GetLeaf(i);
+    const std::string_view leafName = leaf->GetName(), value = leaf->GetRawView();
+    if (xml) {  // a one-line node "<name>value</name>"
+      if (!HoldsAsLeafName(leafName) ||
+          value.find_first_of(std::string_view("<\r\n\0", 4)) != std::string_view::npos ||
+          (!value.empty() && IsBlank(value.front())))
+        return false;
+    } else if ((!leafName.empty() && (IsBlank(leafName.front()) || leafName.front() == '[')) ||
+               leafName.find_first_of(std::string_view(":\r\n\0", 4)) != std::string_view::npos ||
+               value.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  for (unsigned i = 0; i < node.NrOfChildren(); ++i)
+    if (!FormHolds(*node.GetChild(i), xml, false)) return false;
+  return true;
+}
 
 // The simple XML form writes a node of one leaf as "<name>value</name>" without the leaf's name, and
 // reads the leaves of other nodes as unnamed "name:value" texts. So leaves go to the XML form as such
@@ -22,19 +69,17 @@ std::unique_ptr<CNode> SymbolTreeToXml(const CNode& node) {
   return xml;
 }
 
-bool IsSymbolTreeStructure(const std::string& name) {
-  for (const char* structural : {"Root", "Pages", "Page", "Symbol", "Defaults"})
-    if (name == structural) return true;
-  return false;
-}
-
+// The XML form's unnamed "name:value" texts become named leaves, its nodes of one text leaves of their
+// name; only where the name is one a leaf keeps, else a text would come back as something else.
 void SymbolTreeFromXml(CNode& node) {
   node.setSimpleXML(false);
   for (unsigned i = 0; i < node.NrOfLeaves(); ++i) {
     CLeaf* leaf = node.GetLeaf(i);
     const std::string text = leaf->GetRawData();
     const size_t colon = text.find(':');
-    if (!leaf->GetName().empty() || colon == std::string::npos || colon == 0) continue;
+    if (!leaf->GetName().empty() || colon == std::string::npos || colon == 0 ||
+        !HoldsAsLeafName(std::string_view(text).substr(0, colon)))
+      continue;
     leaf->SetName(std::string_view(text).substr(0, colon));
     leaf->SetRawData(std::string_view(text).substr(colon + 1));
   }
@@ -42,7 +87,7 @@ void SymbolTreeFromXml(CNode& node) {
     CNode* child = node.GetChild(i);
     const bool oneLine = child->NrOfChildren() == 0 && child->NrOfLeaves() <= 1 &&
                          (child->NrOfLeaves() == 0 || child->GetLeaf(0)->GetName().empty()) &&
-                         !IsSymbolTreeStructure(child->GetName());
+                         HoldsAsLeafName(child->GetName());
     if (!oneLine) {
       SymbolTreeFromXml(*child);
       ++i;
@@ -120,7 +165,9 @@ bool CSymbolFile::CreateNew() {
 
 bool CSymbolFile::Save() const {
   if (!root_) return false;
-  if (IsXmlPath(path_)) return SymbolTreeToXml(*root_)->WriteToFile(path_.c_str(), false, true, true, 0, ':');
+  const bool xml = IsXmlPath(path_);
+  if (!FormHolds(*root_, xml, true)) return false;  // the file stays as it was
+  if (xml) return SymbolTreeToXml(*root_)->WriteToFile(path_.c_str(), false, true, true, 0, ':');
   return root_->WriteToFile(path_.c_str(), false, true, true, 0, ':');
 }
 

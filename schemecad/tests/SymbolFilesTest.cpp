@@ -180,6 +180,48 @@ TEST_F(SymbolFilesTest, TheFormFollowsTheExtension) {
   }
 }
 
+// The form on saving follows the name, not what was read; neither form has escapes. A tree the form
+// cannot give back is not written: the file stays as it was.
+TEST_F(SymbolFilesTest, ASavedFileReadsBackAsItWasOrIsNotWritten) {
+  const struct {
+    const char* name;
+    const char* text;
+    bool saved;
+  } cases[] = {
+      // XML read, text written: "[:" would start a node line.
+      {"UserSettings.inf", " <Root><Pages>[:<Page></Page></Pages></Root>", true},
+      // XML read and written: a leaf "Page" would come back as a page, "/a" as a closing line.
+      {"Heizung.infx", "<Root><Pages>Page:x<Page></Page></Pages></Root>", true},
+      {"Heizung.infx", "<Root><Pages>/a:x<Page>\r\nDisplayName:a:b\r\n</Page></Pages></Root>", true},
+      // A text form file named for XML: "<" in a value ends the XML text.
+      {"Text.infx",
+       "[Root]\r\n[Pages]\r\n[Page]\r\nDisplayName:a<b\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n",
+       false},
+      // XML read, text written: a node named with "]" or "ENDE_" ends its parent.
+      {"UserSettings.inf", " <Root><Pages><a]b><c>1</c></a]b><Page></Page></Pages></Root>", false},
+      {"UserSettings.inf", " <Root><Pages><ENDE_b><c>1</c></ENDE_b><Page></Page></Pages></Root>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = Write(dir_ / c.name, c.text);
+    CSymbolFile file(path);
+    ASSERT_TRUE(file.Load());
+    std::string read;
+    file.GetRoot()->WriteToString(read, false, true, true, 0, ':');
+    EXPECT_EQ(file.Save(), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(ReadToolbarFile(path), c.text);
+      continue;
+    }
+    CSymbolFile again(path);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetPageCount(), file.GetPageCount());
+    std::string reread;
+    again.GetRoot()->WriteToString(reread, false, true, true, 0, ':');
+    EXPECT_EQ(reread, read);
+  }
+}
+
 TEST_F(SymbolFilesTest, FilesAreReadAgainOnlyWhenNewer) {
   const std::string path =
       Write(program_ + "Gas/g.inf", ToolbarText({"BlockName:Hahn\r\nDisplayName:alt\r\n"}));

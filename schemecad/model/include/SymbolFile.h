@@ -20,7 +20,8 @@ class CSymbolFile {
   bool Load();
   // A root "Root" with "Pages", one "Page" with an empty "DisplayName", written at once.
   bool CreateNew();
-  // Writes the tree (atomically) in the file's form.
+  // Writes the tree (atomically) in the file's form; false, the file as it was, for a tree that form
+  // cannot give back (neither form has escapes).
   bool Save() const;
   // Frees the tree: page index -1, no defaults, no pages, no XML flag, time 0.
   void Reset();
