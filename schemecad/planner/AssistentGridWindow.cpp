@@ -28,6 +28,13 @@ std::map<std::string, std::string>& GridSlideCache() {
   static std::map<std::string, std::string> cache;
   return cache;
 }
+
+// Radiators and T-pieces carry their connection mode as a trailing number ("Radiator1"); their
+// definition is the one of the plain name. Empty for a name without such a number.
+std::string WithoutConnectionMode(const std::string& blockName) {
+  const size_t digits = blockName.find_last_not_of("0123456789") + 1;
+  return digits > 0 && digits < blockName.size() ? blockName.substr(0, digits) : std::string();
+}
 }  // namespace
 
 CStrangSymbolButton* CDlgSchemaAssistent::GetGridButton(int row, int column) const {
@@ -149,16 +156,16 @@ std::string CDlgSchemaAssistent::SlideOf(const std::string& blockName) {
     return {};
   };
   std::string slide = lookUp(blockName);
-  // Radiators and T-pieces carry their connection mode as a trailing number ("Radiator1"); their
-  // picture is the one of the plain name.
-  const size_t digits = blockName.find_last_not_of("0123456789") + 1;
-  if (slide.empty() && digits > 0 && digits < blockName.size()) slide = lookUp(blockName.substr(0, digits));
+  if (const std::string plain = WithoutConnectionMode(blockName); slide.empty() && !plain.empty())
+    slide = lookUp(plain);
   cache[slideFolder_ + blockName] = slide;
   return slide;
 }
 
 std::string CDlgSchemaAssistent::DisplayNameOf(const std::string& blockName) {
-  const std::string name = SymbolDefinitionLeaf(blockName, "DisplayName");
+  std::string name = SymbolDefinitionLeaf(blockName, "DisplayName");
+  if (const std::string plain = WithoutConnectionMode(blockName); name.empty() && !plain.empty())
+    name = SymbolDefinitionLeaf(plain, "DisplayName");
   return name.empty() ? name : std::string(getLangText(name.c_str()));
 }
 

@@ -6,6 +6,7 @@
 #include "SchemeFixture.h"
 #include "SchemeProvider.h"
 #include "StrangSymbolButton.h"
+#include "SymbolFiles.h"
 #include "VxUiInterface.h"
 #include "gfx/DC.h"
 #include "modelcore/LayerParts.h"
@@ -358,18 +359,23 @@ TEST_F(AssistentWindow, ButtonsShowTooltipsUnitsAndUnconnectedRadiators) {
   }
 }
 
-TEST_F(AssistentWindow, SymbolsShowTheSlidesOfTheirBlocksRadiatorsThoseWithoutTheirConnectionMode) {
+// Radiators named with their connection mode ("Radiator1") show the slide and the name of the plain
+// block; a name whose own definition ends in a digit keeps its own.
+TEST_F(AssistentWindow, SymbolsShowTheSlidesAndNamesOfTheirBlocksRadiatorsThoseWithoutTheirConnectionMode) {
   const std::string base = MVK_PROGRAM_DIR "/Cad/Schema";
   vars_->addString("SYMBOLE_PATH", &base, kVarsConfig);
+  // The names come from the definitions the program reads at its start.
+  ASSERT_TRUE(GetSymbolFiles().LoadFile(base + "/Support/Symbol Toolbars/Heizung/Generator_H.inf"));
   MakeScheme(CStrangSchema::kHeating, 1, 1);
   const struct {
     const char* block;
     int type;
     const char* slide;
-  } cases[] = {{"H_PUMPE", Symbol::kOther, "H_PUMPE.sld"},
-               {"H_Manometer1", Symbol::kOther, "H_Manometer1.sld"},
-               {"Radiator", Symbol::kRadiator, "Radiator.sld"},
-               {"H_UNBEKANNT", Symbol::kOther, ""}};
+    const char* tip;
+  } cases[] = {{"H_PUMPE", Symbol::kOther, "H_PUMPE.sld", "Pumpe"},
+               {"H_Manometer1", Symbol::kOther, "H_Manometer1.sld", "Manometer"},
+               {"Radiator", Symbol::kRadiator, "Radiator.sld", "Heizkörper"},
+               {"H_UNBEKANNT", Symbol::kOther, "", ""}};
   tStrangSide& left = Scheme().GetStrangSide(tSymbolPos(0, 0, kLeft, 0));
   for (const auto& c : cases) {
     tSymbol symbol;
@@ -387,6 +393,7 @@ TEST_F(AssistentWindow, SymbolsShowTheSlidesOfTheirBlocksRadiatorsThoseWithoutTh
     const std::string expected =
         *cases[i].slide ? base + "/Support/Symbol Toolbars/Heizung/Slides/" + cases[i].slide : "";
     EXPECT_EQ(button->GetSlideName(), expected);
+    EXPECT_EQ(w.ToolTipOf(button), cases[i].tip);
   }
 }
 
