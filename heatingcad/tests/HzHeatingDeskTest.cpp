@@ -89,6 +89,21 @@ class HzDesk : public HeatingDataTest {
     std::filesystem::copy_file(installed, module_ + "Support/Heizung.tec");
     ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeRadiators.dxf"), cad::eOk);
   }
+  // Calculates as the desktop does, with the module's calculation run, system operations and water
+  // properties in place of the test's for the call; `installed` runs once they are in place.
+  void calculateWithTheModulesRun(const std::function<void()>& installed = {}) {
+    auto savedOperations = setHzSystemOperations(nullptr);
+    auto savedRun = setHzCalculationRun(nullptr);
+    auto savedWater = setHzWaterProperties(nullptr);
+    installHzCalculation();
+    if (installed) installed();
+    desk.SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
+    commands->calculation = hzDeskCalculation;
+    desk.Calculate();
+    setHzSystemOperations(std::move(savedOperations));
+    setHzCalculationRun(std::move(savedRun));
+    setHzWaterProperties(std::move(savedWater));
+  }
   // The first entity of the drawing that is a component of the type.
   cad::ObjectId componentOf(uint16_t typeCode) {
     cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
@@ -282,19 +297,12 @@ TEST_F(HzDesk, TheSchemeDrawingIsCalculatedToItsResults) {
   installCatalogue("RS_HZ", steel);
   const std::string rigid = "ST#HZ#Gewinderohr EN 10255 mittelschwer#EN10255M";
   vars().addString("HZ_DEFAULTSTARR", &rigid, kVarsDrawing);
-  auto savedOperations = setHzSystemOperations(nullptr);
-  auto savedRun = setHzCalculationRun(nullptr);
-  auto savedWater = setHzWaterProperties(nullptr);
-  installHzCalculation();
-  EXPECT_TRUE(desk.ReloadSettings());
-  for (const char* application : {"Marvek", "LSE", "MVK_HEIZUNG_BT"})
-    EXPECT_TRUE(symbolTableHas("APPID", application)) << application;
-  desk.SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
-  commands->calculation = hzDeskCalculation;
-  desk.Calculate();
-  setHzSystemOperations(std::move(savedOperations));
-  setHzCalculationRun(std::move(savedRun));
-  setHzWaterProperties(std::move(savedWater));
+  // The settings are reloaded with the module's run in place.
+  calculateWithTheModulesRun([&] {
+    EXPECT_TRUE(desk.ReloadSettings());
+    for (const char* application : {"Marvek", "LSE", "MVK_HEIZUNG_BT"})
+      EXPECT_TRUE(symbolTableHas("APPID", application)) << application;
+  });
   EXPECT_EQ(getHeizungConfig()->calcState, CHeizungConfig::kDimensioned);
   EXPECT_EQ(desk.calculated, 1);
   ASSERT_NE(getHzNetContainer(), nullptr);
@@ -425,16 +433,7 @@ class HzDeskValves : public HzDesk {
   }
   // Calculates with the module's calculation; the captured radiators by room number.
   std::map<std::string, heating::Waermeverbraucher*> calculate() {
-    auto savedOperations = setHzSystemOperations(nullptr);
-    auto savedRun = setHzCalculationRun(nullptr);
-    auto savedWater = setHzWaterProperties(nullptr);
-    installHzCalculation();
-    desk.SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
-    commands->calculation = hzDeskCalculation;
-    desk.Calculate();
-    setHzSystemOperations(std::move(savedOperations));
-    setHzCalculationRun(std::move(savedRun));
-    setHzWaterProperties(std::move(savedWater));
+    calculateWithTheModulesRun();
     std::map<std::string, heating::Waermeverbraucher*> rooms;
     if (const mvkNetErfassung* capture = getHzNetErfassung())
       for (size_t i = 0; i < capture->getCount(); ++i)
