@@ -1,5 +1,7 @@
 // A symbol tool-bar file, or the user's "UserSettings.inf" (the same form), read as the tool bars read
-// it, its pages and their symbols walked, then written back: what was read reads again.
+// it, its pages and their symbols walked, then written back: what was read reads again, leaf by leaf,
+// or is not written. The form written follows the name, whatever form was read, so each input is
+// read under a name of either form.
 #include "fuzz/FuzzEntry.h"
 
 #include "DataTree.h"
@@ -26,19 +28,30 @@ int Walk(const CNode* pages) {
   return seen;
 }
 
+// The tree as the text form gives it: two trees alike give the same text.
+std::string Text(const CNode& root) {
+  std::string text;
+  root.WriteToString(text, false, true, true, 0, ':');
+  return text;
+}
+
+void ReadAndStore(const uint8_t* data, size_t size, const char* name) {
+  const std::string path = mvkfuzz::ScratchFile(data, size, name);
+  CSymbolFile file(path);
+  if (!file.Load()) return;
+  Walk(file.GetPages());
+  if (!file.Save()) return;
+  CSymbolFile again(path);
+  if (!again.Load() || again.GetPageCount() != file.GetPageCount() ||
+      Text(*again.GetRoot()) != Text(*file.GetRoot()))
+    __builtin_trap();  // a tool-bar file must store and read back as it was
+}
+
 }  // namespace fuzz_symbolfile
 
 MVK_FUZZ_TARGET(symbolfile) {
   mvkfuzz::QuietMessages();
-  // The first byte "<" takes the XML form (a name ending in "x"), anything else the text form.
-  const bool xml = size > 0 && data[0] == '<';
-  const std::string path = mvkfuzz::ScratchFile(data, size, xml ? "Symbole.tbx" : "UserSettings.inf");
-  CSymbolFile file(path);
-  if (!file.Load()) return 0;
-  fuzz_symbolfile::Walk(file.GetPages());
-  if (!file.Save()) return 0;
-  CSymbolFile again(path);
-  if (!again.Load() || again.GetPageCount() != file.GetPageCount())
-    __builtin_trap();  // a tool-bar file must store and read back
+  for (const char* name : {"UserSettings.inf", "Symbole.tbx"})
+    fuzz_symbolfile::ReadAndStore(data, size, name);
   return 0;
 }

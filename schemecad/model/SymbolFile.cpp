@@ -36,6 +36,9 @@ bool FormHolds(const CNode& node, bool xml, bool root) {
           : name.find_first_of(std::string_view("]\0", 2)) != std::string_view::npos ||
                 (!root && name.starts_with("ENDE_")))
     return false;
+  // In XML an empty node reads as an empty leaf of its name.
+  if (xml && !root && node.NrOfLeaves() == 0 && node.NrOfChildren() == 0 && HoldsAsLeafName(name))
+    return false;
   for (unsigned i = 0; i < node.NrOfLeaves(); ++i) {
     const CLeaf* leaf = node.GetLeaf(i);
     const std::string_view leafName = leaf->GetName(), value = leaf->GetRawView();

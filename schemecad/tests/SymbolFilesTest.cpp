@@ -193,7 +193,12 @@ TEST_F(SymbolFilesTest, ASavedFileReadsBackAsItWasOrIsNotWritten) {
       // XML read and written: a leaf "Page" would come back as a page, "/a" as a closing line.
       {"Heizung.infx", "<Root><Pages>Page:x<Page></Page></Pages></Root>", true},
       {"Heizung.infx", "<Root><Pages>/a:x<Page>\r\nDisplayName:a:b\r\n</Page></Pages></Root>", true},
-      // A text form file named for XML: "<" in a value ends the XML text.
+      // A text form file named for XML: "<" in a value ends the XML text; an empty node comes back as a
+      // leaf.
+      {"Leer.infx",
+       "[Root]\r\n[Pages]\r\n[Page]\r\n[Symbol]\r\n[Section0]\r\n[ENDE_Section0]\r\n"
+       "[ENDE_Symbol]\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n",
+       false},
       {"Text.infx",
        "[Root]\r\n[Pages]\r\n[Page]\r\nDisplayName:a<b\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n",
        false},
