@@ -153,8 +153,8 @@ bool mvkGasZaehler::getAttributeValue(const std::string& tag, std::string& text)
   }
   if (tag == "GROESSE") {
     // The scheme's meter label: the size the calculation chose ("G4"); none before it.
-    if (!gasSegmentOf(*this)) return false;
-    text = CStringFormat("%s%g", CtrString::translate("@Gaszählerkürzel@G"), GasZaehlerNennwert(meterType));
+    if (GasZaehlerTabelle(meterType).g <= 0.0) return false;
+    text = GasZaehlerTypText(meterType);
     return true;
   }
   if (tag != "DN" && gasCommonAttribute(*this, tag, 0, &calc, text)) return true;
