@@ -109,6 +109,24 @@ std::multiset<LabelText> LinkedLabelTexts(const std::string& dxf) {
   return texts;
 }
 
+// The texts of one attribute of every reference of a block in a saved scheme.
+std::vector<std::string> AttributeTexts(const std::string& dxf, const std::string& blockName,
+                                        const std::string& tag) {
+  std::vector<std::string> texts;
+  cad::Database db(false);
+  if (db.readDxfFile(dxf) != cad::eOk) return texts;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref || ref->blockName() != blockName) continue;
+    for (cad::ObjectId attributeId : ref->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(attributeId, cad::OpenMode::kForRead);
+          attribute && attribute->tag() == tag)
+        texts.push_back(attribute->textString());
+  }
+  return texts;
+}
+
 // The main job: the demo script's run of the program, headless on the demo installation.
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   TempDir dir;
@@ -549,6 +567,11 @@ TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
   EXPECT_EQ(gas.count({appliance, "X_UWH_V", "WERT", "24.0 kW"}), 1u);
   EXPECT_EQ(gas.count({appliance, "X_KWH_V", "WERT", "28.0 kW"}), 1u);
   EXPECT_EQ(gas.count({"mvkGasZaehler", "G_GZE", "GROESSE", "G6"}), 1u);
+  // The radiators' labels show the heat output of the scheme's radiator records.
+  const std::vector<std::string> radiators =
+      AttributeTexts(out + "/HeatingDesk.dxf", "Heizung_Heizkoerper_Handwerker", "WERT");
+  EXPECT_EQ(std::multiset<std::string>(radiators.begin(), radiators.end()),
+            (std::multiset<std::string>{"800 W", "600 W", "1400 W", "900 W", "700 W"}));
   for (const auto* labels : {&potable, &gas})
     for (const auto& [block, symbol, tag, text] : *labels)
       EXPECT_FALSE(text.empty()) << block << " of " << symbol << ": " << tag;
