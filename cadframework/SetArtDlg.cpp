@@ -275,33 +275,42 @@ void CSetArtDlg::OnInstallKindChosen() {
   FillSupplyVariants();
 }
 
-void CSetArtDlg::FillSupplyVariants() {
-  if (!systemTable || !consumerSetKey) return;
-  int before = supplyVariants.GetCurSel();
-  int previous = before >= 0 ? static_cast<int>(supplyVariants.GetItemData(before)) : -1;
+void CSetArtDlg::UpdateSet() {
   CMatTableBody* table = ChosenConsumerSets();
   if (!table) return;
   supplyVariantCount = std::max(matdb::MatGetColumnCount(table, 0), 0);
   emptyCells.assign(static_cast<size_t>(supplyVariantCount), 1);
   for (int variant = 0; variant < supplyVariantCount; ++variant)
     emptyCells[static_cast<size_t>(variant)] = CellEmpty(currentInstallKind, variant) ? 1 : 0;
-  auto empty = [this](int variant) {
-    return variant < 0 || variant >= supplyVariantCount || emptyCells[static_cast<size_t>(variant)];
-  };
+}
 
+bool CSetArtDlg::SetMarkedEmpty(int index) const {
+  return index < 0 || index >= supplyVariantCount || emptyCells[static_cast<size_t>(index)];
+}
+
+void CSetArtDlg::FillSetGroups() {
+  if (!supplyVariants.m_hWnd) return;
+  const int before = supplyVariants.GetCurSel();
+  const int previous = before >= 0 ? static_cast<int>(supplyVariants.GetItemData(before)) : -1;
   supplyVariants.ResetContent();
   int initialEntry = -1, previousEntry = -1;
   for (int variant = 0; variant < 8; ++variant) {
-    if (empty(variant)) continue;
+    if (SetMarkedEmpty(variant)) continue;
     int index = supplyVariants.AddString(getLangText(kSupplyVariantTexts[variant]));
     supplyVariants.SetItemData(index, static_cast<uintptr_t>(variant));
     if (variant == initialSupplyVariant) initialEntry = index;
     if (variant == previous) previousEntry = index;
   }
   supplyVariants.SetCurSel(initialEntry >= 0 ? initialEntry : previousEntry >= 0 ? previousEntry : 0);
-  if (empty(currentSupplyVariant))
+}
+
+void CSetArtDlg::FillSupplyVariants() {
+  if (!systemTable || !consumerSetKey || !ChosenConsumerSets()) return;
+  UpdateSet();
+  FillSetGroups();
+  if (SetMarkedEmpty(currentSupplyVariant))
     for (int variant = 0; variant < supplyVariantCount; ++variant)
-      if (!empty(variant)) {
+      if (!SetMarkedEmpty(variant)) {
         currentSupplyVariant = variant;
         break;
       }

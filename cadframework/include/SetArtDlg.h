@@ -47,6 +47,13 @@ class CSetArtDlg : public ui::CDialog {
 
   virtual void FillSupplyVariants();
   virtual void FillInstallKinds();
+  // The empty marks of the consumer set's cells (here per supply variant at the current installation
+  // kind); a consumer-set table that cannot be opened leaves them as they were.
+  virtual void UpdateSet();
+  // The set list redrawn with the marks: the supply variants whose cell is not empty.
+  void FillSetGroups();
+  // Whether the cell of a set index is marked empty (an index beyond the marks counts as empty).
+  bool SetMarkedEmpty(int index) const;
   void UpdateCurrentSet();
   void FillVerbraucherSets();
   void UpdateAnbindeControls();
@@ -82,7 +89,7 @@ class CSetArtDlg : public ui::CDialog {
   int initialInstallKind = 0;
   int initialSupplyVariant = 0;
   int supplyVariantCount = 0;
-  std::vector<uint8_t> emptyCells;  // per supply variant, for the current installation kind
+  std::vector<uint8_t> emptyCells;  // per set index, left by UpdateSet
   int currentInstallKind = -1;
   int currentSupplyVariant = -1;
   std::vector<std::unique_ptr<matdb::ArtikelSet>> definitions;
@@ -94,6 +101,8 @@ class CSetArtDlg : public ui::CDialog {
   void ExchangeControls(ui::CDataExchange* dx, int systemCombo, int installKindCombo, int pictureFrame);
   // The text of an installation kind ("Einbauart%d" of "<name>.Texte"); empty when there is none.
   std::string InstallKindText(int kind) const;
+  // The consumer-set table of the chosen system ("%s.Systeme.%s.VerbraucherSets").
+  CMatTableBody* ChosenConsumerSets() const;
 
  private:
   void OnConsumerSetChosen();
@@ -108,8 +117,6 @@ class CSetArtDlg : public ui::CDialog {
   void EditCell(NMGRIDCELL& cell);
   // The item shown in a grid row (items hidden by 0x1000 are skipped).
   CArtikelSetItem* RowItem(CMatArtikelSet* set, int row) const;
-  // The consumer-set table of the chosen system ("%s.Systeme.%s.VerbraucherSets").
-  CMatTableBody* ChosenConsumerSets() const;
   bool CellEmpty(int kind, int variant) const;
   void WriteDefinition(CMatTableBody* table, const CMatArtikelSet& set) const;
 };

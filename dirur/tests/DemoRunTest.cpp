@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,51 @@ SheetBoxes TitleAndFrame(const std::string& dxf) {
     boxes.frame.addPoint(line->endPoint());
   }
   return boxes;
+}
+
+// The symbol labels of a saved scheme: for each label linked to its symbol (the network's record with
+// the symbol's handle), the label's block, the symbol's block, the attribute's tag and its text.
+using LabelText = std::tuple<std::string, std::string, std::string, std::string>;
+std::multiset<LabelText> LinkedLabelTexts(const std::string& dxf) {
+  std::multiset<LabelText> texts;
+  cad::Database db(false);
+  if (db.readDxfFile(dxf) != cad::eOk) return texts;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::BlockReference> label(id, cad::OpenMode::kForRead);
+    if (!label) continue;
+    std::string linked;
+    for (const char* application : {"MVK_TW_BT", "MVK_GAS_BT"})
+      if (const cad::ResBufPtr data = label->xData(application))
+        for (const cad::ResBuf* item = data.get(); item && linked.empty(); item = item->next())
+          if (item->restype == 1005) linked = item->asText();
+    cad::Handle handle;
+    if (linked.empty() || !cad::Handle::parse(linked, handle)) continue;
+    cad::ObjectPointer<cad::BlockReference> symbol(db.findHandle(handle), cad::OpenMode::kForRead);
+    if (!symbol) continue;
+    for (cad::ObjectId attributeId : label->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(attributeId, cad::OpenMode::kForRead); attribute)
+        texts.emplace(label->blockName(), symbol->blockName(), attribute->tag(), attribute->textString());
+  }
+  return texts;
+}
+
+// The texts of one attribute of every reference of a block in a saved scheme.
+std::vector<std::string> AttributeTexts(const std::string& dxf, const std::string& blockName,
+                                        const std::string& tag) {
+  std::vector<std::string> texts;
+  cad::Database db(false);
+  if (db.readDxfFile(dxf) != cad::eOk) return texts;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref || ref->blockName() != blockName) continue;
+    for (cad::ObjectId attributeId : ref->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(attributeId, cad::OpenMode::kForRead);
+          attribute && attribute->tag() == tag)
+        texts.push_back(attribute->textString());
+  }
+  return texts;
 }
 
 // The main job: the demo script's run of the program, headless on the demo installation.
@@ -508,6 +554,27 @@ TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
     // The label blocks' own default texts are not drawn, only the values.
     EXPECT_EQ(text.find("TDL"), std::string::npos) << text;
   }
+  // The symbol labels show what the calculation gave the labelled components: a draw-off point's flow
+  // from the drinking-water master data (1988.tec: "S_76" 0.07 l/s, "S_77" 0.15 l/s, cold and hot
+  // alike), an appliance's nominal load from the gas master data (Gas.tec: "X_UWH_V" 24 kW, "X_KWH_V"
+  // 28 kW) and the meter's size: 52 kW over the TRGI heating value 8.6 kWh/m³ are 6.05 m³/h, above
+  // the 6 m³/h of a G4, so G6.
+  const std::multiset<LabelText> potable = LinkedLabelTexts(out + "/PotableDesk.dxf");
+  const std::multiset<LabelText> gas = LinkedLabelTexts(out + "/FuelNetDesk.dxf");
+  const std::string water = "Trinkwasser_Verbraucher_Handwerker", appliance = "Gas_Verbraucher_Handwerker";
+  EXPECT_EQ(potable.count({water, "S_76", "WERT", "0.07 l/s"}), 4u);
+  EXPECT_EQ(potable.count({water, "S_77", "WERT", "0.15 l/s"}), 2u);
+  EXPECT_EQ(gas.count({appliance, "X_UWH_V", "WERT", "24.0 kW"}), 1u);
+  EXPECT_EQ(gas.count({appliance, "X_KWH_V", "WERT", "28.0 kW"}), 1u);
+  EXPECT_EQ(gas.count({"mvkGasZaehler", "G_GZE", "GROESSE", "G6"}), 1u);
+  // The radiators' labels show the heat output of the scheme's radiator records.
+  const std::vector<std::string> radiators =
+      AttributeTexts(out + "/HeatingDesk.dxf", "Heizung_Heizkoerper_Handwerker", "WERT");
+  EXPECT_EQ(std::multiset<std::string>(radiators.begin(), radiators.end()),
+            (std::multiset<std::string>{"800 W", "600 W", "1400 W", "900 W", "700 W"}));
+  for (const auto* labels : {&potable, &gas})
+    for (const auto& [block, symbol, tag, text] : *labels)
+      EXPECT_FALSE(text.empty()) << block << " of " << symbol << ": " << tag;
 }
 
 }  // namespace

@@ -134,6 +134,10 @@ bool mvkGasVerbraucher::getAttributeValue(const std::string& tag, std::string& t
   } else if (tag == "QNB") {
     text = CStringFormat("%.1f%s", GasBelastungInEinheit(GasBelastungseinheit(), nominalLoad),
                          GasBelastungseinheitText(true).c_str());
+  } else if (tag == "WERT") {
+    // The scheme's craftsman label: the nominal load with its unit.
+    text = CStringFormat("%.1f %s", GasBelastungInEinheit(GasBelastungseinheit(), nominalLoad),
+                         GasBelastungseinheitText(true).c_str());
   } else if (tag == "L_Z") {
     text = CStringFormat("%.1f", equivalent);
   } else if (tag == "L_R") {

@@ -151,6 +151,12 @@ bool mvkGasZaehler::getAttributeValue(const std::string& tag, std::string& text)
     text = CStringFormat("%s%.1f", CtrString::translate("@Gaszählerkürzel@G"), GasZaehlerNennwert(meterType));
     return true;
   }
+  if (tag == "GROESSE") {
+    // The scheme's meter label: the size the calculation chose ("G4"); none before it.
+    if (GasZaehlerTabelle(meterType).g <= 0.0) return false;
+    text = GasZaehlerTypText(meterType);
+    return true;
+  }
   if (tag != "DN" && gasCommonAttribute(*this, tag, 0, &calc, text)) return true;
   return mvkGasRechenBauteil<mvkNetBauteil>::getAttributeValue(tag, text);
 }

@@ -6,6 +6,7 @@
 #include "GasModulEinstellungen.h"
 #include "GasModulInit.h"
 #include "GasModuleServices.h"
+#include "GasSchemeLabels.h"
 #include "MarvekLib.h"
 #include "NetLabel.h"
 #include "PipeTableSettings.h"
@@ -63,6 +64,8 @@ void GasCalculateCommand(ui::CWnd*) {
     return;
   }
   container->checkDesign();
+  // The scheme's symbol labels show what the calculation gave their components.
+  GasSchemeLabelsFuellen(*container);
 }
 
 void GasLabelSettingsCommand(ui::CWnd* parent) {

@@ -2,8 +2,11 @@
 // meter, two risers, five appliances on two storeys behind thermal shut-offs, a flow monitor, with its
 // fittings): the drawn pipes carry the planned lengths, bends and materials, and the installation is
 // one linked network from the house entry to every appliance.
+#include "EntityUtil.h"
+#include "GasSchemeLabels.h"
 #include "GasTestDrawing.h"
 #include "mvkGasBauteile.h"
+#include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,57 @@ TEST_F(GasSchemeCapture, TheSchemeIsOneNetworkFromTheHouseEntryToEveryAppliance)
         open.push_back(next);
   }
   EXPECT_EQ(reached.size(), container_->getBauteilCount());
+}
+
+// The scheme's symbol labels, each linked to its symbol by the scheme's record ("MVK_GAS_BT" with the
+// symbol's handle): the captured components fill what they know. The appliances' nominal loads are the
+// shipped master data's (Gas.tec: "X_UWH_V" 24 kW, "X_KWH_V" 28 kW); the meter has no size before the
+// calculation, and the names the scheme gave stay.
+TEST_F(GasSchemeCapture, TheSchemeLabelsShowTheirAppliancesNominalLoads) {
+  const cad::ObjectId craftsman = block("Gas_Verbraucher_Handwerker", {"BEZEICHNUNG", "WERT"});
+  const cad::ObjectId meter = block("mvkGasZaehler", {"TYP", "GROESSE"});
+  std::vector<std::pair<std::string, cad::ObjectId>> labels;  // the symbol's block, its label
+  std::vector<cad::ObjectId> symbols;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    symbols = space->entityIds();
+  }
+  for (cad::ObjectId id : symbols) {
+    std::string name;
+    if (cad::ObjectPointer<cad::BlockReference> symbol(id, cad::OpenMode::kForRead); symbol)
+      name = symbol->blockName();
+    if (name != "X_UWH_V" && name != "X_KWH_V" && name != "G_GZE") continue;
+    const cad::ObjectId label = insert(name == "G_GZE" ? meter : craftsman);
+    RESBUFCLASS link;
+    link.Add(1001, "MVK_GAS_BT");
+    for (int value : {3, 0, -1}) link.Add(1071, value);
+    link.Add(1000, "");
+    link.Add(1000, "");
+    link.Add(1070, 0);
+    link.Add(1005, objectIdToHandle(id));
+    cad::ObjectPointer<cad::BlockReference>(label, cad::OpenMode::kForWrite)->setXData(link.Get());
+    labels.emplace_back(name, label);
+  }
+  ASSERT_EQ(labels.size(), 6u);
+
+  ASSERT_TRUE(container_->collectEntities());
+  container_->createComponents();
+  container_->linkComponents();
+  EXPECT_EQ(fuelnet::GasSchemeLabelsFuellen(*container_), 5);
+
+  const std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected{
+      {"X_UWH_V", {{"BEZEICHNUNG", "vBEZEICHNUNG"}, {"WERT", "24.0 kW"}}},
+      {"X_KWH_V", {{"BEZEICHNUNG", "vBEZEICHNUNG"}, {"WERT", "28.0 kW"}}},
+      {"G_GZE", {{"TYP", "vTYP"}, {"GROESSE", "vGROESSE"}}}};
+  for (const auto& [name, label] : labels) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    cad::ObjectPointer<cad::BlockReference> reference(label, cad::OpenMode::kForRead);
+    for (cad::ObjectId id : reference->attributeIds()) {
+      cad::ObjectPointer<cad::Attribute> attribute(id, cad::OpenMode::kForRead);
+      texts.emplace_back(attribute->tag(), attribute->textString());
+    }
+    EXPECT_EQ(texts, expected.at(name)) << name;
+  }
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ TEST_F(GasZaehlerTest, TheLoadChoosesTheMeterAtLeastG4) {
     double load;
     int type, size;
     const char* label;
-  } cases[] = {{3.0, 3, 25, "G4.0"}, {30.0, 7, 50, "G25.0"}, {500.0, 12, 200, "G250.0"}};
+    const char* schemeLabel;
+  } cases[] = {{3.0, 3, 25, "G4.0", "G4"}, {30.0, 7, 50, "G25.0", "G25"}, {500.0, 12, 200, "G250.0", "G250"}};
+  std::string none;
+  EXPECT_FALSE(meter_->getAttributeValue("GROESSE", none));  // not calculated
   for (const Case& c : cases) {
     flows(c.load, c.load);
     EXPECT_EQ(meter_->checkDesign(), 99);
@@ -82,6 +85,8 @@ TEST_F(GasZaehlerTest, TheLoadChoosesTheMeterAtLeastG4) {
     std::string label;
     EXPECT_TRUE(meter_->getAttributeValue("KBZ", label));
     EXPECT_EQ(label, c.label);
+    EXPECT_TRUE(meter_->getAttributeValue("GROESSE", label));
+    EXPECT_EQ(label, c.schemeLabel);
   }
   // While the flow monitors are balanced the meter keeps its size; a fixed one is always taken.
   getActiveGasContainer()->fixedFlowMode = 1;

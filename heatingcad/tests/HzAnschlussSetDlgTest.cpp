@@ -204,7 +204,41 @@ TEST_F(HzAnschlussSetDialog, LeftClicksMarkTheFlowAndRightClicksTheReturn) {
     EXPECT_EQ(colours[i].first, ui::RGB(255, 0, 0)) << i;
     EXPECT_EQ(colours[i].second, ui::RGB(0, 0, 255)) << i;
   }
-  EXPECT_EQ(idle, ui::GetSysColor(ui::COLOR_BTNFACE) & 0xFFFFFF);
+  EXPECT_EQ(idle, ui::GetSysColor(ui::COLOR_BTNSHADOW) & 0xFFFFFF) << "no set of row 0 joins at P";
+}
+
+TEST_F(HzAnschlussSetDialog, PositionsNoSetOfTheRowUsesAreShaded) {
+  // The consumer set and row chosen; per position whether it is drawn as one a set uses.
+  const struct {
+    const char* setName;
+    int row;
+    std::vector<std::pair<char, bool>> positions;
+  } cases[] = {
+      // Row 0 of SHKO: kinds 4 (H-G, the pair shown) and 12 (A-B).
+      {kStoredSet, 0, {{'A', true}, {'B', true}, {'C', false}, {'P', false}}},
+      // Row 1: only kind 4.
+      {kStoredSet, 1, {{'A', false}, {'B', false}, {'C', false}}},
+      // The V-set VK: only kind 8 (M-N, the pair shown).
+      {"Heizung.Systeme.PX#VK#R00#C08#Unten", 0, {{'C', false}, {'E', false}, {'F', false}}},
+  };
+  const ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE) & 0xFFFFFF;
+  const ui::COLORREF shade = ui::GetSysColor(ui::COLOR_BTNSHADOW) & 0xFFFFFF;
+  for (const auto& c : cases) {
+    HzAnschlussSetRequest request;
+    request.setName = c.setName;
+    request.articles = consumerSet.get();
+    std::vector<ui::COLORREF> shown;
+    host.Then([&](ui::HWND modal) {
+      if (c.row != 0) choosePosition(modal, c.row);
+      for (const auto& [position, withSet] : c.positions) shown.push_back(colourOf(modal, position));
+      ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
+    });
+    run(request);
+    ASSERT_EQ(shown.size(), c.positions.size()) << c.setName;
+    for (size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], c.positions[i].second ? face : shade)
+          << c.setName << " row " << c.row << " position " << c.positions[i].first;
+  }
 }
 
 TEST_F(HzAnschlussSetDialog, TheCodeOrTheVSetGivesThePairShown) {

@@ -119,11 +119,42 @@ void CAnschlussSetDlg::storeQuantity() {
 }
 
 void CAnschlussSetDlg::FillSupplyVariants() {
+  UpdateSet();
+  FillSetGroups();
   // The set of the pair's kind at the chosen row; a pair without kind has none.
   currentInstallKind = layout.kind;
   currentSupplyVariant = layout.kind >= 0 ? layout.row : -1;
   UpdateCurrentSet();
   if (CMatArtikelSet* set = GetCurrentSet()) set->amount = layout.quantity;
+}
+
+void CAnschlussSetDlg::UpdateSet() {
+  if (!systemTable || !consumerSetKey) return;
+  CMatTableBody* table = ChosenConsumerSets();
+  if (!table) return;
+  // The kinds are the indexes of the consumer set's cells, the rows their columns.
+  supplyVariantCount = std::max(matdb::MatGetColumnCount(table, consumerSetKey), 0);
+  emptyCells.assign(static_cast<size_t>(supplyVariantCount), 0);
+  for (int kind = 0; kind < supplyVariantCount; ++kind) {
+    uint32_t entry = 0;
+    emptyCells[static_cast<size_t>(kind)] =
+        matdb::MatGetValue(entry, table, consumerSetKey, kind, layout.row) == MAT_EMPTY_CELL ? 1 : 0;
+  }
+  for (char position = 'A'; position <= 'P'; ++position)
+    ui::InvalidateRect(ui::GetDlgItem(m_hWnd, positionControl(position)), nullptr, ui::TRUE);
+}
+
+bool CAnschlussSetDlg::positionHasSet(char position) const {
+  using heating::HzAnschlussLayout;
+  // Without marks (no consumer-set table) nothing is known to be missing.
+  if (supplyVariantCount <= 0) return true;
+  for (int kind = 0; kind < supplyVariantCount && kind < HzAnschlussLayout::kKinds; ++kind) {
+    const char flow = HzAnschlussLayout::flowOf(kind), ret = HzAnschlussLayout::returnOf(kind);
+    if (!SetMarkedEmpty(kind) && (flow == position || ret == position) &&
+        HzAnschlussLayout::kindOf(flow, ret, layout.vSet) == kind)
+      return true;
+  }
+  return false;
 }
 
 void CAnschlussSetDlg::FillInstallKinds() {
@@ -245,9 +276,11 @@ ui::LRESULT CAnschlussSetDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui
     auto& item = *reinterpret_cast<ui::DRAWITEMSTRUCT*>(lParam);
     const char position = positionOf(static_cast<int>(item.CtlID));
     if (position && item.hDC) {
-      const ui::COLORREF fill = position == layout.flow  ? ui::RGB(255, 0, 0)
-                                : position == layout.ret ? ui::RGB(0, 0, 255)
-                                                         : ui::GetSysColor(ui::COLOR_BTNFACE);
+      // A position no set of the chosen row uses is shaded.
+      const ui::COLORREF fill = position == layout.flow    ? ui::RGB(255, 0, 0)
+                                : position == layout.ret   ? ui::RGB(0, 0, 255)
+                                : positionHasSet(position) ? ui::GetSysColor(ui::COLOR_BTNFACE)
+                                                           : ui::GetSysColor(ui::COLOR_BTNSHADOW);
       item.hDC->FillSolidRect(&item.rcItem, fill);
       item.hDC->FrameRect(&item.rcItem, ui::GetSysColor(ui::COLOR_BTNSHADOW));
       return ui::TRUE;

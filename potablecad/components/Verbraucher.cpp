@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 // The type-data block: six floats, the height mode (16 bit), the peak-flow mode (8 bit) and the own
@@ -499,6 +500,15 @@ bool Verbraucher::getAttributeValue(const std::string& tag, std::string& value) 
     char text[96];
     std::snprintf(text, sizeof text, "%.2f%s %s", flow * 1000, flowUnit.c_str(), continuous ? "(D)" : "");
     value = (cold ? coldPipes : warmPipes) > 0 ? text : "";
+  } else if (tag == "WERT") {
+    // The scheme's craftsman label: the point's flow, one value when cold and hot agree.
+    std::vector<double> flows;
+    if (coldPipes > 0) flows.push_back(getQKW() + getQKD());
+    if (warmPipes > 0 && (flows.empty() || std::fabs(flows[0] - getQWW() - getQWD()) > 1e-9))
+      flows.push_back(getQWW() + getQWD());
+    value.clear();
+    for (double flow : flows) value += (value.empty() ? "" : " / ") + verbraucherFlowText(flow);
+    if (!value.empty()) value += " " + flowUnit;
   } else if (tag == "QKW" || tag == "QKD" || tag == "QWW" || tag == "QWD" || tag == "QKW+" || tag == "QKD+" ||
              tag == "QWW+" || tag == "QWD+") {
     const bool cold = tag[1] == 'K';

@@ -16,6 +16,7 @@
 #include "PipeSystemRegistry.h"
 #include "ReportUtil.h"
 #include "Selection.h"
+#include "TwSchemeLabels.h"
 #include "os/MessageBox.h"
 
 namespace {
@@ -171,6 +172,8 @@ bool captureNetwork() {
   if (config.calcLevel == C1988Config::kCaptured)
     if (mvkNetContainer* network = getNetContainer()) network->runCalculation();
   if (config.alwaysRecalcMaterial != 0) runMaterialPass();
+  // The scheme's symbol labels show what the calculation gave their components.
+  if (const mvkNetContainer* network = getNetContainer()) fillTwSchemeLabels(*network);
   return true;
 }
 

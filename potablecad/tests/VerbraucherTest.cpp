@@ -207,6 +207,33 @@ TEST_F(VerbraucherTest, LabelsAndDimensionTexts) {
   EXPECT_EQ(value, "15/15/20/20");
 }
 
+// The scheme's craftsman label ("WERT"): the flow of each attached medium, one value when cold and hot
+// agree, nothing without a pipe.
+TEST_F(VerbraucherTest, TheSchemeLabelShowsTheFlowOfTheAttachedPipes) {
+  const std::string unit = getUnitText("l/s");
+  struct Case {
+    std::vector<uint16_t> media;
+    float qkw, qww, qkd;
+    std::string text;
+  } cases[] = {{{}, 0.00007f, 0.00007f, 0, ""},
+               {{1}, 0.00007f, 0.00007f, 0, "0.07 " + unit},
+               {{2}, 0.0001f, 0.00015f, 0, "0.15 " + unit},
+               {{1, 2}, 0.00007f, 0.00007f, 0, "0.07 " + unit},
+               {{1, 2}, 0.0001f, 0.00015f, 0, "0.10 / 0.15 " + unit},
+               {{1, 2}, 0.0001f, 0.00015f, 0.00005f, "0.15 " + unit}};
+  for (const Case& c : cases) {
+    auto point = makeVerbraucher();
+    point->fixture.qkw = c.qkw;
+    point->fixture.qww = c.qww;
+    point->fixture.qkd = c.qkd;
+    for (uint16_t medium : c.media) attach(*point, medium);
+    point->checkConnections();
+    std::string value = "x";
+    ASSERT_TRUE(point->getAttributeValue("WERT", value));
+    EXPECT_EQ(value, c.text) << c.media.size() << " " << c.qkw << " " << c.qww;
+  }
+}
+
 TEST_F(VerbraucherTest, ConnectionLayoutFromThePipesAtTheBoxes) {
   struct Case {
     std::vector<uint16_t> atA, atB;

@@ -1,13 +1,18 @@
 // The installed module as the desktop heating module reaches it: linked against the module alone (its
 // exports object's headers), loaded with its language module, its one object taken by name and cast.
 #include "../../../cadframework/tests/InstalledCadModule.h"
+#include "ArticleDb.h"
+#include "MatRecordList.h"
+#include "MatTextDatabase.h"
 #include "VxHeatingDesk.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "gfx/DC.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
+#include "ui/Paint.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,95 @@ TEST_F(InstalledHeatingDesk, EditCalcSettingsHandsBackWhatTheDialogChanged) {
     EXPECT_EQ(settings, c.expected);
   }
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+}
+
+// A manufacturer's database with connection sets: the trade "Heizung" with one pipe system PX whose
+// consumer set SHKO has sets for the kinds 4 (flow H, return G) and 12 (A-B) at row 0. The drawing
+// names it as its catalogue, so the radiator dialog offers the sets.
+class InstalledHeatingDeskWithSets : public InstalledHeatingDesk {
+ protected:
+  static constexpr const char* kCatalogue = "HZTS";
+
+  void drawingOpened() override {
+    cad::ObjectPointer<cad::DbDictionary> named(db_.namedObjectsDictionaryId(), cad::OpenMode::kForRead);
+    ASSERT_TRUE(named);
+    cad::ObjectId varsId;
+    ASSERT_EQ(named->getAt("Marvek", varsId), cad::eOk);
+    named.close();
+    cad::ObjectPointer<cad::DbDictionary> vars(varsId, cad::OpenMode::kForWrite);
+    ASSERT_TRUE(vars);
+    auto name = std::make_unique<cad::Xrecord>();
+    name->itemStorage().push_back({300, std::string(kCatalogue)});
+    cad::ObjectId added;
+    ASSERT_EQ(vars->setAt("HERSTELLER_KATALOGNAME", std::move(name), added), cad::eOk);
+  }
+
+  void SetUp() override {
+    InstalledHeatingDesk::SetUp();
+    if (HasFatalFailure()) return;
+    constexpr char kSets[] =
+        "\xEF\xBB\xBF[MMD1]\n"
+        "[MMTB]\n(*Heizung*)(**)V,1\n"
+        "[MMTB]\n(*Texte*)(*Heizung*)C,1\n(*Einbauart0*) (*Unten*)\n[Ende_MMTB]\n"
+        "[MMTB]\n(*ArtikelSetGruppen*)(*Heizung*)S,1\nStrucDef=3,F,H,I\n"
+        "(*SET-HG*) {\n 1 (*TV*) 0\n}\n(*SET-AB*) {\n 1 (*AV*) 0\n}\n[Ende_MMTB]\n"
+        "[MMTB]\n(*Systeme*)(*Heizung*)V,1\nDefaultitem(*PX*)\n(*PX*)\n"
+        "[MMTB]\n(*PX*)(*Systeme*)V,1\n"
+        "[MMTB]\n(*VerbraucherSets*)(*PX*)S,1\nStrucDef=1,H\n"
+        "(*SHKO*) {\n (**)\n (**)\n (**)\n (**)\n (*SET-HG*)\n (**)\n (**)\n (**)\n (**)\n (**)\n (**)\n"
+        " (**)\n (*SET-AB*)\n}\n"
+        "[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n";
+    const std::string texts = folder_.path() + "/sets.txt";
+    ostest::Touch(texts, kSets);
+    // A manufacturer's database loaded beside the installation's.
+    ASSERT_GE(MatCreateRecord(kCatalogue, "Heiztest", nullptr), 0);
+    ASSERT_EQ(MatImportTextFileFrom(0, texts.c_str()), 1);
+  }
+  void TearDown() override {
+    InstalledHeatingDesk::TearDown();
+    MatReleaseAll();
+  }
+};
+
+// The radiator's connection-set dialog as the desktop reaches it: the module's component dialog of a
+// radiator, its connection-set button. Positions that no set of the chosen row uses are shaded.
+TEST_F(InstalledHeatingDeskWithSets, TheRadiatorsConnectionSetDialogShadesThePositionsNoSetUses) {
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(module_.exports());
+  ASSERT_NE(desk, nullptr);
+  ASSERT_TRUE(desk->ReloadSettings());
+  const cad::ObjectId radiator = referenceOf("V_HK_");
+  ASSERT_FALSE(radiator.isNull());
+
+  constexpr int kConnectionSetButton = 3;
+  constexpr int kPositionA = 1069, kPositionB = 1071, kPositionC = 1067, kPositionP = 1077;
+  auto colourOf = [](ui::HWND dialog, int position) {
+    auto image = gfx::DC::CreateImage(8, 8, ui::RGB(1, 2, 3));
+    ui::PaintWindow(ui::GetDlgItem(dialog, position), *image);
+    return image->GetPixel(4, 4) & 0xFFFFFF;
+  };
+  bool offered = false;
+  std::vector<ui::COLORREF> shown;
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND radiatorDialog) {
+    ui::HWND button = ui::GetDlgItem(radiatorDialog, kConnectionSetButton);
+    offered = button && ui::IsWindowEnabled(button);
+    if (offered) ui::PostMessage(button, ui::BM_CLICK, 0, 0);
+  });
+  host.Then([&](ui::HWND setDialog) {
+    for (int position : {kPositionA, kPositionB, kPositionC, kPositionP})
+      shown.push_back(colourOf(setDialog, position));
+    ui::Click(ui::GetDlgItem(setDialog, ui::IDCANCEL));
+  });
+  host.Then([](ui::HWND radiatorDialog) { ui::Click(ui::GetDlgItem(radiatorDialog, ui::IDCANCEL)); });
+  void* tree = nullptr;
+  desk->EditComponent(radiator, &tree, 0);
+  ASSERT_TRUE(offered) << "the drawing's catalogue has connection sets";
+  ASSERT_EQ(host.modalCaptions.size(), 2u);
+  EXPECT_EQ(host.modalCaptions[1], "Material am Heizkörper");
+  const ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE) & 0xFFFFFF;
+  const ui::COLORREF shade = ui::GetSysColor(ui::COLOR_BTNSHADOW) & 0xFFFFFF;
+  EXPECT_EQ(shown, (std::vector<ui::COLORREF>{face, face, shade, shade}))
+      << "A and B have the set of kind 12";
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ class CAnschlussSetDlg : public CSetArtDlg {
   void FillSupplyVariants() override;
   // The installation positions ("Einbauart%d" of the trade's texts), the row's selected.
   void FillInstallKinds() override;
+  // The empty marks of the consumer set at the chosen row, one per installation kind.
+  void UpdateSet() override;
+  // Whether a kind with a set at the chosen row joins the radiator at the position.
+  bool positionHasSet(char position) const;
 
   // The set of an identifier without showing the dialog; the set becomes the dialog's set.
   void SetArtikelSet(CMatArtikelSet* set, const std::string& identifier);
