@@ -115,9 +115,10 @@ def main():
             rounds = {key: None for key in times}
         first = first_calls(args.bench, folder, sorted(times), args.cpus, args.clock)
         print("| pipes | net | paths | case | ours (ms) | first call (ms) | EN_solveH (ms) | EN solve alone (ms) | "
-              "ratio to EN_solveH | ratio to solve alone | converged | flow dev. | pipes > 0.5 % | head-loss dev. |"
+              "ratio to EN_solveH | ratio to solve alone | converged | flow dev. | pipes > 0.5 % | head-loss dev. | "
+              "EN iterations |"
               + (" ratios by round |" if args.paired else ""))
-        print("| ---: | --- | ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: | :-: | ---: | ---: | ---: |"
+        print("| ---: | --- | ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: | :-: | ---: | ---: | ---: | ---: |"
               + (" --- |" if args.paired else ""))
         for pipes, mode, kinds in sorted(times):
             runs_ms, converged, paths = times[(pipes, mode, kinds)]
@@ -130,7 +131,7 @@ def main():
             print(f"| {pipes} | {NETS[kinds]} | {int(paths)} | {CASES[mode]} | {ms:.1f} | "
                   f"{first[(pipes, mode, kinds)]:.1f} | {theirs_ms:.1f} | {alone_ms:.1f} | {ms / theirs_ms:.2f} | "
                   f"{ms / alone_ms:.2f} | {'yes' if converged else 'no'} | {100 * flow:.3f} % | {beyond} | "
-                  f"{100 * loss:.3f} % |"
+                  f"{100 * loss:.3f} % | {solved[key].get('iterations', '-')} |"
                   + (f" {' / '.join(f'{r:.2f}' for r in by_round)} |" if by_round else ""))
     return 0
 

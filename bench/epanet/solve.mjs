@@ -1,8 +1,8 @@
 // Solves each ".inp" named on the command line with the network toolkit and prints one JSON line per
 // file: the median wall and processor time of Project.solveH over the runs (and each run's), the same of
 // the solve alone (initH with fresh flows and runH on hydraulics opened once), the first solveH of the
-// file, and every pipe's flow (l/s) and head loss (m).
-import { Project, Workspace, CountType, LinkProperty, InitHydOption } from "epanet-js";
+// file, the solve's hydraulic iterations, and every pipe's flow (l/s) and head loss (m).
+import { Project, Workspace, CountType, LinkProperty, InitHydOption, AnalysisStatistic } from "epanet-js";
 import fs from "fs";
 import path from "path";
 
@@ -54,6 +54,7 @@ for (const file of process.argv.slice(2)) {
   // flows.
   const alone = [];
   const aloneCpu = [];
+  let iterations = 0;
   {
     const model = new Project(ws);
     model.open(name, "report.rpt", "out.bin");
@@ -71,11 +72,13 @@ for (const file of process.argv.slice(2)) {
       alone.push(performance.now() - start);
       aloneCpu.push((used.user + used.system) / 1000);
     }
+    // The hydraulic iterations of the last solve (each a head-loss evaluation and a linear solve).
+    iterations = model.getStatistic(AnalysisStatistic.Iterations);
     model.closeH();
     model.close();
   }
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(JSON.stringify({ file: name, ms: median([...times]), cpu_ms: median([...cpu]), ms_runs: times,
                                cpu_ms_runs: cpu, alone_ms: median([...alone]), alone_cpu_ms: median([...aloneCpu]),
-                               alone_ms_runs: alone, alone_cpu_ms_runs: aloneCpu, first_ms: first, links }));
+                               alone_ms_runs: alone, alone_cpu_ms_runs: aloneCpu, first_ms: first, iterations, links }));
 }

@@ -2123,6 +2123,14 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       slopeOf(s, exponent, last.pipe, last.single, last.other, last.flow);
       continue;
     }
+    // A copied segment of a forward difference (no square-law one, no pump): the losses at the raised
+    // flow from the copy, neither the segment nor its record read.
+    if (copy && copy->copied[s] == 2) {
+      conductance[s] = (lossesOnCopy<true>(s) - copy->total[s]) / kZirkSimNetzDelta;
+      curvature[s] = 0;
+      largest = std::max(largest, std::fabs(conductance[s]));
+      continue;
+    }
     mvkNetTeilstrecke& segment = *segments_[s];
     ZirkWerte& values =
         ZirkModus == ZirkModusBetrieb ? segment.zirkRecord->betrieb : segment.zirkRecord->desinfektion;
@@ -2161,13 +2169,6 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
                 : pressureGradientExponent(velocity, viscosity, density, segment.dimension);
       slopeOf(s, exponent, values.dpRohr, values.dpEinzelwiderstaende, values.dpArmaturen + values.dpVentil,
               flow);
-      continue;
-    }
-    // A copied segment (no pump): the losses at the raised flow from the copy, its records untouched.
-    if (copy && copy->copied[s] == 2) {
-      conductance[s] = (lossesOnCopy<true>(s) - copy->total[s]) / kZirkSimNetzDelta;
-      curvature[s] = 0;
-      largest = std::max(largest, std::fabs(conductance[s]));
       continue;
     }
     const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));
