@@ -9,6 +9,7 @@
 #include "HeizungConfig.h"
 #include "HzMischventil.h"
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "HzTStueck.h"
 #include "HzValveParts.h"
 #include "HzWaermeverbraucher.h"
@@ -17,6 +18,7 @@
 #include "ReportUtil.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,15 @@ void mvkNetAnlage::checkOperatingTemperatures() {
 }
 
 void mvkNetAnlage::calculate() {
+  run_ = std::make_unique<RunLayout>(*this);
+  struct Release {
+    std::unique_ptr<RunLayout>& run;
+    ~Release() { run.reset(); }
+  } release{run_};
+  runCalculation();
+}
+
+void mvkNetAnlage::runCalculation() {
   // Without the module's settings the defaults steer the run.
   static CHeizungConfigFields fallback;
   CHeizungConfigFields& settings = getHeizungConfig() ? *getHeizungConfig() : fallback;

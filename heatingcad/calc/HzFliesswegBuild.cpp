@@ -6,6 +6,7 @@
 #include "ReportUtil.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -186,8 +187,26 @@ bool mvkNetAnlage::buildFliesswege() {
     for (size_t k = 0; k < order.size(); ++k)
       if (!order[k]->teilstrecken.empty()) byLast[order[k]->teilstrecken.back()].push_back(k);
     std::vector<char> removed(order.size(), 0);
-    // The segments of the path taking another's (the path holds each once).
-    std::unordered_set<const mvkNetTeilstrecke*> held;
+    // The segments of the path taking another's (the path holds each once): the system's own marked
+    // with the taking path's position, others' in a set. Each own segment's end component is looked
+    // for once: a segment lies on many paths.
+    std::vector<size_t> heldBy(teilstrecken.size(), SIZE_MAX);
+    std::unordered_set<const mvkNetTeilstrecke*> heldOthers;
+    auto hold = [&](const mvkNetTeilstrecke* segment, size_t by) {
+      if (!ownsSegment(segment)) return heldOthers.insert(segment).second;
+      size_t& mark = heldBy[static_cast<size_t>(segment->number)];
+      if (mark == by) return false;
+      mark = by;
+      return true;
+    };
+    std::vector<mvkNetBauteil*> ends(teilstrecken.size());
+    std::vector<char> endKnown(teilstrecken.size(), 0);
+    auto endOf = [&](const mvkNetTeilstrecke* segment) {
+      if (!ownsSegment(segment)) return segment->getEndComponent();
+      const auto n = static_cast<size_t>(segment->number);
+      if (!endKnown[n]) ends[n] = segment->getEndComponent(), endKnown[n] = 1;
+      return ends[n];
+    };
     for (size_t i = 0; i < order.size(); ++i) {
       mvkNetFliessweg* f = order[i];
       if (removed[i] || f->isMarked()) continue;
@@ -197,8 +216,8 @@ bool mvkNetAnlage::buildFliesswege() {
         f->setMarked(true);
         continue;
       }
-      bool paired = false;
-      held.clear();
+      bool paired = false, filled = false;
+      heldOthers.clear();
       const std::vector<size_t> candidates = byLast[last];
       for (size_t j : candidates) {
         mvkNetFliessweg* g = order[j];
@@ -207,9 +226,12 @@ bool mvkNetAnlage::buildFliesswege() {
         f->setMarked(true);
         while (!g->teilstrecken.empty()) {
           mvkNetTeilstrecke* taken = g->teilstrecken.back();
-          if (mvkNetBauteil* end = taken->getEndComponent()) f->endBauteil = end;
-          if (held.empty()) held.insert(f->teilstrecken.begin(), f->teilstrecken.end());
-          if (held.insert(taken).second) f->teilstrecken.push_back(taken);
+          if (mvkNetBauteil* end = endOf(taken)) f->endBauteil = end;
+          if (!filled) {
+            for (const mvkNetTeilstrecke* own : f->teilstrecken) hold(own, i);
+            filled = true;
+          }
+          if (hold(taken, i)) f->teilstrecken.push_back(taken);
           g->teilstrecken.pop_back();
         }
         removed[j] = 1;
@@ -264,7 +286,8 @@ bool mvkNetAnlage::buildFliesswege() {
     buildFile(hzLang(kShortCircuit), named);
     shorted = true;
   }
-  rebuildFliesswegIndex();
+  // The index follows on first use (the paths are sorted and numbered before).
+  index_.reset();
   if (!shorted) return true;
   buildUnusable();
   return false;
