@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 namespace heating {
 namespace {
@@ -47,6 +49,26 @@ void mvkNetAnlage::checkCounterparts() {
   // Within a run each segment's control comes from the run's layout: no visit of every segment.
   RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
   const std::vector<mvkNetBauteil*>* controls = layout ? &layout->controls() : nullptr;
+  // Within a run the links of a segment's components are asked once, when a path first meets it.
+  using Link = std::pair<const mvkNetBauteil*, const mvkNetBauteil*>;
+  std::vector<std::vector<Link>> links(layout ? layout->segments.size() : 0);
+  std::vector<char> linksTaken(links.size(), 0);
+  auto unpaired = [&](size_t at, const mvkNetFliessweg& path, const mvkNetBauteil& control) {
+    if (!layout) return checksUnpairedBalancingValve(path, control);
+    if (control.typeCode != kHzStrangventil || control.getLinkedComponent()) return false;
+    for (uint32_t k = layout->pathStart[at]; k < layout->pathStart[at + 1]; ++k) {
+      const uint32_t position = layout->pathSegments[k];
+      if (!linksTaken[position]) {
+        for (const mvkNetBauteil* component : layout->segments[position]->bauteile)
+          if (const mvkNetBauteil* linked = component->getLinkedComponent())
+            links[position].emplace_back(component, linked);
+        linksTaken[position] = 1;
+      }
+      for (const auto& [component, linked] : links[position])
+        if (component != &control && linked == &control) return false;
+    }
+    return true;
+  };
   for (size_t at = 0; at < fliesswege.size(); ++at) {
     mvkNetFliessweg* path = fliesswege[at];
     if (!path->endBauteil || path->endBauteil->typeCode == kHzEndbauteil) continue;
@@ -69,7 +91,7 @@ void mvkNetAnlage::checkCounterparts() {
             control);
         return;
       }
-      if (checksUnpairedBalancingValve(*path, *control)) return;
+      if (unpaired(at, *path, *control)) return;
       (pipe->supplySide == 1 ? supply : back).push_back(control);
     };
     if (controls)

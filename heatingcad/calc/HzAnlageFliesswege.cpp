@@ -20,20 +20,40 @@ namespace heating {
 // segments holding it (kept per component, not per path and component: that grew with the paths'
 // lengths). The balancing asks "does this path hold that" millions of times on large networks.
 struct mvkNetAnlage::FliesswegIndex {
+  // The segments holding a component in the order met: nearly always one, held without a heap block
+  // of its own (a large network has hundreds of thousands of components).
+  struct Holders {
+    const mvkNetTeilstrecke* first = nullptr;
+    std::vector<const mvkNetTeilstrecke*> more;
+    const mvkNetTeilstrecke* last() const { return more.empty() ? first : more.back(); }
+    void add(const mvkNetTeilstrecke* segment) {
+      if (first)
+        more.push_back(segment);
+      else
+        first = segment;
+    }
+    // Whether the test holds for one of them, in order.
+    template <class Test>
+    bool any(Test&& test) const {
+      if (first && test(first)) return true;
+      return std::any_of(more.begin(), more.end(), test);
+    }
+  };
   std::unordered_map<const mvkNetFliessweg*, uint32_t> position;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<uint32_t>> bySegment;
-  std::unordered_map<const mvkNetBauteil*, std::vector<const mvkNetTeilstrecke*>> segmentsOf;
+  std::unordered_map<const mvkNetBauteil*, Holders> segmentsOf;
 
   // The ascending positions of the paths holding the component.
   std::vector<uint32_t> componentPositions(const mvkNetBauteil* component) const {
     auto in = segmentsOf.find(component);
     if (in == segmentsOf.end()) return {};
-    if (in->second.size() == 1) return bySegment.at(in->second.front());
+    if (in->second.more.empty()) return bySegment.at(in->second.first);
     std::vector<uint32_t> all;
-    for (const mvkNetTeilstrecke* segment : in->second) {
+    in->second.any([&](const mvkNetTeilstrecke* segment) {
       const std::vector<uint32_t>& more = bySegment.at(segment);
       all.insert(all.end(), more.begin(), more.end());
-    }
+      return false;
+    });
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
@@ -41,11 +61,10 @@ struct mvkNetAnlage::FliesswegIndex {
   bool componentHeldAt(const mvkNetBauteil* component, uint32_t at) const {
     auto in = segmentsOf.find(component);
     if (in == segmentsOf.end()) return false;
-    for (const mvkNetTeilstrecke* segment : in->second) {
+    return in->second.any([&](const mvkNetTeilstrecke* segment) {
       const std::vector<uint32_t>& paths = bySegment.at(segment);
-      if (std::binary_search(paths.begin(), paths.end(), at)) return true;
-    }
-    return false;
+      return std::binary_search(paths.begin(), paths.end(), at);
+    });
   }
 };
 
@@ -161,8 +180,10 @@ bool mvkNetAnlage::findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessw
   auto in = index.segmentsOf.find(component);
   if (in == index.segmentsOf.end()) return false;
   uint32_t first = UINT32_MAX;
-  for (const mvkNetTeilstrecke* segment : in->second)
+  in->second.any([&](const mvkNetTeilstrecke* segment) {
     first = std::min(first, index.bySegment.at(segment).front());
+    return false;
+  });
   found = fliesswege[first];
   return true;
 }
@@ -246,6 +267,9 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   index_ = std::make_unique<FliesswegIndex>();
   index_->position.reserve(fliesswege.size());
   index_->bySegment.reserve(teilstrecken.size());
+  size_t components = 0;
+  for (const mvkNetTeilstrecke* segment : teilstrecken) components += segment->bauteile.size();
+  index_->segmentsOf.reserve(components);
   // The system's own segments collect their paths by their number (the walk along every path makes
   // no hash look-up for them); each list goes into the map once.
   std::vector<std::vector<uint32_t>> own(teilstrecken.size());
@@ -254,8 +278,8 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
     paths.push_back(i);
     if (paths.size() > 1) return;
     for (const mvkNetBauteil* c : segment->bauteile) {
-      std::vector<const mvkNetTeilstrecke*>& holders = index_->segmentsOf[c];
-      if (holders.empty() || holders.back() != segment) holders.push_back(segment);
+      FliesswegIndex::Holders& holders = index_->segmentsOf[c];
+      if (holders.last() != segment) holders.add(segment);
     }
   };
   // Within a run the paths' segment positions are laid out already: no visit of every segment.

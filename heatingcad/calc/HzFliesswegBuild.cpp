@@ -148,10 +148,15 @@ bool mvkNetAnlage::buildFliesswege() {
   // walk enters each segment once, so the following segments form no cycle and a route never meets a
   // segment it holds: the look-ups along the route are needed only for a cyclic set (made elsewhere).
   const bool cyclic = buildFollowersCyclic(teilstrecken);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t i = 0; i < fliesswege.size(); ++i) {
-      mvkNetFliessweg* path = fliesswege[i];
+  // Each pass extends every path by a segment, in list order, the branches it makes appended and met
+  // in the same pass. A path that stopped never goes on (it only grows): the passes visit only those
+  // still growing, in the same order.
+  std::vector<size_t> growing(fliesswege.size());
+  for (size_t i = 0; i < growing.size(); ++i) growing[i] = i;
+  while (!growing.empty()) {
+    std::vector<size_t> grown;
+    for (size_t k = 0; k < growing.size(); ++k) {
+      mvkNetFliessweg* path = fliesswege[growing[k]];
       const std::vector<mvkNetTeilstrecke*>& following = path->teilstrecken.back()->folgestrecken;
       // A following segment the path already holds would branch again on every pass.
       if (following.empty() || (cyclic && path->containsTeilstrecke(following.front()))) continue;
@@ -163,13 +168,15 @@ bool mvkNetAnlage::buildFliesswege() {
         branch->teilstrecken = path->teilstrecken;
         branch->teilstrecken.push_back(next);
         adoptNewFliessweg(branch);
+        growing.push_back(fliesswege.size() - 1);
       }
       if (cyclic)
         path->addTeilstrecke(following.front());
       else
         path->teilstrecken.push_back(following.front());
-      changed = true;
+      grown.push_back(growing[k]);
     }
+    growing = std::move(grown);
   }
   if (fliesswege.empty()) return buildFails(hzLang(kNoSegments));
 
