@@ -284,6 +284,13 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   };
   // Within a run the paths' segment positions are laid out already: no visit of every segment.
   const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
+  if (layout) {
+    // Each own segment's list takes its length at once (a segment near the source is on every path).
+    std::vector<uint32_t> counts(own.size(), 0);
+    for (uint32_t at : layout->pathSegments)
+      if (at < counts.size()) ++counts[at];
+    for (size_t n = 0; n < own.size(); ++n) own[n].reserve(counts[n]);
+  }
   for (uint32_t i = 0; i < fliesswege.size(); ++i) {
     index_->position[fliesswege[i]] = i;
     if (layout) {

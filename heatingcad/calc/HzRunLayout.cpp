@@ -39,22 +39,35 @@ void mvkNetAnlage::RunLayout::sumPath(size_t at, mvkNetFliessweg& path) const {
   HzBerechnungsWerte& total = path.calcValues;
   total.ResetSummen();
   const bool toTerminal = path.endBauteil && path.endBauteil->typeCode == kHzEndbauteil;
+  // Summed in locals (single precision as the fields, the same operations in the same order).
+  Sums sum = {total.length, total.height,   total.velocity, total.rValue,      total.dpFriction,
+              total.zeta,   total.dpSingle, total.dpValve,  total.dpApparatus, total.value21};
   const uint32_t* position = pathSegments.data() + pathStart[at];
   const uint32_t* end = pathSegments.data() + pathStart[at + 1];
   for (; position != end; ++position) {
     const Sums& s = sums[*position];
-    total.length += s.length;
-    total.height += s.height;
+    sum.length += s.length;
+    sum.height += s.height;
     if (toTerminal) continue;
-    total.velocity = std::max(total.velocity, s.velocity);
-    total.rValue = std::max(total.rValue, s.rValue);
-    total.dpFriction += s.dpFriction;
-    total.zeta += s.zeta;
-    total.dpSingle += s.dpSingle;
-    total.dpValve += s.dpValve;
-    total.dpApparatus += s.dpApparatus;
-    total.value21 += s.value21;
+    sum.velocity = std::max(sum.velocity, s.velocity);
+    sum.rValue = std::max(sum.rValue, s.rValue);
+    sum.dpFriction += s.dpFriction;
+    sum.zeta += s.zeta;
+    sum.dpSingle += s.dpSingle;
+    sum.dpValve += s.dpValve;
+    sum.dpApparatus += s.dpApparatus;
+    sum.value21 += s.value21;
   }
+  total.length = sum.length;
+  total.height = sum.height;
+  total.velocity = sum.velocity;
+  total.rValue = sum.rValue;
+  total.dpFriction = sum.dpFriction;
+  total.zeta = sum.zeta;
+  total.dpSingle = sum.dpSingle;
+  total.dpValve = sum.dpValve;
+  total.dpApparatus = sum.dpApparatus;
+  total.value21 = sum.value21;
 }
 
 const std::vector<mvkNetBauteil*>& mvkNetAnlage::RunLayout::firstOfType(uint16_t typeCode) {
