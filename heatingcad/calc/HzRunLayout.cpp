@@ -44,20 +44,7 @@ void mvkNetAnlage::RunLayout::sumPath(size_t at, mvkNetFliessweg& path) const {
               total.zeta,   total.dpSingle, total.dpValve,  total.dpApparatus, total.value21};
   const uint32_t* position = pathSegments.data() + pathStart[at];
   const uint32_t* end = pathSegments.data() + pathStart[at + 1];
-  for (; position != end; ++position) {
-    const Sums& s = sums[*position];
-    sum.length += s.length;
-    sum.height += s.height;
-    if (toTerminal) continue;
-    sum.velocity = std::max(sum.velocity, s.velocity);
-    sum.rValue = std::max(sum.rValue, s.rValue);
-    sum.dpFriction += s.dpFriction;
-    sum.zeta += s.zeta;
-    sum.dpSingle += s.dpSingle;
-    sum.dpValve += s.dpValve;
-    sum.dpApparatus += s.dpApparatus;
-    sum.value21 += s.value21;
-  }
+  for (; position != end; ++position) hzAddToPathSums(sum, sums[*position], toTerminal);
   total.length = sum.length;
   total.height = sum.height;
   total.velocity = sum.velocity;
