@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares the heating and gas calculation runs of two builds to the bit: every segment's, flow
-# path's and component's values, the summary (for heating also its lines) and the messages of the benchmark networks (heating
-# campus of 1 and 10 buildings, gas installations of about 900 and 9,700 segments).
+# path's and component's values, the summary (for heating also its lines) and the messages of the
+# benchmark networks (heating campus of 1 and 10 buildings, gas installations of about 900 and 9,700
+# segments).
 # Usage: bench/check-heatgas-results.sh <reference folder> <folder to check> [cpu list]
 # Each folder is a build's install/Programs (the benches load the program parts beside them). Prints SAME
 # or DIFFERENT; exit 0 only for SAME.
