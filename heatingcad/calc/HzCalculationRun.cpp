@@ -287,7 +287,8 @@ void mvkNetAnlage::checkOperatingTemperatures() {
 }
 
 void mvkNetAnlage::calculate() {
-  run_ = std::make_unique<RunLayout>(*this);
+  // An empty system stops at once; the layout is for the others.
+  if (!teilstrecken.empty() && !fliesswege.empty()) run_ = std::make_unique<RunLayout>(*this);
   struct Release {
     std::unique_ptr<RunLayout>& run;
     ~Release() { run.reset(); }
