@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares the heating and gas calculation runs of two builds to the bit: every segment's, flow
-# path's and component's values, the summary and the messages of the benchmark networks (heating
-# campus of 1 and 10 buildings, gas installations of about 900 and 9,700 segments).
+# path's and component's values, the summary (for heating also its lines) and the messages of the
+# benchmark networks (heating campus of 1 and 10 buildings, gas installations of about 900 and 9,700
+# segments).
 # Usage: bench/check-heatgas-results.sh <reference folder> <folder to check> [cpu list]
 # Each folder is a build's install/Programs (the benches load the program parts beside them). Prints SAME
 # or DIFFERENT; exit 0 only for SAME.
@@ -25,6 +26,13 @@ same=1
 files=$(cd "$work/ref" && ls hz/* gas/* 2>/dev/null)
 [ -n "$files" ] || { echo "no records written" >&2; exit 2; }
 for file in $files; do
-  cmp -s "$work/ref/$file" "$work/new/$file" || { echo "differs: $file"; same=0; }
+  cmp -s "$work/ref/$file" "$work/new/$file" && continue
+  # Heating records of a build before the summary's lines were written have none: compared without them.
+  if ! grep -q '^R ' "$work/ref/$file" || ! grep -q '^R ' "$work/new/$file"; then
+    cmp -s <(grep -v '^R ' "$work/ref/$file") <(grep -v '^R ' "$work/new/$file") &&
+      { echo "same but the summary's lines (one build writes none): $file"; continue; }
+  fi
+  echo "differs: $file"
+  same=0
 done
 if [ $same = 1 ]; then echo SAME; else echo DIFFERENT; exit 1; fi

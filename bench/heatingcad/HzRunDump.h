@@ -1,7 +1,7 @@
 #pragma once
 // The records a heating calculation run leaves, written out to compare two builds to the bit: every
-// segment's, flow path's and component's values (floats in hexadecimal), the run summary and the
-// messages. With MVK_HZ_OUT=<folder> the run benchmarks write one file per case.
+// segment's, flow path's and component's values (floats in hexadecimal), the run summary, its text
+// lines and the messages. With MVK_HZ_OUT=<folder> the run benchmarks write one file per case.
 #include "HzBerechnungsWerte.h"
 #include "HzNetModel.h"
 #include "ReportUtil.h"
@@ -65,6 +65,7 @@ inline void hzDumpRun(heating::mvkNetAnlage& system, const std::string& file) {
   for (size_t i = 0; i < messages.getCount(); ++i)
     std::fprintf(out, "M %d %d %s\n", messages.getAt(i).level, messages.getAt(i).number1,
                  messages.getAt(i).text.c_str());
+  for (const std::string& line : *system.getResultLines()) std::fprintf(out, "R %s\n", line.c_str());
   std::fclose(out);
 }
 

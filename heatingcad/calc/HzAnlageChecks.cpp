@@ -2,11 +2,14 @@
 // dimension reset, the pump of a control level.
 #include "HzNetModel.h"
 #include "HzPumpe.h"
+#include "HzRunLayout.h"
 #include "MvkSubStr.h"
 #include "ReportUtil.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 namespace heating {
 namespace {
@@ -43,14 +46,37 @@ const char* checksResetReason(int16_t result) {
 }  // namespace
 
 void mvkNetAnlage::checkCounterparts() {
-  for (mvkNetFliessweg* path : fliesswege) {
+  // Within a run each segment's control comes from the run's layout: no visit of every segment.
+  RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
+  const std::vector<mvkNetBauteil*>* controls = layout ? &layout->controls() : nullptr;
+  // Within a run the links of a segment's components are asked once, when a path first meets it.
+  using Link = std::pair<const mvkNetBauteil*, const mvkNetBauteil*>;
+  std::vector<std::vector<Link>> links(layout ? layout->segments.size() : 0);
+  std::vector<char> linksTaken(links.size(), 0);
+  auto unpaired = [&](size_t at, const mvkNetFliessweg& path, const mvkNetBauteil& control) {
+    if (!layout) return checksUnpairedBalancingValve(path, control);
+    if (control.typeCode != kHzStrangventil || control.getLinkedComponent()) return false;
+    for (uint32_t k = layout->pathStart[at]; k < layout->pathStart[at + 1]; ++k) {
+      const uint32_t position = layout->pathSegments[k];
+      if (!linksTaken[position]) {
+        for (const mvkNetBauteil* component : layout->segments[position]->bauteile)
+          if (const mvkNetBauteil* linked = component->getLinkedComponent())
+            links[position].emplace_back(component, linked);
+        linksTaken[position] = 1;
+      }
+      for (const auto& [component, linked] : links[position])
+        if (component != &control && linked == &control) return false;
+    }
+    return true;
+  };
+  for (size_t at = 0; at < fliesswege.size(); ++at) {
+    mvkNetFliessweg* path = fliesswege[at];
     if (!path->endBauteil || path->endBauteil->typeCode == kHzEndbauteil) continue;
     std::vector<mvkNetBauteil*> supply, back;
-    for (mvkNetTeilstrecke* segment : path->teilstrecken) {
-      mvkNetBauteil* control = segment->regler;
-      if (!control || control == path->endBauteil) continue;
+    auto check = [&](mvkNetTeilstrecke* segment, mvkNetBauteil* control) {
+      if (!control || control == path->endBauteil) return;
       const mvkNetBauteil* pipe = segment->findComponentByType(kHzRohr);
-      if (!pipe || (pipe->supplySide != 0 && pipe->supplySide != 1)) continue;
+      if (!pipe || (pipe->supplySide != 0 && pipe->supplySide != 1)) return;
       const mvkNetBauteil* counterpart = control->getLinkedComponent();
       if (counterpart && counterpart->supplySide == pipe->supplySide &&
           !segment->containsComponent(counterpart)) {
@@ -63,11 +89,18 @@ void mvkNetAnlage::checkCounterparts() {
                          control->getDisplayName().c_str(), control->number + 1,
                          counterpart->getDisplayName().c_str(), counterpart->number + 1, segment->number + 1),
             control);
-        continue;
+        return;
       }
-      if (checksUnpairedBalancingValve(*path, *control)) continue;
+      if (unpaired(at, *path, *control)) return;
       (pipe->supplySide == 1 ? supply : back).push_back(control);
-    }
+    };
+    if (controls)
+      for (uint32_t k = layout->pathStart[at]; k < layout->pathStart[at + 1]; ++k) {
+        const uint32_t position = layout->pathSegments[k];
+        if (mvkNetBauteil* control = (*controls)[position]) check(layout->segments[position], control);
+      }
+    else
+      for (mvkNetTeilstrecke* segment : path->teilstrecken) check(segment, segment->regler);
     if (supply.size() + back.size() > 0 && supply.size() != back.size())
       checksFile(
           *this, 3, "Fehler Abgleich",

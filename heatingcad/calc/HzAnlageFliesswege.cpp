@@ -4,6 +4,7 @@
 #include "HzDifferenzdruckregler.h"
 #include "HzMischventil.h"
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "HzWaermeverbraucher.h"
 #include "ReportUtil.h"
 
@@ -19,20 +20,40 @@ namespace heating {
 // segments holding it (kept per component, not per path and component: that grew with the paths'
 // lengths). The balancing asks "does this path hold that" millions of times on large networks.
 struct mvkNetAnlage::FliesswegIndex {
+  // The segments holding a component in the order met: nearly always one, held without a heap block
+  // of its own (a large network has hundreds of thousands of components).
+  struct Holders {
+    const mvkNetTeilstrecke* first = nullptr;
+    std::vector<const mvkNetTeilstrecke*> more;
+    const mvkNetTeilstrecke* last() const { return more.empty() ? first : more.back(); }
+    void add(const mvkNetTeilstrecke* segment) {
+      if (first)
+        more.push_back(segment);
+      else
+        first = segment;
+    }
+    // Whether the test holds for one of them, in order.
+    template <class Test>
+    bool any(Test&& test) const {
+      if (first && test(first)) return true;
+      return std::any_of(more.begin(), more.end(), test);
+    }
+  };
   std::unordered_map<const mvkNetFliessweg*, uint32_t> position;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<uint32_t>> bySegment;
-  std::unordered_map<const mvkNetBauteil*, std::vector<const mvkNetTeilstrecke*>> segmentsOf;
+  std::unordered_map<const mvkNetBauteil*, Holders> segmentsOf;
 
   // The ascending positions of the paths holding the component.
   std::vector<uint32_t> componentPositions(const mvkNetBauteil* component) const {
     auto in = segmentsOf.find(component);
     if (in == segmentsOf.end()) return {};
-    if (in->second.size() == 1) return bySegment.at(in->second.front());
+    if (in->second.more.empty()) return bySegment.at(in->second.first);
     std::vector<uint32_t> all;
-    for (const mvkNetTeilstrecke* segment : in->second) {
+    in->second.any([&](const mvkNetTeilstrecke* segment) {
       const std::vector<uint32_t>& more = bySegment.at(segment);
       all.insert(all.end(), more.begin(), more.end());
-    }
+      return false;
+    });
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
@@ -40,11 +61,10 @@ struct mvkNetAnlage::FliesswegIndex {
   bool componentHeldAt(const mvkNetBauteil* component, uint32_t at) const {
     auto in = segmentsOf.find(component);
     if (in == segmentsOf.end()) return false;
-    for (const mvkNetTeilstrecke* segment : in->second) {
+    return in->second.any([&](const mvkNetTeilstrecke* segment) {
       const std::vector<uint32_t>& paths = bySegment.at(segment);
-      if (std::binary_search(paths.begin(), paths.end(), at)) return true;
-    }
-    return false;
+      return std::binary_search(paths.begin(), paths.end(), at);
+    });
   }
 };
 
@@ -81,18 +101,38 @@ mvkNetBauteil* anlageControlComponent(const mvkNetTeilstrecke& segment) {
   return nullptr;
 }
 
-// Levels along the segments from the source: a controlled segment not holding `excluded` raises the
-// running level; the walk ends behind the first segment with a network end.
-template <class Range>
-void anlageWalkLevels(const Range& segments, uint16_t excluded, int16_t& count) {
+// What the level walks ask of a segment.
+struct AnlageLevelMarks {
+  bool controlled = false;
+  bool holdsOutlet = false;
+  bool holdsConsumer = false;
+  bool holdsEnd = false;
+};
+
+AnlageLevelMarks anlageLevelMarks(const mvkNetTeilstrecke& segment) {
+  AnlageLevelMarks marks;
+  marks.controlled = segment.regler != nullptr;
+  marks.holdsOutlet = segment.findComponentByType(kHzStrangausgang) != nullptr;
+  marks.holdsConsumer = segment.findComponentByType(kHzWaermeverbraucher) != nullptr;
+  marks.holdsEnd = segment.hasEndComponent();
+  return marks;
+}
+
+// Levels along the segments from the source: a controlled segment not holding the excluded kind
+// raises the running level; the walk ends behind the first segment with a network end.
+template <class Iterator, class Marks>
+void anlageWalkLevels(Iterator from, Iterator to, const Marks& marksOf, bool AnlageLevelMarks::*excluded,
+                      int16_t& count) {
   int32_t running = 0;
-  for (mvkNetTeilstrecke* segment : segments) {
-    if (segment->regler && !segment->findComponentByType(excluded)) {
+  for (; from != to; ++from) {
+    mvkNetTeilstrecke* segment = *from;
+    const AnlageLevelMarks marks = marksOf(segment);
+    if (marks.controlled && !(marks.*excluded)) {
       ++running;
       segment->regelEbene = running;
       count = static_cast<int16_t>(std::max<int32_t>(count, running));
     }
-    if (segment->hasEndComponent()) break;
+    if (marks.holdsEnd) break;
   }
 }
 
@@ -140,8 +180,10 @@ bool mvkNetAnlage::findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessw
   auto in = index.segmentsOf.find(component);
   if (in == index.segmentsOf.end()) return false;
   uint32_t first = UINT32_MAX;
-  for (const mvkNetTeilstrecke* segment : in->second)
+  in->second.any([&](const mvkNetTeilstrecke* segment) {
     first = std::min(first, index.bySegment.at(segment).front());
+    return false;
+  });
   found = fliesswege[first];
   return true;
 }
@@ -225,22 +267,43 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   index_ = std::make_unique<FliesswegIndex>();
   index_->position.reserve(fliesswege.size());
   index_->bySegment.reserve(teilstrecken.size());
+  size_t components = 0;
+  for (const mvkNetTeilstrecke* segment : teilstrecken) components += segment->bauteile.size();
+  index_->segmentsOf.reserve(components);
   // The system's own segments collect their paths by their number (the walk along every path makes
   // no hash look-up for them); each list goes into the map once.
   std::vector<std::vector<uint32_t>> own(teilstrecken.size());
+  auto add = [this](const mvkNetTeilstrecke* segment, std::vector<uint32_t>& paths, uint32_t i) {
+    if (!paths.empty() && paths.back() == i) return;
+    paths.push_back(i);
+    if (paths.size() > 1) return;
+    for (const mvkNetBauteil* c : segment->bauteile) {
+      FliesswegIndex::Holders& holders = index_->segmentsOf[c];
+      if (holders.last() != segment) holders.add(segment);
+    }
+  };
+  // Within a run the paths' segment positions are laid out already: no visit of every segment.
+  const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
+  if (layout) {
+    // Each own segment's list takes its length at once (a segment near the source is on every path).
+    std::vector<uint32_t> counts(own.size(), 0);
+    for (uint32_t at : layout->pathSegments)
+      if (at < counts.size()) ++counts[at];
+    for (size_t n = 0; n < own.size(); ++n) own[n].reserve(counts[n]);
+  }
   for (uint32_t i = 0; i < fliesswege.size(); ++i) {
     index_->position[fliesswege[i]] = i;
-    for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken) {
-      std::vector<uint32_t>& paths =
-          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment];
-      if (!paths.empty() && paths.back() == i) continue;
-      paths.push_back(i);
-      if (paths.size() > 1) continue;
-      for (const mvkNetBauteil* c : segment->bauteile) {
-        std::vector<const mvkNetTeilstrecke*>& holders = index_->segmentsOf[c];
-        if (holders.empty() || holders.back() != segment) holders.push_back(segment);
+    if (layout) {
+      for (uint32_t k = layout->pathStart[i]; k < layout->pathStart[i + 1]; ++k) {
+        const uint32_t at = layout->pathSegments[k];
+        const mvkNetTeilstrecke* segment = layout->segments[at];
+        add(segment, at < own.size() ? own[at] : index_->bySegment[segment], i);
       }
+      continue;
     }
+    for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken)
+      add(segment,
+          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment], i);
   }
   for (size_t n = 0; n < own.size(); ++n)
     if (!own[n].empty()) index_->bySegment.emplace(teilstrecken[n], std::move(own[n]));
@@ -315,12 +378,19 @@ void mvkNetAnlage::assignControlLevels() {
   for (mvkNetTeilstrecke* segment : teilstrecken)
     if (mvkNetBauteil* control = anlageControlComponent(*segment)) segment->regler = control;
   regelEbenen = 0;
+  // What the walks ask of a segment, once per own segment: a segment lies on many paths.
+  std::vector<AnlageLevelMarks> marks(teilstrecken.size());
+  for (size_t n = 0; n < teilstrecken.size(); ++n) marks[n] = anlageLevelMarks(*teilstrecken[n]);
+  auto marksOf = [this, &marks](const mvkNetTeilstrecke* segment) {
+    return ownsSegment(segment) ? marks[static_cast<size_t>(segment->number)] : anlageLevelMarks(*segment);
+  };
   for (mvkNetFliessweg* path : fliesswege) {
     if (anlageIsTerminal(path->endBauteil)) continue;
-    anlageWalkLevels(path->teilstrecken, kHzStrangausgang, regelEbenen);
+    const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+    anlageWalkLevels(segments.begin(), segments.end(), marksOf, &AnlageLevelMarks::holdsOutlet, regelEbenen);
     // From the source on the return side too.
-    std::vector<mvkNetTeilstrecke*> reversed(path->teilstrecken.rbegin(), path->teilstrecken.rend());
-    anlageWalkLevels(reversed, kHzWaermeverbraucher, regelEbenen);
+    anlageWalkLevels(segments.rbegin(), segments.rend(), marksOf, &AnlageLevelMarks::holdsConsumer,
+                     regelEbenen);
   }
 }
 
@@ -343,6 +413,11 @@ void mvkNetAnlage::sortAndNumberFliesswege(int32_t& counter) {
 bool mvkNetAnlage::recalculate() {
   for (mvkNetTeilstrecke* segment : teilstrecken) segment->adjustDimensions();
   for (mvkNetTeilstrecke* segment : teilstrecken) segment->prepareCalculation();
+  if (run_ && run_->fits(*this)) {
+    run_->takeSums();
+    for (size_t i = 0; i < fliesswege.size(); ++i) run_->sumPath(i, *fliesswege[i]);
+    return true;
+  }
   for (mvkNetFliessweg* path : fliesswege) path->sumSegmentValues();
   return true;
 }

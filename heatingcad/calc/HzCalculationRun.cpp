@@ -9,6 +9,7 @@
 #include "HeizungConfig.h"
 #include "HzMischventil.h"
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "HzTStueck.h"
 #include "HzValveParts.h"
 #include "HzWaermeverbraucher.h"
@@ -16,7 +17,9 @@
 #include "PipeMedium.h"
 #include "ReportUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,11 +61,27 @@ float runPathTotal(const mvkNetFliessweg& path) {
 // Phase 3: a flow path feeds exactly one consumer.
 bool runCheckStrands(mvkNetAnlage& system) {
   bool ok = true;
-  for (mvkNetFliessweg* path : system.fliesswege) {
+  // Each segment's network ends counted once; the paths add them up by position.
+  mvkNetAnlage::RunLayout* layout = system.runLayout();
+  if (layout && !layout->fits(system)) layout = nullptr;
+  std::vector<int> endsOf;
+  if (layout) {
+    endsOf.reserve(layout->segments.size());
+    for (const mvkNetTeilstrecke* segment : layout->segments)
+      endsOf.push_back(
+          static_cast<int>(std::count_if(segment->bauteile.begin(), segment->bauteile.end(),
+                                         [](const mvkNetBauteil* c) { return c->isNetworkEnd(); })));
+  }
+  for (size_t at = 0; at < system.fliesswege.size(); ++at) {
+    const mvkNetFliessweg* path = system.fliesswege[at];
     int ends = 0;
-    for (const mvkNetTeilstrecke* segment : path->teilstrecken)
-      for (const mvkNetBauteil* component : segment->bauteile)
-        if (component->isNetworkEnd()) ++ends;
+    if (layout)
+      for (uint32_t k = layout->pathStart[at]; k < layout->pathStart[at + 1]; ++k)
+        ends += endsOf[layout->pathSegments[k]];
+    else
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken)
+        for (const mvkNetBauteil* component : segment->bauteile)
+          if (component->isNetworkEnd()) ++ends;
     if (ends <= 1) continue;
     runError(system, "Fehler Verbraucher",
              hzFormatLang("Fehler: Im Fließweg Nr. %d befindet sich mehr als 1 Verbraucher.\nVerbraucher in "
@@ -268,6 +287,16 @@ void mvkNetAnlage::checkOperatingTemperatures() {
 }
 
 void mvkNetAnlage::calculate() {
+  // An empty system stops at once; the layout is for the others.
+  if (!teilstrecken.empty() && !fliesswege.empty()) run_ = std::make_unique<RunLayout>(*this);
+  struct Release {
+    std::unique_ptr<RunLayout>& run;
+    ~Release() { run.reset(); }
+  } release{run_};
+  runCalculation();
+}
+
+void mvkNetAnlage::runCalculation() {
   // Without the module's settings the defaults steer the run.
   static CHeizungConfigFields fallback;
   CHeizungConfigFields& settings = getHeizungConfig() ? *getHeizungConfig() : fallback;

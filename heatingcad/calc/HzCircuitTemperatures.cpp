@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace heating {
@@ -40,13 +41,20 @@ void circuitAssign(mvkNetTeilstrecke& segment, const HzCircuitState& state) {
   put(segment.calcValues);
 }
 
-// The segment's end component prepares its record, takes the circuit value and computes its values.
-void circuitEndRoutine(mvkNetTeilstrecke& segment, int32_t option) {
+// The segment's end component prepares its record, takes the circuit value and computes its values;
+// false when the segment has none.
+bool circuitEndRoutine(mvkNetTeilstrecke& segment, int32_t option) {
   mvkNetBauteil* end = segment.getEndComponent();
-  if (!end) return;
+  if (!end) return false;
   if (end->calcValues) end->calcValues->ResetValues();
   end->accessValue(161, &option, 0);
   end->calculate();
+  return true;
+}
+
+bool circuitSameState(const HzCircuitState& a, const HzCircuitState& b) {
+  return std::memcmp(&a.supply, &b.supply, sizeof a.supply) == 0 &&
+         std::memcmp(&a.back, &b.back, sizeof a.back) == 0 && a.option == b.option && a.index == b.index;
 }
 
 bool circuitHoldsMixer(const mvkNetTeilstrecke& segment) {
@@ -103,12 +111,21 @@ double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, dou
 
 void mvkNetAnlage::assignCircuitTemperatures() {
   if (!hasMixers) {
+    // A segment lies on many paths: one of the system's own without an end component takes the same
+    // state again to no effect (nothing but the end components computes on the way), so it is
+    // assigned once per state.
+    std::vector<char> assigned(teilstrecken.size(), 0);
+    HzCircuitState last;
     for (mvkNetFliessweg* path : fliesswege) {
       if (!circuitWalked(*path)) continue;
       const HzCircuitState state = circuitStart(*this);
+      if (!circuitSameState(state, last)) std::fill(assigned.begin(), assigned.end(), 0), last = state;
       for (mvkNetTeilstrecke* segment : path->teilstrecken) {
+        const bool own = ownsSegment(segment);
+        if (own && assigned[static_cast<size_t>(segment->number)]) continue;
         circuitAssign(*segment, state);
-        circuitEndRoutine(*segment, state.option);
+        if (circuitEndRoutine(*segment, state.option) || !own) continue;
+        assigned[static_cast<size_t>(segment->number)] = 1;
       }
     }
   } else {

@@ -6,6 +6,7 @@
 #include "ReportUtil.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -147,10 +148,15 @@ bool mvkNetAnlage::buildFliesswege() {
   // walk enters each segment once, so the following segments form no cycle and a route never meets a
   // segment it holds: the look-ups along the route are needed only for a cyclic set (made elsewhere).
   const bool cyclic = buildFollowersCyclic(teilstrecken);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t i = 0; i < fliesswege.size(); ++i) {
-      mvkNetFliessweg* path = fliesswege[i];
+  // Each pass extends every path by a segment, in list order, the branches it makes appended and met
+  // in the same pass. A path that stopped never goes on (it only grows): the passes visit only those
+  // still growing, in the same order.
+  std::vector<size_t> growing(fliesswege.size());
+  for (size_t i = 0; i < growing.size(); ++i) growing[i] = i;
+  while (!growing.empty()) {
+    std::vector<size_t> grown;
+    for (size_t k = 0; k < growing.size(); ++k) {
+      mvkNetFliessweg* path = fliesswege[growing[k]];
       const std::vector<mvkNetTeilstrecke*>& following = path->teilstrecken.back()->folgestrecken;
       // A following segment the path already holds would branch again on every pass.
       if (following.empty() || (cyclic && path->containsTeilstrecke(following.front()))) continue;
@@ -162,13 +168,15 @@ bool mvkNetAnlage::buildFliesswege() {
         branch->teilstrecken = path->teilstrecken;
         branch->teilstrecken.push_back(next);
         adoptNewFliessweg(branch);
+        growing.push_back(fliesswege.size() - 1);
       }
       if (cyclic)
         path->addTeilstrecke(following.front());
       else
         path->teilstrecken.push_back(following.front());
-      changed = true;
+      grown.push_back(growing[k]);
     }
+    growing = std::move(grown);
   }
   if (fliesswege.empty()) return buildFails(hzLang(kNoSegments));
 
@@ -186,8 +194,26 @@ bool mvkNetAnlage::buildFliesswege() {
     for (size_t k = 0; k < order.size(); ++k)
       if (!order[k]->teilstrecken.empty()) byLast[order[k]->teilstrecken.back()].push_back(k);
     std::vector<char> removed(order.size(), 0);
-    // The segments of the path taking another's (the path holds each once).
-    std::unordered_set<const mvkNetTeilstrecke*> held;
+    // The segments of the path taking another's (the path holds each once): the system's own marked
+    // with the taking path's position, others' in a set. Each own segment's end component is looked
+    // for once: a segment lies on many paths.
+    std::vector<size_t> heldBy(teilstrecken.size(), SIZE_MAX);
+    std::unordered_set<const mvkNetTeilstrecke*> heldOthers;
+    auto hold = [&](const mvkNetTeilstrecke* segment, size_t by) {
+      if (!ownsSegment(segment)) return heldOthers.insert(segment).second;
+      size_t& mark = heldBy[static_cast<size_t>(segment->number)];
+      if (mark == by) return false;
+      mark = by;
+      return true;
+    };
+    std::vector<mvkNetBauteil*> ends(teilstrecken.size());
+    std::vector<char> endKnown(teilstrecken.size(), 0);
+    auto endOf = [&](const mvkNetTeilstrecke* segment) {
+      if (!ownsSegment(segment)) return segment->getEndComponent();
+      const auto n = static_cast<size_t>(segment->number);
+      if (!endKnown[n]) ends[n] = segment->getEndComponent(), endKnown[n] = 1;
+      return ends[n];
+    };
     for (size_t i = 0; i < order.size(); ++i) {
       mvkNetFliessweg* f = order[i];
       if (removed[i] || f->isMarked()) continue;
@@ -197,8 +223,8 @@ bool mvkNetAnlage::buildFliesswege() {
         f->setMarked(true);
         continue;
       }
-      bool paired = false;
-      held.clear();
+      bool paired = false, filled = false;
+      heldOthers.clear();
       const std::vector<size_t> candidates = byLast[last];
       for (size_t j : candidates) {
         mvkNetFliessweg* g = order[j];
@@ -207,9 +233,12 @@ bool mvkNetAnlage::buildFliesswege() {
         f->setMarked(true);
         while (!g->teilstrecken.empty()) {
           mvkNetTeilstrecke* taken = g->teilstrecken.back();
-          if (mvkNetBauteil* end = taken->getEndComponent()) f->endBauteil = end;
-          if (held.empty()) held.insert(f->teilstrecken.begin(), f->teilstrecken.end());
-          if (held.insert(taken).second) f->teilstrecken.push_back(taken);
+          if (mvkNetBauteil* end = endOf(taken)) f->endBauteil = end;
+          if (!filled) {
+            for (const mvkNetTeilstrecke* own : f->teilstrecken) hold(own, i);
+            filled = true;
+          }
+          if (hold(taken, i)) f->teilstrecken.push_back(taken);
           g->teilstrecken.pop_back();
         }
         removed[j] = 1;
@@ -264,7 +293,8 @@ bool mvkNetAnlage::buildFliesswege() {
     buildFile(hzLang(kShortCircuit), named);
     shorted = true;
   }
-  rebuildFliesswegIndex();
+  // The index follows on first use (the paths are sorted and numbered before).
+  index_.reset();
   if (!shorted) return true;
   buildUnusable();
   return false;

@@ -6,6 +6,7 @@
 #include "HzEndbauteil.h"
 #include "HzNetModel.h"
 #include "HzRohr.h"
+#include "HzRunLayout.h"
 #include "MvkSubStr.h"
 #include "NetLabelModel.h"
 #include "ReportUtil.h"
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -161,38 +165,56 @@ bool sizingKeepLimits(mvkNetAnlage& system, mvkNetTeilstrecke& segment, const Si
   return true;
 }
 
-// One direction along a flow path from its end component's segment: the sizes met never fall behind.
-bool sizingFallingPass(mvkNetAnlage& system, const mvkNetFliessweg& path, bool towardsStart) {
-  const std::vector<mvkNetTeilstrecke*>& list = path.teilstrecken;
-  const auto at = std::find_if(list.begin(), list.end(), [&path](const mvkNetTeilstrecke* s) {
-    return s->containsComponent(path.endBauteil);
-  });
-  if (at == list.end()) return true;
+// What the falling passes read of each segment, by its position in the run's layout: the passes
+// walk every path, and a large network's segments no longer fit the caches. A segment a pass grows
+// is read again.
+struct SizingFallingMirror {
+  explicit SizingFallingMirror(const std::vector<mvkNetTeilstrecke*>& segments) {
+    dn.reserve(segments.size());
+    fixed.reserve(segments.size());
+    pipe.reserve(segments.size());
+    for (const mvkNetTeilstrecke* segment : segments) {
+      dn.push_back(segment->calcValues.dn);
+      fixed.push_back(segment->festDn);
+      pipe.push_back(sizingHoldsPipe(*segment));
+    }
+  }
+  std::vector<int16_t> dn;
+  std::vector<int16_t> fixed;
+  std::vector<char> pipe;
+};
+
+// One direction along a flow path (its segment positions) from its end component's segment at
+// `start`: the sizes met never fall behind.
+bool sizingFallingPass(mvkNetAnlage& system, const mvkNetFliessweg& path, const uint32_t* positions,
+                       size_t count, size_t start, bool towardsStart,
+                       const std::vector<mvkNetTeilstrecke*>& segments, SizingFallingMirror& mirror) {
   bool all = true;
-  auto i = static_cast<ptrdiff_t>(at - list.begin());
+  auto i = static_cast<ptrdiff_t>(start);
   const ptrdiff_t step = towardsStart ? -1 : 1;
   int16_t largest = 0;
-  for (; i + step >= 0 && i + step < static_cast<ptrdiff_t>(list.size()); i += step) {
-    mvkNetTeilstrecke& cur = *list[static_cast<size_t>(i)];
-    mvkNetTeilstrecke& nxt = *list[static_cast<size_t>(i + step)];
-    if (sizingHoldsPipe(cur) && cur.calcValues.dn > largest) largest = cur.calcValues.dn;
-    if (cur.festDn != 0 && nxt.festDn != 0 && cur.calcValues.dn > nxt.calcValues.dn)
+  for (; i + step >= 0 && i + step < static_cast<ptrdiff_t>(count); i += step) {
+    const uint32_t cur = positions[i];
+    const uint32_t nxt = positions[i + step];
+    if (mirror.pipe[cur] && mirror.dn[cur] > largest) largest = mirror.dn[cur];
+    if (mirror.fixed[cur] != 0 && mirror.fixed[nxt] != 0 && mirror.dn[cur] > mirror.dn[nxt])
       sizingHint(system, 10,
                  hzFormatLang("Nennweite der Teilstrecke Nr. %d ist kleiner als die Nennweite der "
                               "Folgeteilstrecke Nr. %d in Fließrichtung",
-                              nxt.number + 1, cur.number + 1));
-    if (sizingHoldsPipe(nxt) && nxt.festDn == 0 && nxt.calcValues.dn < largest) {
-      SizingGrowth growth(nxt);
+                              segments[nxt]->number + 1, segments[cur]->number + 1));
+    if (mirror.pipe[nxt] && mirror.fixed[nxt] == 0 && mirror.dn[nxt] < largest) {
+      mvkNetTeilstrecke& grow = *segments[nxt];
+      SizingGrowth growth(grow);
       bool grown = false, failed = false;
-      while (nxt.calcValues.dn < largest) {
+      while (grow.calcValues.dn < largest) {
         if (!growth.step()) {
           failed = true;
           break;
         }
-        nxt.prepareCalculation();
+        grow.prepareCalculation();
         grown = true;
       }
-      if (grown) largest = nxt.calcValues.dn;
+      if (grown) largest = grow.calcValues.dn;
       if (failed) {
         all = false;
         sizingHint(system, 4,
@@ -200,10 +222,12 @@ bool sizingFallingPass(mvkNetAnlage& system, const mvkNetFliessweg& path, bool t
                                 static_cast<long>(path.number)) +
                        "\n " +
                        hzFormatLang("- Fehler zwischen Teilstrecke Nr. %ld und Teilstrecke Nr. %ld.",
-                                    static_cast<long>(nxt.number) + 1, static_cast<long>(cur.number) + 1));
+                                    static_cast<long>(grow.number) + 1,
+                                    static_cast<long>(segments[cur]->number) + 1));
       }
-      nxt.spreadPipeVelocity();
-      nxt.prepareCalculation();
+      grow.spreadPipeVelocity();
+      grow.prepareCalculation();
+      mirror.dn[nxt] = grow.calcValues.dn;
     }
   }
   return all;
@@ -259,12 +283,36 @@ bool mvkNetAnlage::dimensionFalling() {
   std::unordered_set<const mvkNetBauteil*> held;
   for (const mvkNetTeilstrecke* segment : teilstrecken)
     held.insert(segment->bauteile.begin(), segment->bauteile.end());
-  for (mvkNetFliessweg* path : fliesswege) {
+  // The paths' segment positions: the run's layout, else one of its own.
+  std::unique_ptr<RunLayout> own;
+  const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
+  if (!layout) layout = (own = std::make_unique<RunLayout>(*this)).get();
+  // The positions of the segments holding each path's end component, found in one visit of the
+  // segments rather than along every path.
+  std::unordered_map<const mvkNetBauteil*, std::vector<uint32_t>> endsAt;
+  for (const mvkNetFliessweg* path : fliesswege)
+    if (path->endBauteil && path->endBauteil->typeCode != kHzEndbauteil) endsAt.try_emplace(path->endBauteil);
+  for (uint32_t at = 0; at < layout->segments.size(); ++at)
+    for (const mvkNetBauteil* component : layout->segments[at]->bauteile)
+      if (auto found = endsAt.find(component); found != endsAt.end())
+        if (found->second.empty() || found->second.back() != at) found->second.push_back(at);
+  SizingFallingMirror mirror(layout->segments);
+  for (size_t p = 0; p < fliesswege.size(); ++p) {
+    mvkNetFliessweg* path = fliesswege[p];
     mvkNetBauteil* end = path->endBauteil;
     if (!end || end->typeCode == kHzEndbauteil) continue;
     if (!held.count(end)) continue;
+    const uint32_t* positions = layout->pathSegments.data() + layout->pathStart[p];
+    const size_t count = layout->pathStart[p + 1] - layout->pathStart[p];
+    const std::vector<uint32_t>& holding = endsAt[end];
+    const auto start = std::find_if(positions, positions + count, [&holding](uint32_t at) {
+      return std::find(holding.begin(), holding.end(), at) != holding.end();
+    });
+    if (start == positions + count) continue;
     for (bool towardsStart : {true, false})
-      if (!sizingFallingPass(*this, *path, towardsStart)) all = false;
+      if (!sizingFallingPass(*this, *path, positions, count, static_cast<size_t>(start - positions),
+                             towardsStart, layout->segments, mirror))
+        all = false;
   }
   for (mvkNetTeilstrecke* segment : teilstrecken) segment->spreadPipeVelocity();
   recalculate();

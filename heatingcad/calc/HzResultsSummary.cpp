@@ -4,6 +4,7 @@
 #include "HeizungConfig.h"
 #include "HzDifferenzdruckregler.h"
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "HzStrangventil.h"
 #include "HzWaermeverbraucher.h"
 #include "PumpenKatalog.h"
@@ -46,7 +47,10 @@ struct SummaryCounts {
 class SummaryWriter {
  public:
   SummaryWriter(mvkNetAnlage& system, const CHeizungConfigFields& settings)
-      : system_(system), settings_(settings), lines_(*system.getResultLines()) {}
+      : system_(system),
+        settings_(settings),
+        lines_(*system.getResultLines()),
+        layout_(system.runLayout() && system.runLayout()->fits(system) ? system.runLayout() : nullptr) {}
 
   void write() {
     head();
@@ -107,14 +111,33 @@ class SummaryWriter {
 
   SummaryCounts count() const {
     SummaryCounts counts;
-    for (const mvkNetFliessweg* path : system_.fliesswege) {
-      if (const Waermeverbraucher* consumer =
-              summaryConsumer(path->findComponentByType(kHzWaermeverbraucher, -1)))
+    for (size_t at = 0; at < system_.fliesswege.size(); ++at) {
+      if (const Waermeverbraucher* consumer = summaryConsumer(findOnPath(at, kHzWaermeverbraucher)))
         ++(consumer->hasDecentralPump() ? counts.decentral : counts.consumers);
-      if (path->findComponentByType(kHzStrangventil, -1)) ++counts.valves;
-      if (path->findComponentByType(kHzDifferenzdruckregler, -1)) ++counts.controllers;
+      if (findOnPath(at, kHzStrangventil)) ++counts.valves;
+      if (findOnPath(at, kHzDifferenzdruckregler)) ++counts.controllers;
     }
     return counts;
+  }
+
+  // The first component of the type along the path at the position.
+  mvkNetBauteil* findOnPath(size_t at, uint16_t typeCode) const {
+    if (layout_) return layout_->findOnPath(at, typeCode);
+    return system_.fliesswege[at]->findComponentByType(typeCode, -1);
+  }
+
+  // Each path's segments in list order with their first component of the type, those with one.
+  template <class Visit>
+  void forEachHolding(uint16_t typeCode, Visit&& visit) const {
+    if (!layout_) {
+      for (mvkNetFliessweg* path : system_.fliesswege)
+        for (mvkNetTeilstrecke* segment : path->teilstrecken)
+          if (mvkNetBauteil* found = segment->findComponentByType(typeCode)) visit(*segment, found);
+      return;
+    }
+    const std::vector<mvkNetBauteil*>& first = layout_->firstOfType(typeCode);
+    for (uint32_t at : layout_->pathSegments)
+      if (mvkNetBauteil* found = first[at]) visit(*layout_->segments[at], found);
   }
 
   void consumerTable() {
@@ -175,25 +198,24 @@ class SummaryWriter {
     line(hzLang("Nr.:  TS:   dp-Soll:  V-Aut.: kv-Soll:  kv-Ist:  VE:     Strangventil:"));
     // A valve met on several flow paths is listed once, where the first path reaches it.
     std::set<const mvkNetBauteil*> listed;
-    for (mvkNetFliessweg* path : system_.fliesswege)
-      for (mvkNetTeilstrecke* segment : path->teilstrecken) {
-        auto* valve = dynamic_cast<Strangventil*>(segment->findComponentByType(kHzStrangventil));
-        if (!valve || !listed.insert(valve).second) continue;
-        const double authority = valve->valueOf<double>(145);
-        const float kvRequired = valve->valueOf<float>(119);
-        const VoreinstellTabelle* table = valve->valve.presettings;
-        const bool kvOut =
-            table && table->count > 0 &&
-            (kvRequired < table->values[0] || kvRequired > table->values[table->count - 1] + 0.01f);
-        const bool authorityOut =
-            authority > settings_.strvAuthorityMax || authority < settings_.strvAuthorityMin;
-        line(hzFormatLang("%6ld %4ld  %6.0f Pa  %4.2f%s    %7.3f  %7.3f%s %-6.6s%-80.80s",
-                          static_cast<long>(valve->number) + 1, static_cast<long>(segment->number) + 1,
-                          valve->valueOf<double>(121), authority, summaryMark(authorityOut),
-                          static_cast<double>(kvRequired), static_cast<double>(valve->valueOf<float>(120)),
-                          summaryMark(kvOut), summaryText(*valve, 35).c_str(),
-                          summaryText(*valve, 27).c_str()));
-      }
+    forEachHolding(kHzStrangventil, [&](const mvkNetTeilstrecke& segment, mvkNetBauteil* component) {
+      auto* valve = dynamic_cast<Strangventil*>(component);
+      if (!valve || !listed.insert(valve).second) return;
+      const double authority = valve->valueOf<double>(145);
+      const float kvRequired = valve->valueOf<float>(119);
+      const VoreinstellTabelle* table = valve->valve.presettings;
+      const bool kvOut =
+          table && table->count > 0 &&
+          (kvRequired < table->values[0] || kvRequired > table->values[table->count - 1] + 0.01f);
+      const bool authorityOut =
+          authority > settings_.strvAuthorityMax || authority < settings_.strvAuthorityMin;
+      line(hzFormatLang("%6ld %4ld  %6.0f Pa  %4.2f%s    %7.3f  %7.3f%s %-6.6s%-80.80s",
+                        static_cast<long>(valve->number) + 1, static_cast<long>(segment.number) + 1,
+                        valve->valueOf<double>(121), authority, summaryMark(authorityOut),
+                        static_cast<double>(kvRequired), static_cast<double>(valve->valueOf<float>(120)),
+                        summaryMark(kvOut), summaryText(*valve, 35).c_str(),
+                        summaryText(*valve, 27).c_str()));
+    });
   }
 
   void controllerTable() {
@@ -202,25 +224,24 @@ class SummaryWriter {
     dashes();
     line(hzLang("Nr.:  TS:   Sollwert:   p-Abw.:  dp-Regler:  Aut.: kv-Regler: VE:"));
     std::set<const mvkNetBauteil*> listed;
-    for (mvkNetFliessweg* path : system_.fliesswege)
-      for (mvkNetTeilstrecke* segment : path->teilstrecken) {
-        auto* found =
-            dynamic_cast<Differenzdruckregler*>(segment->findComponentByType(kHzDifferenzdruckregler));
-        if (found && !found->isController())
-          found = dynamic_cast<Differenzdruckregler*>(found->getLinkedComponent());
-        if (!found || !found->isController() || !listed.insert(found).second) continue;
-        line(hzFormatLang("%6ld %4ld  %6.0f Pa  %4.0f Pa   %6.0f Pa   %4.2f    %7.3f   %s",
-                          static_cast<long>(found->number) + 1, static_cast<long>(segment->number) + 1,
-                          static_cast<double>(found->valueOf<float>(103)),
-                          static_cast<double>(found->valueOf<float>(125)), found->valueOf<double>(140),
-                          found->valueOf<double>(145), static_cast<double>(found->valueOf<float>(127)),
-                          summaryText(*found, 35).c_str()));
-      }
+    forEachHolding(kHzDifferenzdruckregler, [&](const mvkNetTeilstrecke& segment, mvkNetBauteil* component) {
+      auto* found = dynamic_cast<Differenzdruckregler*>(component);
+      if (found && !found->isController())
+        found = dynamic_cast<Differenzdruckregler*>(found->getLinkedComponent());
+      if (!found || !found->isController() || !listed.insert(found).second) return;
+      line(hzFormatLang("%6ld %4ld  %6.0f Pa  %4.0f Pa   %6.0f Pa   %4.2f    %7.3f   %s",
+                        static_cast<long>(found->number) + 1, static_cast<long>(segment.number) + 1,
+                        static_cast<double>(found->valueOf<float>(103)),
+                        static_cast<double>(found->valueOf<float>(125)), found->valueOf<double>(140),
+                        found->valueOf<double>(145), static_cast<double>(found->valueOf<float>(127)),
+                        summaryText(*found, 35).c_str()));
+    });
   }
 
   mvkNetAnlage& system_;
   const CHeizungConfigFields& settings_;
   std::vector<std::string>& lines_;
+  mvkNetAnlage::RunLayout* layout_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The calculation values every heating component owns and every segment and flow path embeds, their
 // hydraulic calculation, and the pipe-dimension record the pipe tables fill.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -63,6 +64,23 @@ struct HzBerechnungsWerte {
   // `temperature` from `side`.
   void deriveTemperature();
 };
+
+// A segment's values added to a flow path's sums: length and height always, the rest unless the path
+// ends at a terminal component. For a record or a packed copy of its fields alike.
+template <class Sums, class Values>
+void hzAddToPathSums(Sums& sum, const Values& s, bool toTerminal) {
+  sum.length += s.length;
+  sum.height += s.height;
+  if (toTerminal) return;
+  sum.velocity = std::max(sum.velocity, s.velocity);
+  sum.rValue = std::max(sum.rValue, s.rValue);
+  sum.dpFriction += s.dpFriction;
+  sum.zeta += s.zeta;
+  sum.dpSingle += s.dpSingle;
+  sum.dpValve += s.dpValve;
+  sum.dpApparatus += s.dpApparatus;
+  sum.value21 += s.value21;
+}
 
 // A dimension of a pipe series (PipeTables fills it).
 struct HzRohrDimension {

@@ -258,6 +258,10 @@ class mvkNetAnlage {
   // The index of the paths' segments and components: made again when paths are added, removed or
   // sorted; after a path's segments changed in place the changer calls it.
   void rebuildFliesswegIndex() const;
+  // The paths laid out by segment position for the passes of a calculation run (calc/HzRunLayout.h):
+  // made by `calculate` for its run, null otherwise.
+  struct RunLayout;
+  RunLayout* runLayout() const { return run_.get(); }
   // The paths holding the segment or component in list order, through that index (no scan of every
   // path); empty when none does.
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetTeilstrecke* segment) const;
@@ -402,6 +406,8 @@ class mvkNetAnlage {
   std::unique_ptr<mvkReportUtil> reportList_;
   std::unique_ptr<std::vector<std::string>> resultLines_;
   mutable std::unique_ptr<FliesswegIndex> index_;
+  std::unique_ptr<RunLayout> run_;
+  void runCalculation();
 };
 
 // Cursor lists: copies of pointer arrays with a cursor of their own.

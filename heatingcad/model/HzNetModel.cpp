@@ -158,20 +158,8 @@ void mvkNetFliessweg::highlightComponents() {
 void mvkNetFliessweg::sumSegmentValues() {
   calcValues.ResetSummen();
   const bool toTerminal = endBauteil && endBauteil->typeCode == kHzEndbauteil;
-  for (const mvkNetTeilstrecke* segment : teilstrecken) {
-    const HzBerechnungsWerte& s = segment->calcValues;
-    calcValues.length += s.length;
-    calcValues.height += s.height;
-    if (toTerminal) continue;
-    calcValues.velocity = std::max(calcValues.velocity, s.velocity);
-    calcValues.rValue = std::max(calcValues.rValue, s.rValue);
-    calcValues.dpFriction += s.dpFriction;
-    calcValues.zeta += s.zeta;
-    calcValues.dpSingle += s.dpSingle;
-    calcValues.dpValve += s.dpValve;
-    calcValues.dpApparatus += s.dpApparatus;
-    calcValues.value21 += s.value21;
-  }
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    hzAddToPathSums(calcValues, segment->calcValues, toTerminal);
 }
 
 void mvkNetFliessweg::appendSegmentsOf(const mvkNetAnlage& system, bool clearFirst) {

@@ -141,7 +141,8 @@ void mvkNetTeilstrecke::prepareCalculation() {
   if (surcharge == 0) {
     float bends = 0;
     std::memcpy(&bends, pipeRecord.bends, sizeof bends);
-    const float density = segmentFluidDensity(v.temperature);
+    // The medium's table is read only for a segment with bends or the tees' coefficients.
+    const float density = bends != 0 || extraZeta != 0 ? segmentFluidDensity(v.temperature) : 0.0f;
     if (bends != 0) {
       const float zetaBends = getBendZeta();
       v.zeta += zetaBends;

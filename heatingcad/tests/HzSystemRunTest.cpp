@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,62 @@ TEST_F(HzSystemRun, AConsumerWithoutFlowIsNamed) {
   const std::vector<std::string> all = texts(n.system);
   EXPECT_EQ(std::count(all.begin(), all.end(), std::string(expected)), 1);
   EXPECT_FALSE(holds(all, "Kein Massenstrom im Verbraucher in Fließweg    " + std::to_string(3 - number)));
+}
+
+// The run reads its paths through a layout of segment positions and packed values; the sums, the
+// summary and the counterpart check it leaves are what the walks along each path give, to the bit:
+// a riser sharing the supply with both radiators (a valve whose pair does not match) and a line to
+// an expansion vessel (a terminal path, which sums only length and height).
+TEST_F(HzSystemRun, TheRunsPassesMatchTheWalksAlongEachPath) {
+  auto bits = [](const HzBerechnungsWerte& v) {
+    const float fields[] = {v.length, v.height,   v.velocity, v.rValue,      v.dpFriction,
+                            v.zeta,   v.dpSingle, v.dpValve,  v.dpApparatus, v.value21};
+    std::vector<uint32_t> out;
+    for (float f : fields) {
+      uint32_t u = 0;
+      std::memcpy(&u, &f, sizeof u);
+      out.push_back(u);
+    }
+    return out;
+  };
+  auto pairing = [](mvkNetAnlage& system) {
+    std::vector<std::string> found;
+    for (const std::string& text : texts(system))
+      if (text.find("paarweisen") != std::string::npos || text.find("Gegenbauteil") != std::string::npos)
+        found.push_back(text);
+    return found;
+  };
+  config().alwaysRecalcMaterials = 0;
+  for (bool vessel : {false, true}) {
+    SCOPED_TRACE(vessel);
+    std::optional<HzBranch> branch;
+    std::optional<HzTerminalLine> line;
+    HzTwoRadiators& n = vessel ? static_cast<HzTwoRadiators&>(line.emplace(*net)) : branch.emplace(*net);
+    ready(n);
+    if (branch) {
+      // The valve linked to the return's counterpart, which controls nothing: the pairs do not match.
+      branch->controller.linked = nullptr;
+      branch->valve.linked = &branch->counterpart;
+    }
+    n.system.calculate();
+    ASSERT_EQ(config().calcState, CHeizungConfig::kDimensioned);
+    ASSERT_EQ(n.system.fliesswege.size(), 3u);
+    std::vector<std::vector<uint32_t>> run;
+    for (const mvkNetFliessweg* path : n.system.fliesswege) run.push_back(bits(path->calcValues));
+    const std::vector<std::string> lines = *n.system.getResultLines();
+    const std::vector<std::string> checked = pairing(n.system);
+    EXPECT_EQ(checked.empty(), vessel);
+    for (size_t i = 0; i < n.system.fliesswege.size(); ++i) {
+      n.system.fliesswege[i]->sumSegmentValues();
+      EXPECT_EQ(bits(n.system.fliesswege[i]->calcValues), run[i]) << i;
+    }
+    n.system.getResultLines()->clear();
+    n.system.buildResultsSummary();
+    EXPECT_EQ(*n.system.getResultLines(), lines);
+    n.system.getReportList()->clear();
+    n.system.checkCounterparts();
+    EXPECT_EQ(pairing(n.system), checked);
+  }
 }
 
 TEST_F(HzSystemRun, WithoutBalancingThePumpIsStillChecked) {

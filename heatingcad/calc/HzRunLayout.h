@@ -1,0 +1,44 @@
+// The flow paths of one calculation run laid out by segment position, for the passes along every path.
+#pragma once
+
+#include "HzNetModel.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace heating {
+
+// Each path a list of positions into the run's segments (the system's own by number, then those of
+// other systems that paths reach), and the values a path sums packed per segment. A large network's
+// segments no longer fit the caches, and every path walks a score of them: the passes read these
+// instead. Made at the run's start; paths and segments do not change within a run.
+struct mvkNetAnlage::RunLayout {
+  struct Sums {
+    float length, height, velocity, rValue, dpFriction, zeta, dpSingle, dpValve, dpApparatus, value21;
+  };
+
+  explicit RunLayout(const mvkNetAnlage& system);
+  // Whether the system's paths are still the ones laid out.
+  bool fits(const mvkNetAnlage& system) const { return pathStart.size() == system.fliesswege.size() + 1; }
+  // Every segment's values into `sums`.
+  void takeSums();
+  // The path's sums as mvkNetFliessweg::sumSegmentValues makes them, in the same order.
+  void sumPath(size_t at, mvkNetFliessweg& path) const;
+  // Per segment position, its first component of the type (null when none).
+  const std::vector<mvkNetBauteil*>& firstOfType(uint16_t typeCode);
+  // The first component of the type along the path at the position; null when none.
+  mvkNetBauteil* findOnPath(size_t at, uint16_t typeCode);
+  // Per segment position, its control component (`regler`, which the run does not change).
+  const std::vector<mvkNetBauteil*>& controls();
+
+  std::vector<mvkNetTeilstrecke*> segments;
+  std::vector<uint32_t> pathStart;
+  std::vector<uint32_t> pathSegments;
+  std::vector<Sums> sums;
+  std::unordered_map<uint16_t, std::vector<mvkNetBauteil*>> firstByType;
+  std::vector<mvkNetBauteil*> controlOf;
+  bool controlsTaken = false;
+};
+
+}  // namespace heating
