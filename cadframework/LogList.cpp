@@ -3,26 +3,54 @@
 #include "MvkStrUtil.h"
 #include "os/FileSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
-void CLog::Open(const std::string& logName, const std::string& path) {
+void CLog::Open(const std::string& logName, const std::string& path, bool keptWhole) {
   if (open) return;
   name = logName;
-  file.reset(os::OpenFile(path, "wb"));
+  wholePath_ = keptWhole ? path : std::string();
+  if (keptWhole) {
+    file.reset(open_memstream(&wholeBytes_, &wholeSize_));
+  } else {
+    file.reset(os::OpenFile(path, "wb"));
+  }
   open = file != nullptr;
 }
 
-void CLog::Close() {
+void CLog::Close(bool keep) {
   file.reset();
   open = false;
+  if (!wholeBytes_) return;
+  const std::unique_ptr<char, void (*)(void*)> bytes(wholeBytes_, std::free);
+  wholeBytes_ = nullptr;
+  if (!keep) return;
+  // Written over in place and cut to its length: a file cut to nothing has its old blocks written out
+  // first, and the exact name needs no look-up of other spellings in a folder of many logs.
+  const int out = ::open(wholePath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (out < 0) return;
+  size_t done = 0;
+  while (done < wholeSize_) {
+    const ssize_t written = ::write(out, bytes.get() + done, wholeSize_ - done);
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
+  }
+  const bool whole = done == wholeSize_ && ::ftruncate(out, static_cast<off_t>(done)) == 0;
+  ::close(out);
+  // A log cut short, or with an older one's tail, would mislead: none instead.
+  if (!whole) std::remove(wholePath_.c_str());
 }
 
 void CLog::WriteString(const std::string& text) {
   if (!open) return;
   mvkStrUtil::writeStringToFile(text, file.get(), kCodePageOneByte);
   // Readable while the calculation still runs.
-  if (flushEachWrite) std::fflush(file.get());
+  if (wholePath_.empty()) std::fflush(file.get());
 }
 
 CLog* CLogList::find(const std::string& name) const {
@@ -31,14 +59,14 @@ CLog* CLogList::find(const std::string& name) const {
   return nullptr;
 }
 
-void CLogList::Open(const std::string& name, const std::string& path) {
+void CLogList::Open(const std::string& name, const std::string& path, bool keptWhole) {
   if (!enabled) return;
   if (CLog* log = find(name)) {
-    log->Open(name, path);
+    log->Open(name, path, keptWhole);
     return;
   }
   auto log = std::make_unique<CLog>();
-  log->Open(name, path);
+  log->Open(name, path, keptWhole);
   log->name = name;
   logs.push_back(std::move(log));
 }
@@ -51,10 +79,14 @@ void CLogList::WriteLine(const char* name, const char* format, ...) {
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  // Formatted once when the text fits the buffer, else again at its length.
+  char buffer[1024];
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::string text;
-  if (length > 0) {
+  if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
+    text.assign(buffer, static_cast<size_t>(length));
+  } else if (length > 0) {
     text.resize(static_cast<size_t>(length) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     text.pop_back();
@@ -63,10 +95,10 @@ void CLogList::WriteLine(const char* name, const char* format, ...) {
   log->WriteString(text);
 }
 
-void CLogList::Close(const std::string& name) {
+void CLogList::Close(const std::string& name, bool keep) {
   auto it = std::find_if(logs.begin(), logs.end(), [&](const auto& log) { return log->name == name; });
   if (it == logs.end()) return;
-  (*it)->Close();
+  (*it)->Close(keep);
   logs.erase(it);
 }
 

@@ -65,17 +65,35 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
   EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected + "42|1.50|   ab");
 }
 
-TEST_F(LogListTest, ALogWrittenWithoutFlushingHasEveryLineAfterItsClose) {
+TEST_F(LogListTest, ALogKeptWholeIsWrittenAtItsCloseAndReplacesTheFile) {
   list.enabled = true;
-  list.Open("GS", dir / "gs.log");
-  list.find("GS")->flushEachWrite = false;
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "gs.log", std::string(5000, 'x')));
+  list.Open("GS", dir / "gs.log", true);
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
-    list.WriteLine("GS", "\nZeile %d", i);
-    expected += "\r\nZeile " + std::to_string(i);
+    list.WriteLine("GS", "\nZeile %d m³/h", i);
+    expected += "\r\nZeile " + std::to_string(i) + " m\xB3/h";
   }
+  // The old file stays until the close; the new one holds every line and nothing of the old.
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(5000, 'x'));
   list.Close("GS");
   EXPECT_EQ(bytesOf(dir / "gs.log"), expected);
+  // Opened again as a plain log, each line reaches the file at once.
+  list.Open("GS", dir / "gs.log");
+  list.WriteLine("GS", "%s", std::string(3000, 'y').c_str());
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(3000, 'y'));
+  list.Close("GS");
+  // Dropped: the file stays as it was.
+  list.Open("GS", dir / "gs.log", true);
+  list.WriteLine("GS", "verworfen");
+  list.Close("GS", false);
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(3000, 'y'));
+  EXPECT_TRUE(list.logs.empty());
+  // A folder that does not exist: nothing is made, nothing fails.
+  list.Open("GS", dir / "no/such/folder/gs.log", true);
+  list.WriteLine("GS", "lost");
+  list.Close("GS");
+  EXPECT_FALSE(os::FileExists(dir / "no"));
 }
 
 TEST_F(LogListTest, OneEntryPerNameAndUnknownNamesWriteNothing) {

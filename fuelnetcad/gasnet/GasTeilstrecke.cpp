@@ -462,7 +462,7 @@ int mvkGasTeilstrecke::checkDesign() {
   const bool regulator = endsWithRegulator(*this);
   const double losses = rohrreibung + apparat + armatur + einzel;
   for (mvkNetTeilstrecke* neighbour : neighbours) {
-    auto* next = dynamic_cast<mvkGasTeilstrecke*>(neighbour);
+    mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr;
     if (!next) continue;
     if (dynamicOn) {
       next->computeStaudruck();
@@ -514,23 +514,19 @@ bool mvkGasTeilstrecke::dimensionieren(int minDN, double rMax, double wMax, bool
       previous = current;
       if (!getNaechsteNennweite(current)) break;  // the largest size stays set
     }
-    if (met) {
+    // Exact: the size just calculated stands (a calculation again would give the same).
+    if (met && !exact) {
       int chosen = current;
-      if (!exact) {
-        const double currentDistance = std::fabs(R - rMax);
-        calculate(previous);
-        if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
-      }
+      const double currentDistance = std::fabs(R - rMax);
+      calculate(previous);
+      if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
       calculate(chosen);
     }
     if (w <= wMax || wMax <= 0.0) return true;
   }
   for (;;) {
     calculate(current);
-    if (w < wMax) {
-      calculate(current);
-      return true;
-    }
+    if (w < wMax) return true;
     if (!getNaechsteNennweite(current)) return false;
   }
 }
