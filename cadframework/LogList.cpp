@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void CLog::Open(const std::string& logName, const std::string& path, bool keptWhole) {
   if (open) return;
@@ -53,6 +55,50 @@ void CLog::WriteString(const std::string& text) {
   if (wholePath_.empty()) std::fflush(file.get());
 }
 
+namespace {
+
+// The text of a format made of %d, %s, %.<n>f and %% alone (what the calculation logs write), as
+// vsnprintf makes it (to_chars gives printf's digits) without its cost per number; false for any other
+// conversion, which vsnprintf then formats.
+bool formatPlain(const char* format, va_list args, std::string& text) {
+  for (const char* at = format; *at;) {
+    const char* percent = std::strchr(at, '%');
+    if (!percent) {
+      text.append(at);
+      break;
+    }
+    text.append(at, percent);
+    at = percent + 1;
+    int precision = -1;
+    if (*at == '.') {
+      precision = 0;
+      for (++at; *at >= '0' && *at <= '9' && precision < 100; ++at) precision = precision * 10 + (*at - '0');
+      if (precision > 40) return false;
+    }
+    char number[400];
+    if (*at == 'f' && precision >= 0) {
+      const auto written = std::to_chars(number, number + sizeof number, va_arg(args, double),
+                                         std::chars_format::fixed, precision);
+      if (written.ec != std::errc()) return false;
+      text.append(number, written.ptr);
+    } else if (*at == 'd' && precision < 0) {
+      text.append(number, std::to_chars(number, number + sizeof number, va_arg(args, int)).ptr);
+    } else if (*at == 's' && precision < 0) {
+      const char* value = va_arg(args, const char*);
+      if (!value) return false;
+      text.append(value);
+    } else if (*at == '%' && precision < 0) {
+      text += '%';
+    } else {
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
 CLog* CLogList::find(const std::string& name) const {
   for (const auto& log : logs)
     if (log->name == name) return log.get();
@@ -77,21 +123,22 @@ void CLogList::WriteLine(const char* name, const char* format, ...) {
   if (!log) return;
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  // Formatted once when the text fits the buffer, else again at its length.
-  char buffer[1024];
-  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
+  va_list measured, formatted;
+  va_copy(measured, args);
+  va_copy(formatted, args);
   std::string text;
-  if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
-    text.assign(buffer, static_cast<size_t>(length));
-  } else if (length > 0) {
-    text.resize(static_cast<size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.pop_back();
+  if (!formatPlain(format, args, text)) {
+    text.clear();
+    const int length = std::vsnprintf(nullptr, 0, format, measured);
+    if (length > 0) {
+      text.resize(static_cast<size_t>(length) + 1);
+      std::vsnprintf(text.data(), text.size(), format, formatted);
+      text.pop_back();
+    }
   }
-  va_end(again);
+  va_end(formatted);
+  va_end(measured);
+  va_end(args);
   log->WriteString(text);
 }
 

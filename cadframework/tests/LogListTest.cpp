@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -62,7 +65,25 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
     EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected) << c.argument;
   }
   list.WriteLine("ZSim", "%d|%.2f|%5s", 42, 1.5, "ab");
-  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected + "42|1.50|   ab");
+  expected += "42|1.50|   ab";
+  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected);
+  // The conversions the calculations use, formatted as printf does (ties, signs, no number, %%), and
+  // others after them.
+  const double values[] = {0.0,         -0.0,    0.5,   1.5,
+                           2.5,         -0.125,  0.005, 1.005,
+                           123456.785,  -1e-300, 1e300, std::numeric_limits<double>::infinity(),
+                           std::nan("")};
+  for (double value : values) {
+    for (const char* format : {"\n%.0f Pa %d", "%.2fPa/m %d %% %s", "%.1f|%d %s", "%.2f %x %s"}) {
+      list.WriteLine("ZSim", format, value, -7, "s");
+      char bytes[1024];
+      std::snprintf(bytes, sizeof bytes, format, value, -7, "s");
+      for (const char* c = bytes; *c; ++c) expected += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    }
+  }
+  list.WriteLine("ZSim", "%s|%.2f|%d", "vor", 3.14159, 2);
+  expected += "vor|3.14|2";
+  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected);
 }
 
 TEST_F(LogListTest, ALogKeptWholeIsWrittenAtItsCloseAndReplacesTheFile) {

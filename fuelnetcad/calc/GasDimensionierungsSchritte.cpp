@@ -220,7 +220,7 @@ void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r, Gas
   if (stand && stand->aktiv() && stand->anzahl() == installation->flowPaths.size()) {
     // Only the paths a sizing touched since their last computation are computed (in list order, as
     // the full search would); a path's error stays filed from then (filing it again merges).
-    for (size_t i = 0; i < stand->anzahl(); ++i) {
+    for (size_t i : stand->nimmOffene()) {
       mvkGasFliessweg* gas = stand->weg(i);
       if (!gas || stand->gueltig(i)) continue;
       if (dimWegFertig(*gas, search)) {
