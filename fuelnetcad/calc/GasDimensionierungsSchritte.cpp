@@ -214,7 +214,9 @@ void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r, Gas
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
   // Nothing changes sizes or loads during the search, so flow paths share their segments' results;
   // ring ways pass segments in both directions and compute everything.
-  SegmentReuse reuse(GasAnlageHatRing(*installation) ? nullptr : getActiveGasContainer());
+  // A kept search state was only made without rings: the list is not walked again per search.
+  const bool ring = !(stand && stand->aktiv()) && GasAnlageHatRing(*installation);
+  SegmentReuse reuse(ring ? nullptr : getActiveGasContainer());
   const mvkGasNetContainer* container = getActiveGasContainer();
   const uint32_t search = container ? container->segmentReuse : 0;
   if (stand && stand->aktiv() && stand->anzahl() == installation->flowPaths.size()) {

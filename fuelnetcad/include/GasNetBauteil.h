@@ -19,6 +19,7 @@ class CRohrNetzSystem;
 namespace fuelnet {
 
 class mvkNetBauteil;
+class mvkNetBauteilGasExt;
 class mvkNetTeilstrecke;
 
 // The result of a calculating gas component: four losses in Pa (pipe friction, apparatus 1, apparatus
@@ -103,6 +104,9 @@ class mvkNetBauteil : public mvkNetComponent {
                                  std::vector<std::string>& /*texts*/) {}
   virtual bool isNetworkStart() const { return false; }
   virtual bool isNetworkEnd() const { return false; }
+  // The gas extension of a gas component, or null: asked per segment and size step, a type walk each.
+  virtual mvkNetBauteilGasExt* asGasExt() { return nullptr; }
+  virtual const mvkNetBauteilGasExt* asGasExt() const { return nullptr; }
   virtual bool isDimensionChange() const { return tecData.flag != 0; }
   int getAnschlussAnzahl() const { return anschlussCount; }
   virtual void setTypeName(const std::string& name) { tecData.texts[4] = name; }

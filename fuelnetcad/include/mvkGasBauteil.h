@@ -54,6 +54,8 @@ void gasReadVariant(mvkDbXDataFiler& filer, int32_t& variant);
 template <class Kind>
 class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
  public:
+  mvkNetBauteilGasExt* asGasExt() final { return this; }
+  const mvkNetBauteilGasExt* asGasExt() const final { return this; }
   // Kind, extension, then the class's items of the filer's record kind.
   int readData(mvkDbXDataFiler& filer) override {
     Kind::readData(filer);
