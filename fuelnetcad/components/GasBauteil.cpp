@@ -21,6 +21,10 @@ mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component) {
   return dynamic_cast<mvkNetTeilstrecke*>(component.getOwner());
 }
 
+mvkNetBauteilGasExt* mvkNetBauteil::asGasExt() {
+  return dynamic_cast<mvkNetBauteilGasExt*>(this);
+}
+
 const mvkGasTeilstrecke* gasStreckeOf(const mvkNetBauteil& component) {
   const mvkNetTeilstrecke* segment = gasSegmentOf(component);
   return segment ? segment->asGasStrecke() : nullptr;

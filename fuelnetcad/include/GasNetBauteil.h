@@ -104,9 +104,10 @@ class mvkNetBauteil : public mvkNetComponent {
                                  std::vector<std::string>& /*texts*/) {}
   virtual bool isNetworkStart() const { return false; }
   virtual bool isNetworkEnd() const { return false; }
-  // The gas extension of a gas component, or null: asked per segment and size step, a type walk each.
-  virtual mvkNetBauteilGasExt* asGasExt() { return nullptr; }
-  virtual const mvkNetBauteilGasExt* asGasExt() const { return nullptr; }
+  // The gas extension, or null: asked per segment and size step; the gas component classes answer it
+  // without the type walk this one makes.
+  virtual mvkNetBauteilGasExt* asGasExt();
+  const mvkNetBauteilGasExt* asGasExt() const { return const_cast<mvkNetBauteil*>(this)->asGasExt(); }
   virtual bool isDimensionChange() const { return tecData.flag != 0; }
   int getAnschlussAnzahl() const { return anschlussCount; }
   virtual void setTypeName(const std::string& name) { tecData.texts[4] = name; }

@@ -55,7 +55,7 @@ template <class Kind>
 class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
  public:
   mvkNetBauteilGasExt* asGasExt() final { return this; }
-  const mvkNetBauteilGasExt* asGasExt() const final { return this; }
+  using Kind::asGasExt;
   // Kind, extension, then the class's items of the filer's record kind.
   int readData(mvkDbXDataFiler& filer) override {
     Kind::readData(filer);
