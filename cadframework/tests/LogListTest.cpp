@@ -56,6 +56,9 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
        "W\xE4rme 20\xB0"
        "C"},
       {"%s", "€", "?"},
+      // Broken sequences: a byte each, the ASCII around them kept.
+      {"%s", "a\xC3(b\xE2\x82", "a?(b??"},
+      {"%s", "\xC3\xA4\xC3x\xB0", "\xE4?x?"},
       {"%s", "", ""},
   };
   std::string expected;
