@@ -340,7 +340,17 @@ bool EncodeForWriting(const std::string& text, unsigned codePage, std::string& b
     case kCodePageOneByte:
       bytes.clear();
       bytes.reserve(text.size());
-      for (char32_t c : os::Utf8ToUtf32(text)) bytes += c <= 0xFF ? static_cast<char>(c) : '?';
+      // ASCII stands for itself (never part of another sequence); only the runs between are decoded.
+      for (size_t i = 0; i < text.size();) {
+        size_t other = i;
+        while (other < text.size() && static_cast<unsigned char>(text[other]) < 0x80) ++other;
+        bytes.append(text, i, other - i);
+        i = other;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) ++i;
+        if (i > other)
+          for (char32_t c : os::Utf8ToUtf32(std::string_view(text).substr(other, i - other)))
+            bytes += c <= 0xFF ? static_cast<char>(c) : '?';
+      }
       return true;
     default:
       return false;

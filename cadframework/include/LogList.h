@@ -15,17 +15,23 @@ class CLog {
   ~CLog() { Close(); }
 
   // Unless open already: takes the name and creates the file (replacing one); open only on success.
-  void Open(const std::string& logName, const std::string& path);
-  void Close();
-  // Text mode, one byte per character; nothing when the file is not open.
+  // Kept whole: the text gathers in memory and the file is made at the close in one write (a log of
+  // one short burst, many of them a run); nothing is written when the file cannot be made then.
+  void Open(const std::string& logName, const std::string& path, bool keptWhole = false);
+  // `keep` false: a log kept whole is dropped instead of written.
+  void Close(bool keep = true);
+  // Text mode, one byte per character; nothing when the log is not open.
   void WriteString(const std::string& text);
 
   bool open = false;
-  // Each write reaches the file at once, so a log is readable while a long calculation runs; a log
-  // written in one short burst and closed right after may leave that to Close.
-  bool flushEachWrite = true;
   std::string name;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
+
+ private:
+  // A log kept whole: its path and the memory its stream writes into.
+  std::string wholePath_;
+  char* wholeBytes_ = nullptr;
+  size_t wholeSize_ = 0;
 };
 
 class CLogList {
@@ -36,13 +42,13 @@ class CLogList {
   ~CLogList() = default;
 
   // When enabled: opens the log of that name (exact spelling) unless it is open, else creates and
-  // registers a new one, also when its file cannot be created.
-  void Open(const std::string& name, const std::string& path);
+  // registers a new one, also when its file cannot be created (`keptWhole` as in CLog::Open).
+  void Open(const std::string& name, const std::string& path, bool keptWhole = false);
   // When enabled: the formatted text (printf style, UTF-8, however long) to the log of that name; no
   // line end is added.
   void WriteLine(const char* name, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  // Closes and forgets the log of that name, also while disabled.
-  void Close(const std::string& name);
+  // Closes and forgets the log of that name, also while disabled (`keep` as in CLog::Close).
+  void Close(const std::string& name, bool keep = true);
   CLog* find(const std::string& name) const;
 
   std::vector<std::unique_ptr<CLog>> logs;

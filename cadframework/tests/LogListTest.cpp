@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -53,6 +56,9 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
        "W\xE4rme 20\xB0"
        "C"},
       {"%s", "€", "?"},
+      // Broken sequences: a byte each, the ASCII around them kept.
+      {"%s", "a\xC3(b\xE2\x82", "a?(b??"},
+      {"%s", "\xC3\xA4\xC3x\xB0", "\xE4?x?"},
       {"%s", "", ""},
   };
   std::string expected;
@@ -62,20 +68,56 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
     EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected) << c.argument;
   }
   list.WriteLine("ZSim", "%d|%.2f|%5s", 42, 1.5, "ab");
-  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected + "42|1.50|   ab");
+  expected += "42|1.50|   ab";
+  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected);
+  // The conversions the calculations use, formatted as printf does (ties, signs, no number, %%), and
+  // others after them.
+  const double values[] = {0.0,         -0.0,    0.5,   1.5,
+                           2.5,         -0.125,  0.005, 1.005,
+                           123456.785,  -1e-300, 1e300, std::numeric_limits<double>::infinity(),
+                           std::nan("")};
+  for (double value : values) {
+    for (const char* format : {"\n%.0f Pa %d", "%.2fPa/m %d %% %s", "%.1f|%d %s", "%.2f %x %s"}) {
+      list.WriteLine("ZSim", format, value, -7, "s");
+      char bytes[1024];
+      std::snprintf(bytes, sizeof bytes, format, value, -7, "s");
+      for (const char* c = bytes; *c; ++c) expected += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    }
+  }
+  list.WriteLine("ZSim", "%s|%.2f|%d", "vor", 3.14159, 2);
+  expected += "vor|3.14|2";
+  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected);
 }
 
-TEST_F(LogListTest, ALogWrittenWithoutFlushingHasEveryLineAfterItsClose) {
+TEST_F(LogListTest, ALogKeptWholeIsWrittenAtItsCloseAndReplacesTheFile) {
   list.enabled = true;
-  list.Open("GS", dir / "gs.log");
-  list.find("GS")->flushEachWrite = false;
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "gs.log", std::string(5000, 'x')));
+  list.Open("GS", dir / "gs.log", true);
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
-    list.WriteLine("GS", "\nZeile %d", i);
-    expected += "\r\nZeile " + std::to_string(i);
+    list.WriteLine("GS", "\nZeile %d m³/h", i);
+    expected += "\r\nZeile " + std::to_string(i) + " m\xB3/h";
   }
+  // The old file stays until the close; the new one holds every line and nothing of the old.
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(5000, 'x'));
   list.Close("GS");
   EXPECT_EQ(bytesOf(dir / "gs.log"), expected);
+  // Opened again as a plain log, each line reaches the file at once.
+  list.Open("GS", dir / "gs.log");
+  list.WriteLine("GS", "%s", std::string(3000, 'y').c_str());
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(3000, 'y'));
+  list.Close("GS");
+  // Dropped: the file stays as it was.
+  list.Open("GS", dir / "gs.log", true);
+  list.WriteLine("GS", "verworfen");
+  list.Close("GS", false);
+  EXPECT_EQ(bytesOf(dir / "gs.log"), std::string(3000, 'y'));
+  EXPECT_TRUE(list.logs.empty());
+  // A folder that does not exist: nothing is made, nothing fails.
+  list.Open("GS", dir / "no/such/folder/gs.log", true);
+  list.WriteLine("GS", "lost");
+  list.Close("GS");
+  EXPECT_FALSE(os::FileExists(dir / "no"));
 }
 
 TEST_F(LogListTest, OneEntryPerNameAndUnknownNamesWriteNothing) {

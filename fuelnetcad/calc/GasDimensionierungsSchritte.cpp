@@ -214,13 +214,15 @@ void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r, Gas
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
   // Nothing changes sizes or loads during the search, so flow paths share their segments' results;
   // ring ways pass segments in both directions and compute everything.
-  SegmentReuse reuse(GasAnlageHatRing(*installation) ? nullptr : getActiveGasContainer());
+  // A kept search state was only made without rings: the list is not walked again per search.
+  const bool ring = !(stand && stand->aktiv()) && GasAnlageHatRing(*installation);
+  SegmentReuse reuse(ring ? nullptr : getActiveGasContainer());
   const mvkGasNetContainer* container = getActiveGasContainer();
   const uint32_t search = container ? container->segmentReuse : 0;
   if (stand && stand->aktiv() && stand->anzahl() == installation->flowPaths.size()) {
     // Only the paths a sizing touched since their last computation are computed (in list order, as
     // the full search would); a path's error stays filed from then (filing it again merges).
-    for (size_t i = 0; i < stand->anzahl(); ++i) {
+    for (size_t i : stand->nimmOffene()) {
       mvkGasFliessweg* gas = stand->weg(i);
       if (!gas || stand->gueltig(i)) continue;
       if (dimWegFertig(*gas, search)) {

@@ -72,31 +72,31 @@ bool gasOrdnerBeschreibbar(const std::string& folder) {
   return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The partial flow path recalculated once more with its breakdown in the monitor's log; its loss.
-double gasAbgleichProtokollieren(mvkGasFliessweg& part, const mvkNetBauteil& monitor, int flowPathNumber,
-                                 double pressure) {
-  CLogList& log = getLogList();
+// The monitor's log of the partial flow path's next calculation (kept whole, made at its close); false
+// when no folder can take it.
+bool gasAbgleichLogOeffnen(const mvkNetBauteil& monitor, int flowPathNumber) {
   const std::string folder = GasAbgleichLogOrdner();
-  const bool logged = !folder.empty();
-  if (logged) {
-    log.enabled = true;
-    log.Open("GS", folder + CStringFormat("GS Nr%d FL Nr%d.log", monitor.getNumber(), flowPathNumber));
-    // One partial path's lines, closed right after: written out at the close, not line by line.
-    if (CLog* opened = log.find("GS")) opened->flushEachWrite = false;
-    log.WriteLine("GS", "%s", "\n\n///////////////////Anfang GS-Abgleich///////////////////////////");
-    log.WriteLine("GS", "\nGasströmungswächter Nr. %d Strömungsweg Nr. %d", monitor.getNumber(),
-                  flowPathNumber);
-    log.WriteLine("GS", "%s", "\n");
-  }
-  const double loss = gasAbgleichVerlust(part);
-  if (logged) {
+  if (folder.empty()) return false;
+  CLogList& log = getLogList();
+  log.enabled = true;
+  log.Open("GS", folder + CStringFormat("GS Nr%d FL Nr%d.log", monitor.getNumber(), flowPathNumber), true);
+  log.WriteLine("GS", "%s", "\n\n///////////////////Anfang GS-Abgleich///////////////////////////");
+  log.WriteLine("GS", "\nGasströmungswächter Nr. %d Strömungsweg Nr. %d", monitor.getNumber(),
+                flowPathNumber);
+  log.WriteLine("GS", "%s", "\n");
+  return true;
+}
+
+// With `keep` false the log is dropped: its calculation was not the last.
+void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
+  CLogList& log = getLogList();
+  if (keep) {
     log.WriteLine("GS", "%s", "\n\nDruckverlustbilanz gesamt:");
     log.WriteLine("GS", "\nDruckverlust: %.0f\nReglerdruck: %.0f", loss, pressure);
     log.WriteLine("GS", "%s", "\n\n//////////////////Ende GS-Abgleich//////////////////////////////");
-    log.Close("GS");
-    log.enabled = false;
   }
-  return loss;
+  log.Close("GS", keep);
+  log.enabled = false;
 }
 
 void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
@@ -111,11 +111,19 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   container.fixedFlow = closing;
   const double pressure = std::min(part.getEndDruck(0), 2300.0);
   container.fixedFlowMode = 1;
+  // The first calculation is logged: when it needs no size step, the logged one after it would compute
+  // the same again (same sizes, same flow), so it stands for that one.
+  bool logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
   double loss = gasAbgleichVerlust(part);
-  container.fixedFlowMode = 2;
-  while (loss > pressure && GasNennweiteErhoehen(&part)) loss = gasAbgleichVerlust(part);
-  container.fixedFlowMode = 1;
-  loss = gasAbgleichProtokollieren(part, *monitor, flowPath.getNumber(), pressure);
+  if (loss > pressure) {
+    if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
+    container.fixedFlowMode = 2;
+    while (loss > pressure && GasNennweiteErhoehen(&part)) loss = gasAbgleichVerlust(part);
+    container.fixedFlowMode = 1;
+    logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
+    loss = gasAbgleichVerlust(part);
+  }
+  if (logged) gasAbgleichLogSchliessen(loss, pressure, true);
   if (!anlage) return;
   CGsAbgleich record;
   record.reglerdruck = pressure;

@@ -21,6 +21,8 @@ GasSuchstand::GasSuchstand(mvkNetAnlage* installation) {
   gueltig_.assign(wege_.size(), 0);
   gradient_.assign(wege_.size(), 0.0);
   imSatz_.assign(wege_.size(), 0);
+  inOffen_.assign(wege_.size(), 1);
+  for (size_t i = 0; i < wege_.size(); ++i) offen_.push_back(i);
   for (size_t i = 0; i < wege_.size(); ++i) {
     if (!wege_[i]) continue;
     const std::vector<mvkNetTeilstrecke*>& way = wege_[i]->selectedWay();
@@ -71,7 +73,17 @@ void GasSuchstand::ungueltig(const mvkNetTeilstrecke* segment) {
   for (size_t i : held->second) {
     vergessen(i);
     gueltig_[i] = 0;
+    if (!inOffen_[i]) offen_.push_back(i);
+    inOffen_[i] = 1;
   }
+}
+
+std::vector<size_t> GasSuchstand::nimmOffene() {
+  std::vector<size_t> taken;
+  taken.swap(offen_);
+  std::sort(taken.begin(), taken.end());
+  for (size_t i : taken) inOffen_[i] = 0;
+  return taken;
 }
 
 void GasSuchstand::nachher(const mvkGasFliessweg& sized) {

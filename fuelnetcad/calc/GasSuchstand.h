@@ -25,6 +25,9 @@ class GasSuchstand {
   size_t anzahl() const { return wege_.size(); }
   mvkGasFliessweg* weg(size_t i) const { return wege_[i]; }
   bool gueltig(size_t i) const { return gueltig_[i] != 0; }
+  // The paths made invalid since the last call, in list order (all of them at first); a search walks
+  // these, not the whole list.
+  std::vector<size_t> nimmOffene();
   // The path's result of this search: done, or its gradient (NaN never becomes the smallest).
   void merkeFertig(size_t i);
   void merkeGradient(size_t i, double gradient);
@@ -55,6 +58,8 @@ class GasSuchstand {
   std::vector<char> gueltig_;
   std::vector<double> gradient_;
   std::vector<char> imSatz_;
+  std::vector<size_t> offen_;
+  std::vector<char> inOffen_;
   std::set<std::pair<double, size_t>> kandidaten_;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> halter_;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<const mvkNetTeilstrecke*>> vorgaenger_;

@@ -25,7 +25,7 @@ namespace {
 
 const mvkGasTeilstrecke* fittingSegmentAt(const mvkNetBauteil& fitting, int index) {
   const mvkNetBauteil* neighbour = fitting.getNachbar(index);
-  return neighbour ? dynamic_cast<const mvkGasTeilstrecke*>(gasSegmentOf(*neighbour)) : nullptr;
+  return neighbour ? gasStreckeOf(*neighbour) : nullptr;
 }
 
 void addFittingZeta(const mvkNetBauteil& fitting, int index, double zeta) {
@@ -54,7 +54,7 @@ FittingFlow fittingFlow(const mvkNetBauteil& fitting, const mvkNetBauteilGasExt&
   FittingFlow flow;
   flow.index = GasRefZetaIndex(extension.getRefZetaName());
   flow.pressure = pressure;
-  if (const auto* segment = dynamic_cast<const mvkGasTeilstrecke*>(gasSegmentOf(fitting))) {
+  if (const auto* segment = gasStreckeOf(fitting)) {
     flow.d = segment->getInnendurchmesser();
     flow.w = segment->w;
     flow.dynamic = segment->staudruck;

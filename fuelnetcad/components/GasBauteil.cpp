@@ -21,6 +21,15 @@ mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component) {
   return dynamic_cast<mvkNetTeilstrecke*>(component.getOwner());
 }
 
+mvkNetBauteilGasExt* mvkNetBauteil::asGasExt() {
+  return dynamic_cast<mvkNetBauteilGasExt*>(this);
+}
+
+const mvkGasTeilstrecke* gasStreckeOf(const mvkNetBauteil& component) {
+  const mvkNetTeilstrecke* segment = gasSegmentOf(component);
+  return segment ? segment->asGasStrecke() : nullptr;
+}
+
 namespace {
 void setUpConnection(mvkNetAnschluss& connection, int nominalSize, double outer, double inner, int variant) {
   connection.typeName = GasFlanschBezeichnung(nominalSize, variant);

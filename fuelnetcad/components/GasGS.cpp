@@ -156,7 +156,7 @@ void mvkGasGS::computeLosses(mvkNetTeilstrecke& segment) {
 }
 
 void mvkGasGS::traceLines() const {
-  const auto* segment = dynamic_cast<const mvkGasTeilstrecke*>(gasSegmentOf(*this));
+  const auto* segment = gasStreckeOf(*this);
   CLogList& log = getLogList();
   log.WriteLine("GS", "\ndpGes: %.0f\ndpGS: %.0f", calc.reibung + calc.apparat1 + calc.apparat2 + calc.einzel,
                 calc.apparat1 + calc.apparat2);

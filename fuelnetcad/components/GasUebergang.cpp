@@ -16,8 +16,7 @@ void mvkGasUebergang::computeLosses(mvkNetTeilstrecke& segment) {
   // The other side: the segment behind connection 1, else the own diameter without flow.
   double d2 = d1, w2 = 0.0, q2 = 0.0;
   const mvkNetBauteil* neighbour = getNachbar(1);
-  if (const auto* other =
-          neighbour ? dynamic_cast<const mvkGasTeilstrecke*>(gasSegmentOf(*neighbour)) : nullptr) {
+  if (const auto* other = neighbour ? gasStreckeOf(*neighbour) : nullptr) {
     d2 = other->getInnendurchmesser();
     w2 = other->w;
     q2 = other->staudruck;

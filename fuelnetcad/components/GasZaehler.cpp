@@ -134,7 +134,7 @@ void mvkGasZaehler::computeLosses(mvkNetTeilstrecke& segment) {
 }
 
 void mvkGasZaehler::traceLines() const {
-  const auto* segment = dynamic_cast<const mvkGasTeilstrecke*>(gasSegmentOf(*this));
+  const auto* segment = gasStreckeOf(*this);
   CLogList& log = getLogList();
   log.WriteLine("GS", "\ndpZG: %.0f", meterTotal(calc));
   log.WriteLine("GS", "\nV.: %.2fm³/h\nGn: %.2fm³/h", segment ? segment->getVolumenstrom() : 0.0,

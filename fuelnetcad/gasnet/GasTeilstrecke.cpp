@@ -82,7 +82,7 @@ int mvkGasTeilstrecke::writeData(mvkDbXDataFiler&) {
 
 void mvkGasTeilstrecke::handToComponents() {
   for (mvkNetBauteil* component : components)
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+    if (auto* ext = (component ? component->asGasExt() : nullptr)) {
       ext->fixedNominalSize = festeNennweite;
       ext->bends90 = bogen90;
       ext->bends45 = bogen45;
@@ -92,7 +92,7 @@ void mvkGasTeilstrecke::handToComponents() {
 int mvkGasTeilstrecke::readSegmentData() {
   festeNennweite = bogen90 = bogen45 = 0;
   for (mvkNetBauteil* component : components)
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+    if (auto* ext = (component ? component->asGasExt() : nullptr)) {
       festeNennweite = std::max(festeNennweite, ext->fixedNominalSize);
       bogen90 = std::max(bogen90, ext->bends90);
       bogen45 = std::max(bogen45, ext->bends45);
@@ -221,7 +221,7 @@ std::string mvkGasTeilstrecke::getArtText() const {
 // ---- sizes ---------------------------------------------------------------------------------------
 
 mvkNetBauteilGasExt* mvkGasTeilstrecke::firstExtension() const {
-  return components.empty() ? nullptr : dynamic_cast<mvkNetBauteilGasExt*>(components.front());
+  return components.empty() || !components.front() ? nullptr : components.front()->asGasExt();
 }
 
 int mvkGasTeilstrecke::getKleinsteNennweite() const {
@@ -253,7 +253,7 @@ bool mvkGasTeilstrecke::isNennweiteVerfuegbar(int dn) const {
 
 bool mvkGasTeilstrecke::setDimension(int dn) {
   for (mvkNetBauteil* component : components)
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component); ext && !ext->selectDimension(dn))
+    if (auto* ext = (component ? component->asGasExt() : nullptr); ext && !ext->selectDimension(dn))
       return false;
   nennweite = dn;
   return true;
@@ -332,13 +332,13 @@ int mvkGasTeilstrecke::getRohrreiheIndex() const {
 
 void mvkGasTeilstrecke::setRohrreiheIndex(int index) {
   for (mvkNetBauteil* component : components)
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) ext->pipeSeriesIndex = index;
+    if (auto* ext = (component ? component->asGasExt() : nullptr)) ext->pipeSeriesIndex = index;
 }
 
 void mvkGasTeilstrecke::updateRohrreihe() {
   setRohrreiheIndex(getRohrreiheIndex());
   for (mvkNetBauteil* component : components)
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+    if (auto* ext = (component ? component->asGasExt() : nullptr)) {
       ext->updateRohrreihe();
       component->setRohrsystemDaten(ext->getSystemArtikelSet());
     }
@@ -462,7 +462,7 @@ int mvkGasTeilstrecke::checkDesign() {
   const bool regulator = endsWithRegulator(*this);
   const double losses = rohrreibung + apparat + armatur + einzel;
   for (mvkNetTeilstrecke* neighbour : neighbours) {
-    auto* next = dynamic_cast<mvkGasTeilstrecke*>(neighbour);
+    mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr;
     if (!next) continue;
     if (dynamicOn) {
       next->computeStaudruck();
@@ -514,23 +514,19 @@ bool mvkGasTeilstrecke::dimensionieren(int minDN, double rMax, double wMax, bool
       previous = current;
       if (!getNaechsteNennweite(current)) break;  // the largest size stays set
     }
-    if (met) {
+    // Exact: the size just calculated stands (a calculation again would give the same).
+    if (met && !exact) {
       int chosen = current;
-      if (!exact) {
-        const double currentDistance = std::fabs(R - rMax);
-        calculate(previous);
-        if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
-      }
+      const double currentDistance = std::fabs(R - rMax);
+      calculate(previous);
+      if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
       calculate(chosen);
     }
     if (w <= wMax || wMax <= 0.0) return true;
   }
   for (;;) {
     calculate(current);
-    if (w < wMax) {
-      calculate(current);
-      return true;
-    }
+    if (w < wMax) return true;
     if (!getNaechsteNennweite(current)) return false;
   }
 }

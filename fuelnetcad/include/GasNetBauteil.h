@@ -19,6 +19,7 @@ class CRohrNetzSystem;
 namespace fuelnet {
 
 class mvkNetBauteil;
+class mvkNetBauteilGasExt;
 class mvkNetTeilstrecke;
 
 // The result of a calculating gas component: four losses in Pa (pipe friction, apparatus 1, apparatus
@@ -103,6 +104,10 @@ class mvkNetBauteil : public mvkNetComponent {
                                  std::vector<std::string>& /*texts*/) {}
   virtual bool isNetworkStart() const { return false; }
   virtual bool isNetworkEnd() const { return false; }
+  // The gas extension, or null: asked per segment and size step; the gas component classes answer it
+  // without the type walk this one makes.
+  virtual mvkNetBauteilGasExt* asGasExt();
+  const mvkNetBauteilGasExt* asGasExt() const { return const_cast<mvkNetBauteil*>(this)->asGasExt(); }
   virtual bool isDimensionChange() const { return tecData.flag != 0; }
   int getAnschlussAnzahl() const { return anschlussCount; }
   virtual void setTypeName(const std::string& name) { tecData.texts[4] = name; }

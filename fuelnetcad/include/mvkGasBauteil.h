@@ -17,6 +17,8 @@ namespace fuelnet {
 
 // The segment a component lies on (its owner); null before the network is captured.
 mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component);
+// The gas segment holding the component, or null (without a type walk).
+const mvkGasTeilstrecke* gasStreckeOf(const mvkNetBauteil& component);
 // Every existing connection: the type name of the size and connection kind, the material mark cleared,
 // the calculation size the nominal size and both diameters the size in m.
 void gasSetUpConnections(mvkNetBauteil& component, int nominalSize, int variant);
@@ -52,6 +54,8 @@ void gasReadVariant(mvkDbXDataFiler& filer, int32_t& variant);
 template <class Kind>
 class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
  public:
+  mvkNetBauteilGasExt* asGasExt() final { return this; }
+  using Kind::asGasExt;
   // Kind, extension, then the class's items of the filer's record kind.
   int readData(mvkDbXDataFiler& filer) override {
     Kind::readData(filer);

@@ -2,6 +2,7 @@
 #include "GasPruefAnlage.h"
 #include "mvkGasBauteile.h"
 
+#include "Format.h"
 #include "ModulePaths.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,35 @@ TEST_F(GasGSAbgleichen, ARegulatorsBuiltInMonitorAndOneDownstream) {
   EXPECT_NE(text.find("Reglerdruck: 2000"), std::string::npos);
   EXPECT_FALSE(getLogList().enabled);
   EXPECT_EQ(net_->fixedFlowMode, 0);
+}
+
+// A loss over the pressure at the monitor: the sizes are stepped, and the log holds one balance, that of
+// the last calculation (not the first one's as well); one within it is logged from its first calculation.
+TEST_F(GasGSAbgleichen, TheLogHoldsTheBalanceOfTheLastCalculation) {
+  for (double pressure : {2.0, 2300.0}) {
+    leeren();
+    anlage_.gsAbgleiche.clear();
+    TestStrecke& a = strecke(pressure);
+    TestStrecke& b = strecke(pressure);
+    auto* monitor = mit<mvkGasGS>(a);
+    monitor->setNumber(7);
+    b.pipe(40);
+    weg({&a, &b}).checkDesign();
+    const int before = b.segment.getNennweite();
+    GasGSAbgleich();
+    ASSERT_EQ(anlage_.gsAbgleiche.size(), 1u) << pressure;
+    const CGsAbgleich& record = anlage_.gsAbgleiche[0];
+    const std::string text = log(7, 1);
+    EXPECT_EQ(text.find("Anfang GS-Abgleich"), text.rfind("Anfang GS-Abgleich")) << pressure;
+    EXPECT_NE(text.find(CStringFormat("Druckverlust: %.0f\r\nReglerdruck: %.0f", record.druckverlust,
+                                      record.reglerdruck)),
+              std::string::npos)
+        << pressure << text;
+    if (pressure < 10)
+      EXPECT_GT(b.segment.getNennweite(), before);
+    else
+      EXPECT_EQ(b.segment.getNennweite(), before);
+  }
 }
 
 TEST_F(GasGSAbgleichen, AModuleFolderThatCannotBeWrittenSendsTheLogsToTheUsersDataFolder) {

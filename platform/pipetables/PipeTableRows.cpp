@@ -28,10 +28,26 @@ const CPipeDimension* PipeTableFirstRow(const CPipeSeries* table) {
 const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDimension* row) {
   if (!table || !row) return nullptr;
   CPipeSeries& walked = const_cast<CPipeSeries&>(*table);
-  POSITION pos = walked.GetFirstDimensionPos();
-  while (const CPipeDimension* current = walked.GetNextDimension(pos))
-    if (current == row) return pos ? walked.GetNextDimension(pos) : nullptr;
-  return nullptr;
+  // A walk asks for the row after the one it got last: that row's place is kept and taken when the
+  // row still stands there, so a walk is not a search from the first row per step.
+  thread_local const CPipeSeries* lastTable = nullptr;
+  thread_local POSITION lastPlace = 0;
+  POSITION after = 0;
+  bool found = false;
+  if (lastTable == table && lastPlace != 0) {
+    POSITION at = lastPlace;
+    found = walked.GetNextDimension(at) == row;
+    after = at;
+  }
+  for (POSITION at = walked.GetFirstDimensionPos(); !found;) {
+    const CPipeDimension* current = walked.GetNextDimension(at);
+    if (!current) return nullptr;
+    found = current == row;
+    after = at;
+  }
+  lastTable = table;
+  lastPlace = after;
+  return after ? walked.GetNextDimension(after) : nullptr;
 }
 
 double PipeRowRoughness(const CPipeSeries& table, const CPipeDimension& row) {

@@ -178,6 +178,35 @@ TEST(PipeTables, TablesByNameAndTheirRows) {
   EXPECT_EQ(pt::PipeTableFirst(none), nullptr);
 }
 
+// Each step gives the row after the one asked for, however walks of several series interleave, a row is
+// asked for again or rows are added between steps.
+TEST(PipeTables, NextRowFollowsTheRowAskedFor) {
+  pt::CPipeSeries a, b;
+  std::vector<const pt::CPipeDimension*> rowsA, rowsB;
+  for (int dn : {10, 15, 20, 25}) {
+    pt::CPipeDimension row;
+    row.dn = dn;
+    rowsA.push_back(a.AddDimension(row));
+    row.dn = dn + 100;
+    rowsB.push_back(b.AddDimension(row));
+  }
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[0]), rowsA[1]);
+  EXPECT_EQ(pt::PipeTableNextRow(&b, rowsB[0]), rowsB[1]);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[1]), rowsA[2]);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[1]), rowsA[2]);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[3]), nullptr);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[0]), rowsA[1]);
+  // A row of another series, or the next one asked of the wrong series: none.
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsB[1]), nullptr);
+  EXPECT_EQ(pt::PipeTableNextRow(&b, rowsA[2]), nullptr);
+  pt::CPipeDimension more;
+  more.dn = 32;
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[2]), rowsA[3]);
+  const pt::CPipeDimension* added = a.AddDimension(more);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, rowsA[3]), added);
+  EXPECT_EQ(pt::PipeTableNextRow(&a, added), nullptr);
+}
+
 // The roughness a size is calculated with: the row's own where the table gives one (0 included), else
 // the series'; a series gives RAUHIGKEIT, else its first row's, else none.
 TEST(PipeTables, TheRoughnessOfARowIsItsOwnElseTheSeries) {
