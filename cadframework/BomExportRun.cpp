@@ -1,6 +1,6 @@
 #include "BomExportRun.h"
 
-#include "ASDExport.h"
+#include "ASDModuleExport.h"
 #include "CtrString.h"
 #include "EXCELExport.h"
 #include "Format.h"
@@ -34,7 +34,7 @@ void bomExportWait(const std::string& text, int percent) {
 std::unique_ptr<CASCIIExport> makeBomExporter(const std::string& kind, const mvkProjectAddress* address) {
   ui::CWnd* parent = ui::CWnd::FromHandle(ui::GetForegroundWindow());
   if (kind == "XLS") return bomExporterWith<CEXCELExport>(parent, address);
-  if (kind == "ASD") return bomExporterWith<CASDExport>(parent, address);
+  if (kind == "ASD") return bomExporterWith<CASDModuleExport>(parent, address);
   if (kind == "UGS") return bomExporterWith<CUGSExport>(parent, address);
   if (kind == "D81") return bomExporterWith<CGAEBExport>(parent, address);
   return nullptr;

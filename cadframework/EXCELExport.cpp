@@ -1,6 +1,7 @@
 #include "EXCELExport.h"
 
 #include "ExcelListExport.h"
+#include "ExportFileChoice.h"
 #include "Localizer.h"
 #include "MarvekLib.h"
 #include "ModulePaths.h"

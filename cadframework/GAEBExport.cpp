@@ -2,6 +2,7 @@
 
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
+#include "ExportFileChoice.h"
 #include "GaebhDlg.h"
 #include "MarvekLib.h"
 #include "MvkStrUtil.h"

@@ -1,5 +1,6 @@
 #include "UGSExport.h"
 
+#include "ExportFileChoice.h"
 #include "MarvekLib.h"
 #include "MvkStrUtil.h"
 #include "ReportUtil.h"

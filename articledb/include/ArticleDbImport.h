@@ -170,6 +170,9 @@ inline int MatHasKey(CMatTableBody* table, MATHANDLE key) {
 inline int MatGetHerstellerID(std::string& id, MATHANDLE handle) {
   return Import<120, int(std::string&, MATHANDLE)>::Call(id, handle);
 }
+inline int MatGetQuantityUnit(std::string& unit, MATHANDLE article) {
+  return Import<185, int(std::string&, MATHANDLE)>::Call(unit, article);
+}
 inline int MatGetTableHerstellerID(std::string& id, CMatTableBody* table) {
   return Import<121, int(std::string&, CMatTableBody*)>::Call(id, table);
 }

@@ -10,7 +10,7 @@
 #include "os/MessageBox.h"
 #include "pipetables/PipeTables.h"
 
-#include "ASDExport.h"
+#include "ASDModuleExport.h"
 #include "ArticleDb.h"
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
@@ -94,7 +94,7 @@ class GasStuecklisteBenchWorld : fuelnet::gastest::GasTestZeichnung {
   // The material update, then the ASD file; the number of positions written.
   int run() {
     for (mvkNetBauteil* component : components_) component->determineMaterial();
-    CASDExport exporter(nullptr);
+    CASDModuleExport exporter(nullptr);
     GasStuecklisteExportieren(nullptr, "ASD", exporter, nullptr);
     return exporter.Export(folder_.path() + "/liste.asd");
   }

@@ -3,6 +3,11 @@
 
 #include "ASCIIExport.h"
 
+namespace ui {
+class CWnd;
+}
+class mvkProjectAddress;
+
 class CExcelRowArray;
 
 class CEXCELExport : public CASCIIExport {

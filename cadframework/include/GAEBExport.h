@@ -4,6 +4,11 @@
 
 #include "ASCIIExport.h"
 
+namespace ui {
+class CWnd;
+}
+class mvkProjectAddress;
+
 class CGAEBExport : public CASCIIExport {
  public:
   // What the header dialog shows and returns.

@@ -4,6 +4,11 @@
 
 #include "ASCIIExport.h"
 
+namespace ui {
+class CWnd;
+}
+class mvkProjectAddress;
+
 class CUGSExport : public CASCIIExport {
  public:
   explicit CUGSExport(ui::CWnd* parent) : parentWindow(parent) {}

@@ -1,4 +1,4 @@
-#include "ASDExport.h"
+#include "ASDModuleExport.h"
 #include "BomExportFixture.h"
 #include "DialogDriving.h"
 #include "ProjectAddress.h"
@@ -30,7 +30,7 @@ class ASDExportTest : public BomExportTest {
 }  // namespace
 
 TEST_F(ASDExportTest, TreeGivesTheGoldenFile) {
-  CASDExport asd(nullptr);
+  CASDModuleExport asd(nullptr);
   FillTree(asd);
   EXPECT_EQ(asd.Export(dir / "a.asd"), 4);
   EXPECT_EQ(Bytes(dir / "a.asd"), Golden("tree.asd"));
@@ -51,7 +51,7 @@ TEST_F(ASDExportTest, ProjectAddressGivesTheGoldenFile) {
   };
   for (std::string& field : address.fields) field.clear();
   for (const auto& [key, value] : fields) *address.field(key) = value;
-  CASDExport asd(nullptr);
+  CASDModuleExport asd(nullptr);
   asd.projectAddress = &address;
   EXPECT_EQ(asd.Export(dir / "b.asd"), 0);  // no packages
   EXPECT_EQ(Bytes(dir / "b.asd"), Golden("address.asd"));
@@ -77,7 +77,7 @@ TEST_F(ASDExportTest, AskedNameAndReplacement) {
     boxes.boxes.clear();
     chosen = c.chosen;
     if (c.answer) boxes.Answer(c.answer);
-    CASDExport asd(nullptr);
+    CASDModuleExport asd(nullptr);
     EXPECT_EQ(asd.Export(""), c.result) << c.name;
     EXPECT_EQ(offered, "Stueckliste.ASD") << c.name;
     EXPECT_EQ(offeredFilter, "Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||");
@@ -94,7 +94,7 @@ TEST_F(ASDExportTest, AskedNameAndReplacement) {
 }
 
 TEST_F(ASDExportTest, UnwritableTargetShowsFileErrorAndKeepsNothingHalf) {
-  CASDExport asd(nullptr);
+  CASDModuleExport asd(nullptr);
   FillTree(asd);
   EXPECT_EQ(asd.Export(dir / "fehlt/a.asd"), -1);
   ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(ASDExportTest, UnwritableTargetShowsFileErrorAndKeepsNothingHalf) {
 }
 
 TEST_F(ASDExportTest, LongTextsAndHugeQuantitiesStayOneLine) {
-  CASDExport asd(nullptr);
+  CASDModuleExport asd(nullptr);
   OneTitle(asd);
   const std::string longText(10000, 'x');
   asd.AddPosition(3e38f, "m", "M", "A", longText + "\n:", "", 0, 0);

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "MainView.h"
 #include "MarvekLib.h"
+#include "MaterialExport.h"
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "OutputPane.h"
@@ -257,6 +258,7 @@ void CMainFrame::RegisterFrameCommands() {
                               list->SendMessage(ui::WM_COMMAND, 57609);
                           },
                           {}});
+  RegisterCommand(kCmdExportMaterial, {[this] { ExportMaterialList(this); }, {}});
   for (UINT id : {57634u, 57635u, 57637u}) RegisterCommand(id, {[this, id] { RouteToFocusTree(id); }, {}});
   RegisterCommand(
       57643, {[] { gw::Undo(); }, [](CFrameCmdUI& c) { c.Enable(gw::CanUndo() && gw::IsUndoAvailable()); }});

@@ -137,6 +137,7 @@ class CMainFrame : public ui::CWnd {
     kCmdLeaveFullScreen = 32833,
     kCmdBack = 12147,
     kCmdForward = 12148,
+    kCmdExportMaterial = 32858,
     kCmdFirstStyle = 32820,
     kMaxStyles = 10,
   };

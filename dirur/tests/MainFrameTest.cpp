@@ -14,6 +14,7 @@
 #include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/ExtensionModule.h"
+#include "groundwork/MaterialList.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectData.h"
@@ -22,6 +23,7 @@
 #include "groundwork/VisualStyle.h"
 #include "ui/Dialog.h"
 #include "ui/DialogBuilder.h"
+#include "ui/FileDialog.h"
 #include "ui/FrameSupport.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
@@ -1546,6 +1548,85 @@ TEST_F(MainFrameTest, GoingBackRestoresTheGridCellOrTheFocus) {
   frame->GoForward();
   EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(view->m_hWnd, 501));
   grid.DestroyWindow();
+}
+
+// "Materialliste exportieren...": without a project or a module with material it says so and asks
+// for no file; otherwise the modules' export positions become the ASD file, the count is told, a
+// module that refuses leaves no file, and the material list is empty afterwards.
+TEST_F(MainFrameTest, MaterialExportWritesTheModulesPositionsAsAsd) {
+  int dialogs = 0;
+  std::string chosen;
+  ui::SetFileDialogAnswerer([&](ui::CFileDialog& dialog, std::string& path) {
+    ++dialogs;
+    EXPECT_EQ(dialog.m_filter, "ASD-Dateien (*.asd)|*.asd|");
+    path = chosen;
+    return ui::IDOK;
+  });
+  bool refuse = false;
+  const auto output = [&](bool query, bool exportFlag) {
+    if (query) return true;
+    if (refuse || !exportFlag) return false;
+    gw::CMaterialList& list = gw::GetMaterialList();
+    list.StartGroup("Demo", "Quillon Strovan", "IW01");
+    list.AddText(2, "Stck", " ", "Wand\r\nbestehend aus je:", 0x1000000);
+    gw::CMaterialPosition pipe;
+    pipe.quantity = 1.5f;
+    pipe.unit = "m";
+    pipe.articleNumber = "R1";
+    pipe.text = "Rohr";
+    list.AddArticleSet({pipe}, 2);
+    return true;
+  };
+  const struct {
+    const char* name;
+    bool open;
+    std::vector<gw::CMaterialOutput> outputs;
+    const char* box;
+  } refused[] = {
+      {"no project", false, {{77, "Liste", output}}, "Es ist kein Projekt geöffnet."},
+      {"no module", true, {}, "Kein Modul hat Material für den Export."},
+      {"nothing to export",
+       true,
+       {{77, "Liste", [](bool, bool) { return false; }}},
+       "Kein Modul hat Material für den Export."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    gw::SetProjectOpen(c.open, c.open);
+    for (const gw::CMaterialOutput& o : c.outputs) gw::RegisterMaterialOutput(o);
+    boxes.boxes.clear();
+    frame->ExecuteCommand(CMainFrame::kCmdExportMaterial);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, c.box);
+    EXPECT_EQ(dialogs, 0);
+    gw::UnregisterMaterialOutput(77);
+  }
+  gw::SetProjectOpen(true, true);
+  gw::RegisterMaterialOutput({77, "Liste", output});
+  chosen = dir.File("liste.asd");
+  boxes.boxes.clear();
+  frame->ExecuteCommand(CMainFrame::kCmdExportMaterial);
+  std::string written;
+  ASSERT_TRUE(os::ReadFile(chosen, written));
+  EXPECT_NE(written.find("[LOS]\r\nName:Demo\r\n[GEWERK]\r\nName:Quillon Strovan\r\n[TITEL]\r\nName:IW01\r\n"
+                         "[POSITIONEN]\r\n:2.00::::Wand |bestehend aus je\xAE:Stck\r\n:3.00::R1::Rohr:m\r\n"
+                         "[ENDE_POSITIONEN]\r\n"),
+            std::string::npos)
+      << written;
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "2 Positionen wurden exportiert !");
+  EXPECT_TRUE(gw::GetMaterialList().Positions().empty());
+  // A module that refuses the export (it says why itself): no file, no count.
+  refuse = true;
+  chosen = dir.File("abgelehnt.asd");
+  boxes.boxes.clear();
+  frame->ExecuteCommand(CMainFrame::kCmdExportMaterial);
+  EXPECT_FALSE(os::FileExists(chosen));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(dialogs, 2);
+  gw::UnregisterMaterialOutput(77);
+  gw::SetProjectOpen(false, false);
+  ui::SetFileDialogAnswerer(nullptr);
 }
 
 }  // namespace

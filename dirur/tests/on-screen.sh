@@ -648,6 +648,12 @@ save_question() { # the question's window
 fresh_registry "$tmp/registry-close"
 start_program "$tmp/registry-close"
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# Datei - "Materialliste exportieren..." by the keyboard (Alt+D, M): no module has material in the demo
+# project, which a box says before any file is asked for.
+xdotool key --clearmodifiers alt+d m
+box=$(wait_window '^Dirur$' shown) || fail "Alt+D, M showed no box"
+xdotool mousemove --window "$box" 20 20 key Return
+wait_window '^Dirur$' gone || fail "OK left the material-export box open"
 change_project 'Taste Alt F4'
 xdotool key --clearmodifiers alt+F4
 box=$(save_question)

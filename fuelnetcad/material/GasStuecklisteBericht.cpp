@@ -2,7 +2,7 @@
 // "Stueckliste.prx", its text export through "TXT_Stueckliste.prx" and its bill-of-materials files.
 #include "GasStueckliste.h"
 
-#include "ASDExport.h"
+#include "ASDModuleExport.h"
 #include "EXCELExport.h"
 #include "GAEBExport.h"
 #include "Localizer.h"
@@ -30,7 +30,7 @@ std::string gasStlLayout(const char* name) {
 // The exporter of a file format; null for another format.
 std::unique_ptr<CASCIIExport> gasStlExporter(const std::string& format) {
   if (format == "XLS") return std::make_unique<CEXCELExport>(nullptr);
-  if (format == "ASD") return std::make_unique<CASDExport>(nullptr);
+  if (format == "ASD") return std::make_unique<CASDModuleExport>(nullptr);
   if (format == "UGS") return std::make_unique<CUGSExport>(nullptr);
   if (format == "D81") return std::make_unique<CGAEBExport>(nullptr);
   return nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -101,6 +102,50 @@ TEST(VidedudDemoIsolated, PastedWallsAndElementsTakeNewIdsNamesAndNumbers) {
   EXPECT_EQ(elements[4], "Nummer:2");
   EXPECT_EQ(elements[2], elements[5]);
   EXPECT_LT(saved.find("Typ:10500"), saved.find("Name:IW02"));
+  std::filesystem::remove_all(out);
+}
+
+// The material list exported for an offer program through the program's menu command
+// (data/demo/videdud-export.script): a wall 2400 wide and 1300 high, calculated, gives one heading
+// position and its material with the quantities of the construction rule, from the article database
+// (manufacturer, number, short text, unit); rails in metres (for printing only) refuse the export
+// and no file is written.
+TEST(VidedudDemoIsolated, CalculatedWallExportedAsAsd) {
+  const std::string out = os::GetTempPath() + "/videdud-export-" + std::to_string(::getpid());
+  std::string output;
+  ASSERT_TRUE(RunDemo("videdud-export.script", out, output)) << output;
+  // The rule: floor and top rail over the width, uprights at most 625 mm apart, in bars of 5000 mm;
+  // boards of 2.5 m² with 10 % waste, filler 0.4 kg/m² in bags of 5 kg, one pack per started 10 m².
+  const double width = 2400, height = 1300, area = width * height / 1e6;
+  const double uprights = std::ceil(width / 625) + 1;
+  const double bars = std::ceil((2 * width + uprights * height) / 5000);
+  const double boards = std::ceil(area * 1.1 / 2.5), bags = std::ceil(area * 0.4 / 5),
+               packs = std::ceil(area / 10);
+  char expected[1024];
+  std::snprintf(expected, sizeof expected,
+                "[POSITIONEN]\r\n"
+                ":1.00::::Quillon Strovan Installationswand | |IW01 | |bestehend aus je\xAE:Stck\r\n"
+                ":%d.00:QSTR:QS-SCH-4040::Strovan Systemschiene 40/40:Stk\r\n"
+                ":%d.00:QSTR:QS-VB-90-P10::Strovan Verbinderpaket 10 m\xB2:Pak\r\n"
+                ":%d.00:QSTR:QS-GKFI-125::Strovan GKFI-Platte 12,5 mm:Stk\r\n"
+                ":%d.00:QSTR:QS-SP-5::Strovan Spachtelmasse:Stk\r\n"
+                "[ENDE_POSITIONEN]\r\n",
+                static_cast<int>(bars), static_cast<int>(packs), static_cast<int>(boards),
+                static_cast<int>(bags));
+  std::string asd;
+  ASSERT_TRUE(os::ReadFile(out + "/Demo.asd", asd)) << output;
+  EXPECT_EQ(asd.rfind("VERSION 2.0\r\n", 0), 0u);
+  EXPECT_NE(asd.find("[LOS]\r\nName:Demo.pro\r\n[GEWERK]\r\nName:Quillon Strovan\r\n[TITEL]\r\n"),
+            std::string::npos);
+  EXPECT_NE(asd.find(expected), std::string::npos) << asd;
+  const std::string told = "[Dirur] 5 Positionen wurden exportiert !\n";
+  ASSERT_NE(output.find(told), std::string::npos) << output;
+  EXPECT_EQ(output.find(told, output.find(told) + 1), std::string::npos) << output;
+  EXPECT_NE(output.find("[Strovan Schnellauslegung] Die Einstellungen in den Druckoptionen eignen sich nicht "
+                        "für den Materialexport.\n"),
+            std::string::npos)
+      << output;
+  EXPECT_FALSE(os::FileExists(out + "/abgelehnt.asd"));
   std::filesystem::remove_all(out);
 }
 

@@ -1,14 +1,6 @@
 #include "ASDExport.h"
 
-#include "DllDialog.h"
-#include "MarvekLib.h"
 #include "MvkStrUtil.h"
-#include "ProjectAddress.h"
-#include "ReportUtil.h"
-#include "StringEx.h"
-#include "os/FileSystem.h"
-#include "os/MessageBox.h"
-#include "ui/FileDialog.h"
 
 #include <charconv>
 
@@ -38,13 +30,15 @@ std::string asdQuantity(float quantity) {
   return std::string(buffer, result.ptr);
 }
 
-std::string asdAddressField(const mvkProjectAddress& address, const std::string& key) {
-  const std::string* value = address.field(key);
-  return value ? asdField(*value) : std::string();
+using asdAddress = std::map<std::string, std::string>;
+
+std::string asdAddressField(const asdAddress& address, const std::string& key) {
+  const auto found = address.find(key);
+  return found != address.end() ? asdField(found->second) : std::string();
 }
 
 // Street, then country key, postcode and town: "Hauptstr. 1:D-12345 Stadt".
-std::string asdPlace(const mvkProjectAddress& address, const std::string& prefix) {
+std::string asdPlace(const asdAddress& address, const std::string& prefix) {
   std::string line = asdAddressField(address, prefix + "_STR") + ":";
   if (std::string country = asdAddressField(address, prefix + "_LKZ"); !country.empty())
     line += country + "-";
@@ -53,7 +47,7 @@ std::string asdPlace(const mvkProjectAddress& address, const std::string& prefix
   return line + asdAddressField(address, prefix + "_ORT");
 }
 
-std::string asdPhone(const mvkProjectAddress& address, const std::string& prefix) {
+std::string asdPhone(const asdAddress& address, const std::string& prefix) {
   std::string line = asdAddressField(address, prefix + "_TEL");
   if (std::string fax = asdAddressField(address, prefix + "_FAX"); !fax.empty()) line += ":" + fax;
   return line;
@@ -61,13 +55,13 @@ std::string asdPhone(const mvkProjectAddress& address, const std::string& prefix
 
 }  // namespace
 
-CASDExport::CASDExport(ui::CWnd* parent) : versionText("VERSION 2.0"), parentWindow(parent) {}
+CASDExport::CASDExport() : versionText("VERSION 2.0") {}
 
 std::vector<std::string> CASDExport::Lines(int& positions) const {
   positions = 0;
   std::vector<std::string> lines{versionText, "[PROJEKTDATEN]"};
-  if (projectAddress) {
-    const mvkProjectAddress& a = *projectAddress;
+  if (projectData) {
+    const asdAddress& a = *projectData;
     for (const char* key : {"PR_NR", "GEZ_DAT", "PR_1", "PR_2"}) lines.push_back(asdAddressField(a, key));
     lines.push_back(asdPlace(a, "PR"));
     lines.push_back(asdPhone(a, "PR"));
@@ -106,23 +100,10 @@ std::vector<std::string> CASDExport::Lines(int& positions) const {
 }
 
 int CASDExport::Export(const std::string& name) {
-  if (!asciiexport::TakeFileName(fileName, name, "ASD", "ASD",
-                                 "Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||",
-                                 ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
-    return -1;
-  if (name.empty()) {
-    if (os::FileExists(fileName)) {
-      std::string question;
-      mvkLoadString(question, 25314);
-      String::ReplaceAll(question, "%s", fileName);
-      if (mvkMessageBox(question, os::MB_YESNOCANCEL) != os::IDYES) return -1;
-    }
-  }
+  fileName = name;
+  if (name.empty()) return -1;
   int positions = 0;
   const std::vector<std::string> lines = Lines(positions);
-  if (!mvkStrUtil::writeStringlistToFile(lines, fileName.c_str(), kCodePageOneByte)) {
-    mvkMessageBox(getLangText("Dateifehler !"), os::MB_OK);
-    return -1;
-  }
+  if (!mvkStrUtil::writeStringlistToFile(lines, fileName.c_str(), kCodePageOneByte)) return -1;
   return positions;
 }

@@ -2,15 +2,12 @@
 // The bill-of-materials tree every export writes: packages hold trades, trades titles, titles
 // positions. Each concrete export writes the tree in its own format.
 
+#include "ToolshelfApi.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ui {
-class CWnd;
-}
-class mvkProjectAddress;
 
 struct exportPosition {
   float quantity = 0;
@@ -54,7 +51,7 @@ struct exportTitel : exportNode<exportPosition> {};
 struct exportGewerk : exportNode<exportTitel> {};
 struct exportLos : exportNode<exportGewerk> {};
 
-class CASCIIExport {
+class TOOLSHELF_API CASCIIExport {
  public:
   CASCIIExport() = default;
   CASCIIExport(const CASCIIExport&) = delete;
@@ -84,21 +81,12 @@ class CASCIIExport {
   exportLos* currentLos = nullptr;
 };
 
-// Helpers of the concrete exports.
+// Helpers of the concrete exports (the file-name choice of the CAD modules: ExportFileChoice.h).
 namespace asciiexport {
 
-// The name a save dialog proposes: the drawing's folder and name with its last three characters
-// replaced by the extension; without a drawing name "Stueckliste.<extension>".
-std::string ProposedFileName(const std::string& extension);
-// The given name, or when it is empty the one chosen in a save dialog that proposes
-// ProposedFileName(extension); false when the user cancels.
-bool TakeFileName(std::string& path, const std::string& given, const std::string& extension,
-                  const std::string& defaultExtension, const char* filter, unsigned flags, ui::CWnd* owner);
 // The text cut after width characters and filled with blanks to width, on the right (left aligned) or
 // on the left.
-std::string FixedField(const std::string& text, size_t width, bool leftAligned);
-// The box shown when a number needs more digits than its field has.
-void ShowBigNumber();
+TOOLSHELF_API std::string FixedField(const std::string& text, size_t width, bool leftAligned);
 // Every position in tree order.
 template <class Visit>
 void ForEachPosition(CASCIIExport& tree, Visit visit) {

@@ -1,12 +1,6 @@
 #include "ASCIIExport.h"
 
-#include "EditorStubs.h"
-#include "MarvekLib.h"
-#include "ModulePaths.h"
-#include "ReportUtil.h"
 #include "os/CodePage.h"
-#include "os/MessageBox.h"
-#include "ui/FileDialog.h"
 
 CASCIIExport::~CASCIIExport() = default;
 
@@ -80,36 +74,11 @@ exportLos* CASCIIExport::GetNextLos() {
 
 namespace asciiexport {
 
-std::string ProposedFileName(const std::string& extension) {
-  CSysVarGuard prefix("DWGPREFIX", cad::RTSTR, 0);
-  std::string proposal = prefix.stringValue() + getDwgName();
-  if (getDwgName().size() < 3) return "Stueckliste." + extension;
-  proposal.replace(proposal.size() - 3, 3, extension);
-  return proposal;
-}
-
-bool TakeFileName(std::string& path, const std::string& given, const std::string& extension,
-                  const std::string& defaultExtension, const char* filter, unsigned flags, ui::CWnd* owner) {
-  if (!given.empty()) {
-    path = given;
-    return true;
-  }
-  ui::CFileDialog dialog(ui::FALSE, defaultExtension, ProposedFileName(extension), flags, getLangText(filter),
-                         owner);
-  if (dialog.DoModal() != ui::IDOK) return false;
-  path = dialog.GetPathName();
-  return true;
-}
-
 std::string FixedField(const std::string& text, size_t width, bool leftAligned) {
   std::u32string chars = os::Utf8ToUtf32(text);
   if (chars.size() > width) chars.resize(width);
   const std::u32string fill(width - chars.size(), U' ');
   return os::Utf32ToUtf8(leftAligned ? chars + fill : fill + chars);
-}
-
-void ShowBigNumber() {
-  mvkMessageBox(getLangText("very big number, check precision"), os::MB_OK);
 }
 
 }  // namespace asciiexport
