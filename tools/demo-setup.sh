@@ -15,7 +15,9 @@ demo_setup() { # <output folder> [project] [keep]
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$demo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
   fi
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target Dirur >/dev/null
+  # Tests run several demos side by side on one build folder: one build at a time.
+  mkdir -p "$build"
+  flock "$build/.demo-build.lock" cmake --build "$build" -j "${JOBS:-$(nproc)}" --target Dirur >/dev/null
   demo_program=$build/install/Programs/Dirur
 
   local out=$1 keep=${3:-}
