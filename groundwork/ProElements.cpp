@@ -284,8 +284,11 @@ int UpdateProject() {
   for (int id : modified) {
     CElement* element = FindProjectElement(id);
     if (!element) continue;
+    // An extension that adds one to the element must not move the list under the loop.
+    std::vector<CProElex*> extensions;
     for (auto& [key, elex] : element->elex)
-      if (elex) elex->OnEvent(2);
+      if (elex) extensions.push_back(elex.get());
+    for (CProElex* elex : extensions) elex->OnEvent(2);
   }
   RefreshProjectViews();
   return 1;

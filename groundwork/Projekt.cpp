@@ -1,6 +1,7 @@
 #include "groundwork/Projekt.h"
 
 #include "DataTree.h"
+#include "ProjectFileText.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
@@ -144,13 +145,14 @@ class ProjectTextReader : public CTreeTextEvents {
   enum class Top { kProject, kElementNode };
   explicit ProjectTextReader(Top top) : top_(top) {}
 
-  // The elements read, in the file's order.
-  std::vector<CElement*> elements;
   CProjekt::LoadError error;
+  // Told where reading is (null: a text in memory).
+  CProjectFileText* source = nullptr;
 
   // The values read; meaningful after Read returned true.
   uint32_t flags = 0;
   std::unique_ptr<CElement> roots[CProjekt::kRootKinds];
+  std::vector<CElement*> rootOrder;  // the roots as the file has them
   int listed[CProjekt::kRootKinds] = {};
   CProjectMasterData masterData;
   CElement holder{0, 0, ""};  // the element node's top
@@ -300,8 +302,8 @@ class ProjectTextReader : public CTreeTextEvents {
           element->parent = parent.element;
           CElement* added = element.get();
           parent.element->children.push_back(std::move(element));
-          elements.push_back(added);
           Push(Kind::kElement, added);
+          if (source) source->Passed(name.data());
         } else {
           Damage(name.data(), name, "hier nicht erwartet");
         }
@@ -377,6 +379,7 @@ class ProjectTextReader : public CTreeTextEvents {
         if (roots[kind]) Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         root.id = CProjekt::kRootIds[kind];
         root.kind = kind;
+        rootOrder.push_back(frame.root.get());
         roots[kind] = std::move(frame.root);
         return;
       }
@@ -621,13 +624,16 @@ bool CProjekt::LoadText(const char* text) {
   return PrepareText(text) && TakePrepared();
 }
 
-bool CProjekt::PrepareText(const char* text) {
+bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
   // Files from before the master data were kept in the project have none: theirs are empty.
   prepared_.reset();
   loadError_ = {};
   auto read = std::make_unique<ProjectTextReader>(ProjectTextReader::Top::kProject);
-  if (!read->Read(text)) {
+  read->source = file;
+  const bool sound = read->Read(text);
+  read->source = nullptr;
+  if (!sound) {
     loadError_ = read->error;
     return false;
   }
@@ -650,7 +656,7 @@ bool CProjekt::TakePrepared() {
   if (!prepared_) return false;
   const std::unique_ptr<ProjectTextReader> taken = std::move(prepared_);
   ProjectTextReader& read = *taken;
-  RenumberCollidingIds(read.elements);
+  RenumberCollidingIds(read.rootOrder);
   std::vector<CElement*> list(kRootKinds, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind)
     if (read.listed[kind]) list[read.listed[kind] - 1] = &Root(static_cast<RootKind>(kind));
@@ -693,18 +699,16 @@ bool CProjekt::Prepare(std::FILE* file) {
   prepared_.reset();
   loadError_ = {};
   if (!file) return false;
-  os::FileBytes text;
+  CProjectFileText text;
   if (!text.Read(file, static_cast<std::size_t>(kMaxProjectBytes))) {
     loadError_.reason = std::ferror(file) ? "nicht lesbar" : "länger als 256 MB";
     return false;
   }
-  if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
-    const char* at = static_cast<const char*>(zero);
-    loadError_ = {1 + static_cast<int>(std::count(static_cast<const char*>(text.data()), at, '\n')), "",
-                  "Nullbyte"};
+  if (const char* zero = text.FindZero()) {
+    loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
     return false;
   }
-  return PrepareText(text.data());
+  return PrepareText(text.data(), &text);
 }
 
 namespace {
@@ -714,8 +718,42 @@ std::string Named(const CElement& element) {
 }
 }  // namespace
 
-void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& elements) {
+void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& roots) {
+  // The elements below the roots, depth first: the order they stand in the file.
+  auto forEach = [&roots](auto&& f) {
+    std::vector<const std::vector<std::unique_ptr<CElement>>*> lists;
+    std::vector<std::size_t> at;
+    for (CElement* root : roots) {
+      lists.assign(1, &root->children);
+      at.assign(1, 0);
+      while (!lists.empty()) {
+        if (at.back() == lists.back()->size()) {
+          lists.pop_back();
+          at.pop_back();
+          continue;
+        }
+        CElement& element = *(*lists.back())[at.back()++];
+        f(element);
+        if (!element.children.empty()) {
+          lists.push_back(&element.children);
+          at.push_back(0);
+        }
+      }
+    }
+  };
+  // Most files have none: the ids alone tell, in a quarter of the memory of the full check.
+  {
+    std::size_t count = 0;
+    forEach([&count](CElement&) { ++count; });
+    std::vector<int> ids;
+    ids.reserve(count);
+    forEach([&ids](CElement& element) { ids.push_back(element.id); });
+    std::sort(ids.begin(), ids.end());
+    if ((ids.empty() || ids.front() >= 1) && std::adjacent_find(ids.begin(), ids.end()) == ids.end()) return;
+  }
   // The first element of an id keeps it; later ones, and ids no element may have, get free ones.
+  std::vector<CElement*> elements;
+  forEach([&elements](CElement& element) { elements.push_back(&element); });
   std::vector<std::pair<int, std::size_t>> byId;
   byId.reserve(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) byId.emplace_back(elements[i]->id, i);
