@@ -100,6 +100,8 @@ void UnregisterElexClasses(int module) {
 }
 
 void AttachExtensions(CElement& element, bool deep) {
+  // Without classes there is nothing to attach at any depth (a loaded project's million elements).
+  if (ElementState().classes.empty()) return;
   for (const ElexClass& c : ElementState().classes)
     if (c.kind == element.kind && !element.elex.count(c.key) && c.factory)
       if (std::unique_ptr<CProElex> elex = c.factory()) AdoptElex(element, std::move(elex));

@@ -153,6 +153,9 @@ class ProjectTextReader : public CTreeTextEvents {
   uint32_t flags = 0;
   std::unique_ptr<CElement> roots[CProjekt::kRootKinds];
   std::vector<CElement*> rootOrder;  // the roots as the file has them
+  // False when every element's id is above 0 and used once; true when some are not, or when the ids
+  // were too sparse to tell while reading.
+  bool idsMayCollide = false;
   int listed[CProjekt::kRootKinds] = {};
   CProjectMasterData masterData;
   CElement holder{0, 0, ""};  // the element node's top
@@ -341,15 +344,22 @@ class ProjectTextReader : public CTreeTextEvents {
     }
     const std::vector<std::string_view>& names = NamesOf(frame.kind);
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (name == names[i] && !frame.found[i]) {
-        frame.found[i] = true;
-        frame.leaves[i] = value;
+      if (name == names[i]) {
+        if (!frame.found[i]) {
+          frame.found[i] = true;
+          frame.leaves[i] = value;
+        }
+        return;
       }
   }
 
   void NodeEnds() override {
-    Frame frame = std::move(frames_.back());
+    Ended(frames_.back());
     frames_.pop_back();
+  }
+
+  // A node's values taken where it ends; its frame goes after.
+  void Ended(Frame& frame) {
     switch (frame.kind) {
       case Kind::kProject:
         Int(frame, 0, 1, 1);
@@ -387,6 +397,7 @@ class ProjectTextReader : public CTreeTextEvents {
         CElement& element = *frame.element;
         // Ids out of range or used twice are given new ones when the elements are taken.
         element.id = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
+        NoteId(element.id);
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
         element.name = Text(frame, 2);
         element.remark = Text(frame, 3);
@@ -490,8 +501,32 @@ class ProjectTextReader : public CTreeTextEvents {
     return value;
   }
 
+  // Ids seen so far as bits, while they are dense enough for that (a bit an id, at most 64 an element
+  // and a few thousand words besides); most files have no colliding ids, and this tells without a
+  // walk over the elements afterwards.
+  void NoteId(int id) {
+    ++idsNoted_;
+    if (idsMayCollide) return;
+    const auto at = static_cast<std::size_t>(id) / 64;
+    if (id < 1 || static_cast<std::size_t>(id) > 64 * (idsNoted_ + 65536)) {
+      idsMayCollide = true;
+      seenIds_ = {};
+      return;
+    }
+    if (at >= seenIds_.size()) seenIds_.resize(std::max(at + 1, 2 * seenIds_.size()));
+    const uint64_t bit = uint64_t{1} << (id % 64);
+    if (seenIds_[at] & bit) {
+      idsMayCollide = true;
+      seenIds_ = {};
+      return;
+    }
+    seenIds_[at] |= bit;
+  }
+
   Top top_;
   std::vector<Frame> frames_;
+  std::vector<uint64_t> seenIds_;
+  std::size_t idsNoted_ = 0;
   bool hasMasterData_ = false;
   std::string field_;
   const char* text_ = nullptr;
@@ -656,7 +691,7 @@ bool CProjekt::TakePrepared() {
   if (!prepared_) return false;
   const std::unique_ptr<ProjectTextReader> taken = std::move(prepared_);
   ProjectTextReader& read = *taken;
-  RenumberCollidingIds(read.rootOrder);
+  if (read.idsMayCollide) RenumberCollidingIds(read.rootOrder);
   std::vector<CElement*> list(kRootKinds, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind)
     if (read.listed[kind]) list[read.listed[kind] - 1] = &Root(static_cast<RootKind>(kind));
@@ -720,40 +755,20 @@ std::string Named(const CElement& element) {
 
 void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& roots) {
   // The elements below the roots, depth first: the order they stand in the file.
-  auto forEach = [&roots](auto&& f) {
-    std::vector<const std::vector<std::unique_ptr<CElement>>*> lists;
-    std::vector<std::size_t> at;
-    for (CElement* root : roots) {
-      lists.assign(1, &root->children);
-      at.assign(1, 0);
-      while (!lists.empty()) {
-        if (at.back() == lists.back()->size()) {
-          lists.pop_back();
-          at.pop_back();
-          continue;
-        }
-        CElement& element = *(*lists.back())[at.back()++];
-        f(element);
-        if (!element.children.empty()) {
-          lists.push_back(&element.children);
-          at.push_back(0);
-        }
-      }
-    }
+  std::vector<CElement*> elements, stack;
+  auto pushChildren = [&stack](const CElement& element) {
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.push_back(it->get());
   };
-  // Most files have none: the ids alone tell, in a quarter of the memory of the full check.
-  {
-    std::size_t count = 0;
-    forEach([&count](CElement&) { ++count; });
-    std::vector<int> ids;
-    ids.reserve(count);
-    forEach([&ids](CElement& element) { ids.push_back(element.id); });
-    std::sort(ids.begin(), ids.end());
-    if ((ids.empty() || ids.front() >= 1) && std::adjacent_find(ids.begin(), ids.end()) == ids.end()) return;
+  for (CElement* root : roots) {
+    pushChildren(*root);
+    while (!stack.empty()) {
+      CElement* element = stack.back();
+      stack.pop_back();
+      elements.push_back(element);
+      pushChildren(*element);
+    }
   }
   // The first element of an id keeps it; later ones, and ids no element may have, get free ones.
-  std::vector<CElement*> elements;
-  forEach([&elements](CElement& element) { elements.push_back(&element); });
   std::vector<std::pair<int, std::size_t>> byId;
   byId.reserve(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) byId.emplace_back(elements[i]->id, i);

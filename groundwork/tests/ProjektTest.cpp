@@ -300,30 +300,50 @@ TEST(Projekt, CollidingIdsAreRepairedOnLoadAndNewIdsNeverWrap) {
   gw::GetCentralObject().SetOutputReceiver(&log);
   gw::CProjekt& p = gw::GetProjekt();
   FillProject(p);
-  std::string text;
-  ASSERT_TRUE(p.StoreToText(text));
-  text.replace(text.find("Id:2"), 4, "Id:1");
-  text.replace(text.find("Id:3"), 4, "Id:-2147483648");
-  ASSERT_TRUE(p.LoadFromText(text));
-  std::set<int> ids;
-  int elements = 0;
-  for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
-    std::vector<const gw::CElement*> stack{&p.Root(static_cast<gw::CProjekt::RootKind>(kind))};
-    while (!stack.empty()) {
-      const gw::CElement* e = stack.back();
-      stack.pop_back();
-      for (const auto& child : e->children) {
-        ++elements;
-        EXPECT_GT(child->id, 0);
-        ids.insert(child->id);
-        stack.push_back(child.get());
+  std::string stored;
+  ASSERT_TRUE(p.StoreToText(stored));
+  // Ids changed in the file (the building's elements 1, 2, 3 come before the riser 40); the message's
+  // count and first element, empty when no id is given anew. Ids far apart are checked otherwise.
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> ids;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{{"Id:2", "Id:2000000001"}, {"Id:1", "Id:2000000000"}}, ""},
+      {{{"Id:2", "Id:2000000000"}, {"Id:1", "Id:2000000000"}}, "1 Elemente"},
+      {{{"Id:3", "Id:40"}}, "\"Strang 1\" (20): 40 -> "},
+      {{{"Id:2", "Id:1"}, {"Id:3", "Id:-2147483648"}}, "2 Elemente eine doppelte oder ungültige Nummer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.front().second);
+    std::string text = stored;
+    for (const auto& [from, to] : c.ids) text.replace(text.find(from), from.size(), to);
+    log.lines.clear();
+    ASSERT_TRUE(p.LoadFromText(text));
+    std::set<int> ids;
+    int elements = 0;
+    for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
+      std::vector<const gw::CElement*> stack{&p.Root(static_cast<gw::CProjekt::RootKind>(kind))};
+      while (!stack.empty()) {
+        const gw::CElement* e = stack.back();
+        stack.pop_back();
+        for (const auto& child : e->children) {
+          ++elements;
+          EXPECT_GT(child->id, 0);
+          ids.insert(child->id);
+          stack.push_back(child.get());
+        }
       }
     }
+    EXPECT_EQ(static_cast<int>(ids.size()), elements) << "unique";
+    if (c.told.empty()) {
+      EXPECT_TRUE(log.lines.empty());
+      EXPECT_EQ(ids.count(2000000001), 1u);
+      continue;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(c.told), std::string::npos) << log.lines[0];
   }
-  EXPECT_EQ(static_cast<int>(ids.size()), elements) << "unique";
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("2 Elemente eine doppelte oder ungültige Nummer"), std::string::npos)
-      << log.lines[0];
 
   // The largest id possible in use: new elements take the smallest free ones, each once.
   p.Root(gw::CProjekt::kRiser).children.front()->id = INT32_MAX;
