@@ -639,7 +639,17 @@ class RecordWriter {
       }
     } else {
       uint32_t n = static_cast<uint32_t>(table.valuesPerKey);
-      for (const CMatTable::Entry& entry : table.entries) {
+      const bool texts = n == 1 && (table.type == MAT_STRING || table.type == MAT_UNISTRING);
+      const auto& entries = table.entries;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CMatTable::Entry& entry = entries[i];
+        // The texts lie apart in the arena: those a few entries ahead are fetched while these are
+        // written (the place of a text first, its bytes once that is at hand).
+        if (texts) {
+          if (i + 16 < entries.size())
+            r_.PrefetchValueText(static_cast<uint32_t>(entries[i + 16].value), false);
+          if (i + 8 < entries.size()) r_.PrefetchValueText(static_cast<uint32_t>(entries[i + 8].value), true);
+        }
         w_.U32(entry.key & 0xFFFFFF);
         switch (table.type) {
           case MAT_HANDLE:
@@ -696,10 +706,7 @@ class RecordWriter {
     w_.PatchSize(sizePos);
   }
 
-  std::string_view Value(uint32_t index) const {
-    const char* text = r_.ValueText(index);
-    return text ? text : "";
-  }
+  std::string_view Value(uint32_t index) const { return r_.ValueView(index); }
 
   CMatDatenSatz& r_;
   MmdWriter& w_;

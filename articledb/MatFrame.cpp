@@ -100,6 +100,7 @@ void CMatDatenSatz::Reset() {
   idToText.clear();
   poolOrder.clear();
   valueTexts.clear();
+  valueTextLengths.clear();
   arena.Clear();
   nextId = 1;
   active = 1;
@@ -189,7 +190,21 @@ void CMatDatenSatz::PoolRemove(MATHANDLE handle) {
 
 uint32_t CMatDatenSatz::AddValueText(std::string_view text) {
   valueTexts.push_back(arena.CopyText(text));
+  const void* zero = std::memchr(text.data(), 0, text.size());
+  valueTextLengths.push_back(
+      static_cast<uint32_t>(zero ? static_cast<const char*>(zero) - text.data() : text.size()));
   return static_cast<uint32_t>(valueTexts.size());
+}
+
+std::string_view CMatDatenSatz::ValueView(uint32_t index) const {
+  if (index == 0 || index > valueTexts.size() || !valueTexts[index - 1]) return {};
+  return {valueTexts[index - 1], valueTextLengths[index - 1]};
+}
+
+void CMatDatenSatz::OverwriteValueText(uint32_t index, std::string_view text) {
+  std::memcpy(valueTexts[index - 1], text.data(), text.size());
+  valueTexts[index - 1][text.size()] = 0;
+  valueTextLengths[index - 1] = static_cast<uint32_t>(text.size());
 }
 
 const char* CMatDatenSatz::ValueText(uint32_t index) const {

@@ -312,6 +312,21 @@ class ARTICLEDB_API CMatDatenSatz {
   // Value texts: 1-based indexes, 0 for none.
   uint32_t AddValueText(std::string_view text);
   const char* ValueText(uint32_t index) const;
+  // The same with its length (up to a zero byte, as the C text reads), kept beside it for the save.
+  std::string_view ValueView(uint32_t index) const;
+  // Asks the memory for where a value text lies, or (once that is fetched) for its first bytes.
+  void PrefetchValueText(uint32_t index, bool bytes) const {
+    if (index == 0 || index > valueTexts.size()) return;
+    if (!bytes) {
+      __builtin_prefetch(&valueTexts[index - 1]);
+      __builtin_prefetch(&valueTextLengths[index - 1]);
+    } else if (const char* text = valueTexts[index - 1]) {
+      __builtin_prefetch(text);
+      __builtin_prefetch(text + 64);
+    }
+  }
+  // Puts a text of at most the old one's length in place.
+  void OverwriteValueText(uint32_t index, std::string_view text);
 
   CMatTableBody* FindTop(std::string_view name);
   CMatTableBody* FindTopById(MATHANDLE handle);
@@ -355,6 +370,7 @@ class ARTICLEDB_API CMatDatenSatz {
   MatIdTexts idToText;
   std::vector<MATHANDLE> poolOrder;  // ids in the order they came; removed ones are skipped
   std::vector<char*> valueTexts;
+  std::vector<uint32_t> valueTextLengths;
   os::FileStatus fileStatus;
   uint32_t nextId = 1;
   bool modified = false;
