@@ -106,9 +106,18 @@ class MmdReader {
     if (n > kMatMaxTextBytes) throw MmdDamage{};
     text.resize(n);
     Read(text.data(), n);
-    for (char& c : text) c = static_cast<char>(c ^ kMatTextMask);
+    // The smallest byte tells whether there is a zero byte, in the same pass (a code page's
+    // conversion makes no zero byte of others).
+    unsigned char least = 0xFF;
+    for (char& c : text) {
+      c = static_cast<char>(c ^ kMatTextMask);
+      least = std::min(least, static_cast<unsigned char>(c));
+    }
+    zeroInText_ = n && least == 0;
     if (codePage && n) text = os::ToUtf8(text, codePage);
   }
+  // Whether the last text read holds a zero byte.
+  bool ZeroInText() const { return zeroInText_; }
   bool Tag(char tag[4]) {
     if (Remaining() < 4) return false;
     Read(tag, 4);
@@ -133,6 +142,7 @@ class MmdReader {
   std::unique_ptr<char[]> buffer_;
   uint64_t bufferStart_ = 0;
   size_t bufferLength_ = 0;
+  bool zeroInText_ = false;
 };
 
 // An open file descriptor that closes itself.
@@ -415,7 +425,7 @@ class RecordReader {
   MATHANDLE Id(uint32_t stored) const { return stored ? (r_.SlotByte() | (stored & 0xFFFFFF)) : 0; }
 
   uint32_t AddText(const std::string& text) {
-    uint32_t index = r_.AddValueText(text);
+    uint32_t index = r_.AddValueText(text, in_.ZeroInText());
     if (!r_.ValueText(index)) throw MmdDamage{};
     return index;
   }
