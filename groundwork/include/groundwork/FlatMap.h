@@ -27,7 +27,12 @@ class FlatMap {
   FlatMap(const FlatMap& other) {
     if (other.empty()) return;
     Reserve(other.size());
-    for (const value_type& item : other) Append(item);
+    try {
+      for (const value_type& item : other) Append(item);
+    } catch (...) {
+      clear();
+      throw;
+    }
   }
   FlatMap(FlatMap&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   FlatMap& operator=(const FlatMap& other) {
