@@ -106,9 +106,18 @@ class MmdReader {
     if (n > kMatMaxTextBytes) throw MmdDamage{};
     text.resize(n);
     Read(text.data(), n);
-    for (char& c : text) c = static_cast<char>(c ^ kMatTextMask);
+    // The smallest byte tells whether there is a zero byte, in the same pass (a code page's
+    // conversion makes no zero byte of others).
+    unsigned char least = 0xFF;
+    for (char& c : text) {
+      c = static_cast<char>(c ^ kMatTextMask);
+      least = std::min(least, static_cast<unsigned char>(c));
+    }
+    zeroInText_ = n && least == 0;
     if (codePage && n) text = os::ToUtf8(text, codePage);
   }
+  // Whether the last text read holds a zero byte.
+  bool ZeroInText() const { return zeroInText_; }
   bool Tag(char tag[4]) {
     if (Remaining() < 4) return false;
     Read(tag, 4);
@@ -133,6 +142,7 @@ class MmdReader {
   std::unique_ptr<char[]> buffer_;
   uint64_t bufferStart_ = 0;
   size_t bufferLength_ = 0;
+  bool zeroInText_ = false;
 };
 
 // An open file descriptor that closes itself.
@@ -415,7 +425,7 @@ class RecordReader {
   MATHANDLE Id(uint32_t stored) const { return stored ? (r_.SlotByte() | (stored & 0xFFFFFF)) : 0; }
 
   uint32_t AddText(const std::string& text) {
-    uint32_t index = r_.AddValueText(text);
+    uint32_t index = r_.AddValueText(text, in_.ZeroInText());
     if (!r_.ValueText(index)) throw MmdDamage{};
     return index;
   }
@@ -639,7 +649,17 @@ class RecordWriter {
       }
     } else {
       uint32_t n = static_cast<uint32_t>(table.valuesPerKey);
-      for (const CMatTable::Entry& entry : table.entries) {
+      const bool texts = n == 1 && (table.type == MAT_STRING || table.type == MAT_UNISTRING);
+      const auto& entries = table.entries;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CMatTable::Entry& entry = entries[i];
+        // The texts lie apart in the arena: those a few entries ahead are fetched while these are
+        // written (the place of a text first, its bytes once that is at hand).
+        if (texts) {
+          if (i + 16 < entries.size())
+            r_.PrefetchValueText(static_cast<uint32_t>(entries[i + 16].value), false);
+          if (i + 8 < entries.size()) r_.PrefetchValueText(static_cast<uint32_t>(entries[i + 8].value), true);
+        }
         w_.U32(entry.key & 0xFFFFFF);
         switch (table.type) {
           case MAT_HANDLE:
@@ -696,10 +716,7 @@ class RecordWriter {
     w_.PatchSize(sizePos);
   }
 
-  std::string_view Value(uint32_t index) const {
-    const char* text = r_.ValueText(index);
-    return text ? text : "";
-  }
+  std::string_view Value(uint32_t index) const { return r_.ValueView(index); }
 
   CMatDatenSatz& r_;
   MmdWriter& w_;

@@ -310,8 +310,21 @@ class ARTICLEDB_API CMatDatenSatz {
   MATHANDLE PoolHandleOrAdd(std::string_view text);
   void PoolRemove(MATHANDLE handle);
   // Value texts: 1-based indexes, 0 for none.
-  uint32_t AddValueText(std::string_view text);
+  // A reader that knows its text holds no zero byte says so: it is not looked for then.
+  uint32_t AddValueText(std::string_view text, bool mayHoldZero = true);
   const char* ValueText(uint32_t index) const;
+  // The same with its length (up to a zero byte, as the C text reads), kept with it for the save.
+  std::string_view ValueView(uint32_t index) const;
+  // Asks the memory for where a value text lies, or (once that is fetched) for its first bytes.
+  void PrefetchValueText(uint32_t index, bool bytes) const {
+    if (index == 0 || index > valueTexts.size()) return;
+    if (!bytes)
+      __builtin_prefetch(&valueTexts[index - 1]);
+    else if (const char* text = valueTexts[index - 1])
+      __builtin_prefetch(text - 4);
+  }
+  // Puts a text of at most the old one's length in place.
+  void OverwriteValueText(uint32_t index, std::string_view text);
 
   CMatTableBody* FindTop(std::string_view name);
   CMatTableBody* FindTopById(MATHANDLE handle);
@@ -354,7 +367,7 @@ class ARTICLEDB_API CMatDatenSatz {
   MatTextIndex textToId;
   MatIdTexts idToText;
   std::vector<MATHANDLE> poolOrder;  // ids in the order they came; removed ones are skipped
-  std::vector<char*> valueTexts;
+  std::vector<char*> valueTexts;     // each after its length (AddValueText)
   os::FileStatus fileStatus;
   uint32_t nextId = 1;
   bool modified = false;

@@ -87,8 +87,8 @@ bool PutText(CMatDatenSatz& record, uint32_t& cell, const char* text) {
     return true;
   }
   size_t length = std::strlen(text);
-  if (const char* old = record.ValueText(cell); old && std::strlen(old) >= length) {
-    std::memcpy(record.valueTexts[cell - 1], text, length + 1);
+  if (const char* old = record.ValueText(cell); old && record.ValueView(cell).size() >= length) {
+    record.OverwriteValueText(cell, {text, length});
     return true;
   }
   uint32_t index = record.AddValueText(text);

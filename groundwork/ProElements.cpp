@@ -100,6 +100,8 @@ void UnregisterElexClasses(int module) {
 }
 
 void AttachExtensions(CElement& element, bool deep) {
+  // Without classes there is nothing to attach at any depth (a loaded project's million elements).
+  if (ElementState().classes.empty()) return;
   for (const ElexClass& c : ElementState().classes)
     if (c.kind == element.kind && !element.elex.count(c.key) && c.factory)
       if (std::unique_ptr<CProElex> elex = c.factory()) AdoptElex(element, std::move(elex));
@@ -284,8 +286,11 @@ int UpdateProject() {
   for (int id : modified) {
     CElement* element = FindProjectElement(id);
     if (!element) continue;
+    // An extension that adds one to the element must not move the list under the loop.
+    std::vector<CProElex*> extensions;
     for (auto& [key, elex] : element->elex)
-      if (elex) elex->OnEvent(2);
+      if (elex) extensions.push_back(elex.get());
+    for (CProElex* elex : extensions) elex->OnEvent(2);
   }
   RefreshProjectViews();
   return 1;

@@ -1,6 +1,7 @@
 #include "groundwork/Projekt.h"
 
 #include "DataTree.h"
+#include "ProjectFileText.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
@@ -144,13 +145,17 @@ class ProjectTextReader : public CTreeTextEvents {
   enum class Top { kProject, kElementNode };
   explicit ProjectTextReader(Top top) : top_(top) {}
 
-  // The elements read, in the file's order.
-  std::vector<CElement*> elements;
   CProjekt::LoadError error;
+  // Told where reading is (null: a text in memory).
+  CProjectFileText* source = nullptr;
 
   // The values read; meaningful after Read returned true.
   uint32_t flags = 0;
   std::unique_ptr<CElement> roots[CProjekt::kRootKinds];
+  std::vector<CElement*> rootOrder;  // the roots as the file has them
+  // False when every element's id is above 0 and used once; true when some are not, or when the ids
+  // were too sparse to tell while reading.
+  bool idsMayCollide = false;
   int listed[CProjekt::kRootKinds] = {};
   CProjectMasterData masterData;
   CElement holder{0, 0, ""};  // the element node's top
@@ -300,8 +305,8 @@ class ProjectTextReader : public CTreeTextEvents {
           element->parent = parent.element;
           CElement* added = element.get();
           parent.element->children.push_back(std::move(element));
-          elements.push_back(added);
           Push(Kind::kElement, added);
+          if (source) source->Passed(name.data());
         } else {
           Damage(name.data(), name, "hier nicht erwartet");
         }
@@ -339,15 +344,22 @@ class ProjectTextReader : public CTreeTextEvents {
     }
     const std::vector<std::string_view>& names = NamesOf(frame.kind);
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (name == names[i] && !frame.found[i]) {
-        frame.found[i] = true;
-        frame.leaves[i] = value;
+      if (name == names[i]) {
+        if (!frame.found[i]) {
+          frame.found[i] = true;
+          frame.leaves[i] = value;
+        }
+        return;
       }
   }
 
   void NodeEnds() override {
-    Frame frame = std::move(frames_.back());
+    Ended(frames_.back());
     frames_.pop_back();
+  }
+
+  // A node's values taken where it ends; its frame goes after.
+  void Ended(Frame& frame) {
     switch (frame.kind) {
       case Kind::kProject:
         Int(frame, 0, 1, 1);
@@ -377,6 +389,7 @@ class ProjectTextReader : public CTreeTextEvents {
         if (roots[kind]) Damage(frame.name.data(), frame.name, "unvollständig oder doppelt");
         root.id = CProjekt::kRootIds[kind];
         root.kind = kind;
+        rootOrder.push_back(frame.root.get());
         roots[kind] = std::move(frame.root);
         return;
       }
@@ -384,6 +397,7 @@ class ProjectTextReader : public CTreeTextEvents {
         CElement& element = *frame.element;
         // Ids out of range or used twice are given new ones when the elements are taken.
         element.id = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
+        NoteId(element.id);
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
         element.name = Text(frame, 2);
         element.remark = Text(frame, 3);
@@ -487,8 +501,32 @@ class ProjectTextReader : public CTreeTextEvents {
     return value;
   }
 
+  // Ids seen so far as bits, while they are dense enough for that (a bit an id, at most 64 an element
+  // and a few thousand words besides); most files have no colliding ids, and this tells without a
+  // walk over the elements afterwards.
+  void NoteId(int id) {
+    ++idsNoted_;
+    if (idsMayCollide) return;
+    const auto at = static_cast<std::size_t>(id) / 64;
+    if (id < 1 || static_cast<std::size_t>(id) > 64 * (idsNoted_ + 65536)) {
+      idsMayCollide = true;
+      seenIds_ = {};
+      return;
+    }
+    if (at >= seenIds_.size()) seenIds_.resize(std::max(at + 1, 2 * seenIds_.size()));
+    const uint64_t bit = uint64_t{1} << (id % 64);
+    if (seenIds_[at] & bit) {
+      idsMayCollide = true;
+      seenIds_ = {};
+      return;
+    }
+    seenIds_[at] |= bit;
+  }
+
   Top top_;
   std::vector<Frame> frames_;
+  std::vector<uint64_t> seenIds_;
+  std::size_t idsNoted_ = 0;
   bool hasMasterData_ = false;
   std::string field_;
   const char* text_ = nullptr;
@@ -621,13 +659,16 @@ bool CProjekt::LoadText(const char* text) {
   return PrepareText(text) && TakePrepared();
 }
 
-bool CProjekt::PrepareText(const char* text) {
+bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
   // Files from before the master data were kept in the project have none: theirs are empty.
   prepared_.reset();
   loadError_ = {};
   auto read = std::make_unique<ProjectTextReader>(ProjectTextReader::Top::kProject);
-  if (!read->Read(text)) {
+  read->source = file;
+  const bool sound = read->Read(text);
+  read->source = nullptr;
+  if (!sound) {
     loadError_ = read->error;
     return false;
   }
@@ -650,7 +691,7 @@ bool CProjekt::TakePrepared() {
   if (!prepared_) return false;
   const std::unique_ptr<ProjectTextReader> taken = std::move(prepared_);
   ProjectTextReader& read = *taken;
-  RenumberCollidingIds(read.elements);
+  if (read.idsMayCollide) RenumberCollidingIds(read.rootOrder);
   std::vector<CElement*> list(kRootKinds, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind)
     if (read.listed[kind]) list[read.listed[kind] - 1] = &Root(static_cast<RootKind>(kind));
@@ -693,18 +734,16 @@ bool CProjekt::Prepare(std::FILE* file) {
   prepared_.reset();
   loadError_ = {};
   if (!file) return false;
-  os::FileBytes text;
+  CProjectFileText text;
   if (!text.Read(file, static_cast<std::size_t>(kMaxProjectBytes))) {
     loadError_.reason = std::ferror(file) ? "nicht lesbar" : "länger als 256 MB";
     return false;
   }
-  if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
-    const char* at = static_cast<const char*>(zero);
-    loadError_ = {1 + static_cast<int>(std::count(static_cast<const char*>(text.data()), at, '\n')), "",
-                  "Nullbyte"};
+  if (const char* zero = text.FindZero()) {
+    loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
     return false;
   }
-  return PrepareText(text.data());
+  return PrepareText(text.data(), &text);
 }
 
 namespace {
@@ -714,7 +753,21 @@ std::string Named(const CElement& element) {
 }
 }  // namespace
 
-void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& elements) {
+void CProjekt::RenumberCollidingIds(const std::vector<CElement*>& roots) {
+  // The elements below the roots, depth first: the order they stand in the file.
+  std::vector<CElement*> elements, stack;
+  auto pushChildren = [&stack](const CElement& element) {
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) stack.push_back(it->get());
+  };
+  for (CElement* root : roots) {
+    pushChildren(*root);
+    while (!stack.empty()) {
+      CElement* element = stack.back();
+      stack.pop_back();
+      elements.push_back(element);
+      pushChildren(*element);
+    }
+  }
   // The first element of an id keeps it; later ones, and ids no element may have, get free ones.
   std::vector<std::pair<int, std::size_t>> byId;
   byId.reserve(elements.size());

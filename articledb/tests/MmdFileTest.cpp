@@ -249,6 +249,8 @@ struct Fixture {
   uint32_t layout = 2;
   bool withChecksum = true;
   bool foreignTag = false;
+  const char* textValue = nullptr;  // the second table a text table of this value
+  std::size_t textLength = 0;
   std::string bytes;
   uint32_t sum = 0;
 
@@ -268,11 +270,11 @@ struct Fixture {
     }
     bytes += masked;
   }
-  void Table(uint32_t id, uint32_t value) {
+  void Table(uint32_t id, uint32_t value, const std::string* text = nullptr) {
     bytes += "MMtb";
     U32(id);
     U32(0);
-    U32(MAT_INT);
+    U32(text ? MAT_STRING : MAT_INT);
     U32(1);
     U32(0);
     if (layout >= 2) U32(4);
@@ -281,11 +283,15 @@ struct Fixture {
     U32(0);
     U32(0);
     U32(1);
-    U32(12);
+    U32(text ? static_cast<uint32_t>(10 + text->size()) : 12);
     U32(4);
-    U32(value);
+    if (text)
+      Text(*text);
+    else
+      U32(value);
   }
   std::string Build() {
+    const std::string text = textValue ? std::string(textValue, textLength) : std::string();
     bytes = "MMD3ABCD";
     U32(layout);
     U32(9);
@@ -299,6 +305,8 @@ struct Fixture {
     Table(2, 7);
     if (foreignTag)
       bytes += "XXXX";
+    else if (textValue)
+      Table(3, 0, &text);
     else
       Table(3, 8);
     if (withChecksum) {
@@ -332,6 +340,25 @@ TEST_F(MmdFile, HandMadeFileAndItsCheckSum) {
   EXPECT_TRUE(table->valuesLoaded);
   ASSERT_TRUE(record->Save());
   EXPECT_EQ(ReadAll(Path("hand.mmd")), bytes) << "the writer's sum and layout agree with the hand-made file";
+}
+
+// A text with a zero byte in it reads as its part before the zero, and is saved as that part.
+TEST_F(MmdFile, AValueTextWithAZeroByteIsSavedAsItReads) {
+  Fixture cut;
+  cut.textValue = "Rohr";
+  cut.textLength = 4;
+  const std::string expected = cut.Build();
+  Fixture zero;
+  zero.textValue = "Rohr\0DN 15";
+  zero.textLength = 10;
+  WriteAll(Path("zero.mmd"), zero.Build());
+  CMatDatenSatz* record = NewRecord(nullptr, "zero.mmd");
+  ASSERT_TRUE(record->Load());
+  std::string text;
+  EXPECT_EQ(MatGetString(text, record->tables[1].get(), 0x01000004, 0, 0), MAT_OK);
+  EXPECT_EQ(text, "Rohr");
+  ASSERT_TRUE(record->Save());
+  EXPECT_EQ(ReadAll(Path("zero.mmd")), expected);
 }
 
 TEST_F(MmdFile, TolerantReading) {

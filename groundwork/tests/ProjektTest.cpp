@@ -128,6 +128,79 @@ TEST(Projekt, ANewProjectKeepsTheRootListValid) {
   p.Empty();
 }
 
+// A project file is read through a mapping whose pages go back behind the reader (a node's leaves
+// read at its end come back from the file): a file of several such steps, one that ends on a page's
+// end, one read from a later position of the open file and a zero byte deep in a file.
+TEST(Projekt, ProjectFilesLoadAsTheirTextsWhateverTheirLengthAndPosition) {
+  ostest::TempDir dir;
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  gw::CProject& building = gw::GetCentralObject().Project();
+  const std::string remark(200, 'r');
+  gw::CElement* storey = building.Find(2);
+  for (int id = 100; id < 60100; ++id) {
+    gw::CElement* room =
+        storey->children.emplace_back(std::make_unique<gw::CElement>(id, 12, "Raum " + std::to_string(id)))
+            .get();
+    room->parent = storey;
+    room->remark = remark;
+    if (id % 3 == 0) {
+      room->AddExtension(9).remark = "HZ";
+      room->AddExtension(7).active = false;
+      gw::SetAttribute(*room, 0x44424547, id);
+      gw::SetAttribute(*room, 7, -id);
+    }
+  }
+  std::string text;
+  ASSERT_TRUE(p.StoreToText(text));
+  ASSERT_GT(text.size(), 16u << 20);
+  auto write = [&](const std::string& bytes) {
+    std::FILE* out = os::OpenFile(dir / "a.pro", "wb");
+    EXPECT_TRUE(out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+    if (out) std::fclose(out);
+  };
+  auto load = [&](std::size_t skip) {
+    std::FILE* in = os::OpenFile(dir / "a.pro", "rb");
+    if (!in) return false;
+    std::string head(skip, '\0');
+    const bool ok = std::fread(head.data(), 1, skip, in) == skip && p.Load(in);
+    std::fclose(in);
+    return ok;
+  };
+  // A file ending on a page's end: the house's remark fills the last page.
+  gw::CElement* house = building.Find(1);
+  house->remark += std::string((4096 - text.size() % 4096) % 4096, 'x');
+  std::string pageText;
+  ASSERT_TRUE(p.StoreToText(pageText));
+  ASSERT_EQ(pageText.size() % 4096, 0u);
+  const std::string pageDump = Dump(p);
+  write(pageText);
+  p.Empty();
+  ASSERT_TRUE(load(0));
+  EXPECT_EQ(Dump(p), pageDump);
+  std::string again;
+  ASSERT_TRUE(p.StoreToText(again));
+  EXPECT_TRUE(again == pageText);
+
+  // The rest of an open file from where it stands.
+  write("Kopf\n" + pageText);
+  p.Empty();
+  ASSERT_TRUE(load(5));
+  EXPECT_EQ(Dump(p), pageDump);
+
+  // A zero byte three quarters in refuses the file and leaves the project.
+  std::string zero = pageText;
+  const std::size_t at = zero.find(remark, zero.size() / 4 * 3);
+  ASSERT_NE(at, std::string::npos);
+  zero[at + 10] = '\0';
+  write(zero);
+  EXPECT_FALSE(load(0));
+  EXPECT_EQ(p.GetLoadError().reason, "Nullbyte");
+  EXPECT_EQ(p.GetLoadError().line, 1 + std::count(zero.begin(), zero.begin() + static_cast<long>(at), '\n'));
+  EXPECT_EQ(Dump(p), pageDump);
+  p.Empty();
+}
+
 // Files written before the master data were kept load with none.
 TEST(Projekt, AFileWithoutMasterDataLoadsWithEmptyOnes) {
   gw::CProjekt& p = gw::GetProjekt();
@@ -227,30 +300,50 @@ TEST(Projekt, CollidingIdsAreRepairedOnLoadAndNewIdsNeverWrap) {
   gw::GetCentralObject().SetOutputReceiver(&log);
   gw::CProjekt& p = gw::GetProjekt();
   FillProject(p);
-  std::string text;
-  ASSERT_TRUE(p.StoreToText(text));
-  text.replace(text.find("Id:2"), 4, "Id:1");
-  text.replace(text.find("Id:3"), 4, "Id:-2147483648");
-  ASSERT_TRUE(p.LoadFromText(text));
-  std::set<int> ids;
-  int elements = 0;
-  for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
-    std::vector<const gw::CElement*> stack{&p.Root(static_cast<gw::CProjekt::RootKind>(kind))};
-    while (!stack.empty()) {
-      const gw::CElement* e = stack.back();
-      stack.pop_back();
-      for (const auto& child : e->children) {
-        ++elements;
-        EXPECT_GT(child->id, 0);
-        ids.insert(child->id);
-        stack.push_back(child.get());
+  std::string stored;
+  ASSERT_TRUE(p.StoreToText(stored));
+  // Ids changed in the file (the building's elements 1, 2, 3 come before the riser 40); the message's
+  // count and first element, empty when no id is given anew. Ids far apart are checked otherwise.
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> ids;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{{"Id:2", "Id:2000000001"}, {"Id:1", "Id:2000000000"}}, ""},
+      {{{"Id:2", "Id:2000000000"}, {"Id:1", "Id:2000000000"}}, "1 Elemente"},
+      {{{"Id:3", "Id:40"}}, "\"Strang 1\" (20): 40 -> "},
+      {{{"Id:2", "Id:1"}, {"Id:3", "Id:-2147483648"}}, "2 Elemente eine doppelte oder ungültige Nummer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.front().second);
+    std::string text = stored;
+    for (const auto& [from, to] : c.ids) text.replace(text.find(from), from.size(), to);
+    log.lines.clear();
+    ASSERT_TRUE(p.LoadFromText(text));
+    std::set<int> ids;
+    int elements = 0;
+    for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
+      std::vector<const gw::CElement*> stack{&p.Root(static_cast<gw::CProjekt::RootKind>(kind))};
+      while (!stack.empty()) {
+        const gw::CElement* e = stack.back();
+        stack.pop_back();
+        for (const auto& child : e->children) {
+          ++elements;
+          EXPECT_GT(child->id, 0);
+          ids.insert(child->id);
+          stack.push_back(child.get());
+        }
       }
     }
+    EXPECT_EQ(static_cast<int>(ids.size()), elements) << "unique";
+    if (c.told.empty()) {
+      EXPECT_TRUE(log.lines.empty());
+      EXPECT_EQ(ids.count(2000000001), 1u);
+      continue;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(c.told), std::string::npos) << log.lines[0];
   }
-  EXPECT_EQ(static_cast<int>(ids.size()), elements) << "unique";
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("2 Elemente eine doppelte oder ungültige Nummer"), std::string::npos)
-      << log.lines[0];
 
   // The largest id possible in use: new elements take the smallest free ones, each once.
   p.Root(gw::CProjekt::kRiser).children.front()->id = INT32_MAX;

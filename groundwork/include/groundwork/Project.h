@@ -2,6 +2,7 @@
 
 #include "ProNode.h"
 #include "groundwork/Api.h"
+#include "groundwork/FlatMap.h"
 
 #include <array>
 #include <cstdint>
@@ -49,7 +50,8 @@ struct GW_API CCadHandles {
   std::vector<std::string> objects;
 };
 
-// An element of the project tree.
+// An element of the project tree. A project holds up to a million of them: the parts most elements
+// lack (attributes, extensions, stored data) cost a pointer each until they are set.
 class GW_API CElement {
  public:
   CElement(int id, int kind, std::string name) : id(id), kind(kind), name(std::move(name)) {}
@@ -66,30 +68,30 @@ class GW_API CElement {
   // Null until a handle is set (groundwork/CadInterplay.h).
   std::unique_ptr<CCadHandles> cadHandles;
 
-  // The element's number (storeys count from 0, risers from 1), its attributes by 32-bit key, a
-  // storey's upper level (m), a riser's supply and return temperatures, the riser a riser link
-  // points at, and the data node of rooms, storeys and distributors (groundwork/ProElements.h).
+  // The element's number (storeys count from 0, risers from 1), the riser a riser link points at,
+  // its attributes by 32-bit key, a storey's upper level (m), a riser's supply and return
+  // temperatures, and the data node of rooms, storeys and distributors (groundwork/ProElements.h).
   int number = 0;
-  std::map<uint32_t, int> attributes;
+  int linkedId = 0;
+  FlatMap<uint32_t, int> attributes;
   double upperLevel = 0.0;
   double supplyTemp = 0.0;
   double returnTemp = 0.0;
-  int linkedId = 0;
   ProNodePtr data;
   // Module extensions by key, and the stored data of extensions whose module is not loaded (kept
   // and written back unchanged).
-  std::map<std::string, std::unique_ptr<CProElex>> elex;
-  std::map<std::string, ProNodePtr> storedElex;
+  FlatMap<std::string, std::unique_ptr<CProElex>> elex;
+  FlatMap<std::string, ProNodePtr> storedElex;
 
   // The module's extension, or null when the module keeps none on this element.
   CElementExt* GetExtension(int moduleId);
   // Creates the module's extension when it is missing.
   CElementExt& AddExtension(int moduleId);
-  const std::map<int, std::unique_ptr<CElementExt>>& Extensions() const { return extensions_; }
+  const FlatMap<int, std::unique_ptr<CElementExt>>& Extensions() const { return extensions_; }
   void ClearExtensions() { extensions_.clear(); }
 
  private:
-  std::map<int, std::unique_ptr<CElementExt>> extensions_;
+  FlatMap<int, std::unique_ptr<CElementExt>> extensions_;
 };
 
 // The open project: a tree of elements under a root and the changed flag.

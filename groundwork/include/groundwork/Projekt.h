@@ -13,6 +13,7 @@ namespace gw {
 
 class CZyExtensionModule;
 class ProjectTextReader;
+class CProjectFileText;
 
 // The current project as the desktop program sees it: the registered desktop modules, the root
 // elements, the module flag word and the document. The building structure is the central object's
@@ -83,8 +84,10 @@ class GW_API CProjekt {
   // The project as text; with a file, written there in pieces as it goes (false when that fails).
   bool WriteText(std::string& text, std::FILE* file) const;
   bool LoadText(const char* text);
-  bool PrepareText(const char* text);
-  static void RenumberCollidingIds(const std::vector<CElement*>& elements);
+  // The file's text, when it is one, is told how far reading got.
+  bool PrepareText(const char* text, CProjectFileText* file = nullptr);
+  // The elements below the roots, walked in the file's order.
+  static void RenumberCollidingIds(const std::vector<CElement*>& roots);
 
   void* app_ = nullptr;
   void* document_ = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+// The text of a project file for one reading pass. A regular file read from its start is mapped, not
+// copied, and the pages the reader has passed are given back as it goes: the file is never whole in
+// memory beside the elements made of it (a page looked at again reads again from the file). Any other
+// file is read whole. Either way a zero byte follows the text.
+
+#include "os/FileSystem.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace gw {
+
+class CProjectFileText {
+ public:
+  CProjectFileText() = default;
+  ~CProjectFileText();
+  CProjectFileText(const CProjectFileText&) = delete;
+  CProjectFileText& operator=(const CProjectFileText&) = delete;
+
+  // The rest of the open file; false when it cannot be read or more than limit bytes remain.
+  bool Read(std::FILE* file, std::size_t limit);
+  const char* data() const { return map_ ? map_ : whole_.data(); }
+  std::size_t size() const { return map_ ? size_ : whole_.size(); }
+  // The first zero byte of the text, or null; the pages are given back behind the search.
+  const char* FindZero();
+  // The reader is at `at`: what lies before it may go.
+  void Passed(const char* at);
+
+ private:
+  void Release(const char* upto);
+
+  os::FileBytes whole_;
+  char* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t length_ = 0;          // the mapping, the zero page after the file included
+  const char* released_ = nullptr;  // the end of what was last given back
+};
+
+}  // namespace gw
