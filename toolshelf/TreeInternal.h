@@ -20,3 +20,19 @@ bool HasVdiExtension(const char* path);
 
 // The pooled copy of an item name: items of the same name share it (process-wide, never freed).
 const std::string& InternTreeName(std::string_view name);
+
+// Leaves for one reader of a text: cut from blocks as CTreeItem::operator new cuts them and freed by
+// delete as any other leaf, without its thread-local look-up for every leaf. One thread uses it.
+class TreeLeafCutter {
+ public:
+  TreeLeafCutter();
+  ~TreeLeafCutter();
+  TreeLeafCutter(const TreeLeafCutter&) = delete;
+  TreeLeafCutter& operator=(const TreeLeafCutter&) = delete;
+
+  std::unique_ptr<CLeaf> Make();
+
+ private:
+  struct Blocks;
+  std::unique_ptr<Blocks> blocks_;
+};

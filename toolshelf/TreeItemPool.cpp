@@ -1,4 +1,5 @@
 #include "DataTree.h"
+#include "TreeInternal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -80,6 +81,25 @@ void* CTreeItem::operator new(std::size_t size) {
   // One cutter per item size, so each block holds items of one size only.
   thread_local TreeBlockCutter leaves, nodes;
   return (size == sizeof(CLeaf) ? leaves : nodes).Cut((size + 7) & ~size_t{7});
+}
+
+struct TreeLeafCutter::Blocks {
+  TreeBlockCutter cutter;
+};
+
+TreeLeafCutter::TreeLeafCutter() : blocks_(std::make_unique<Blocks>()) {}
+TreeLeafCutter::~TreeLeafCutter() = default;
+
+std::unique_ptr<CLeaf> TreeLeafCutter::Make() {
+  if (!FromTreeBlocks(sizeof(CLeaf))) return std::make_unique<CLeaf>();
+  void* memory = blocks_->cutter.Cut((sizeof(CLeaf) + 7) & ~size_t{7});
+  // The block counts the item from its cut: freed (by delete) also when the constructor throws.
+  try {
+    return std::unique_ptr<CLeaf>(::new (memory) CLeaf());
+  } catch (...) {
+    CTreeItem::operator delete(memory, sizeof(CLeaf));
+    throw;
+  }
 }
 
 void CTreeItem::operator delete(void* item, std::size_t size) {
