@@ -25,12 +25,15 @@ const std::string& InternTreeName(std::string_view name);
 // delete as any other leaf, without its thread-local look-up for every leaf. One thread uses it.
 class TreeLeafCutter {
  public:
-  TreeLeafCutter();
+  // From this size of text on, the leaves come from regions the kernel may back with huge pages.
+  static constexpr size_t kTreeRegionTextBytes = 8 * 1024 * 1024;
+  explicit TreeLeafCutter(size_t textBytes);
   ~TreeLeafCutter();
   TreeLeafCutter(const TreeLeafCutter&) = delete;
   TreeLeafCutter& operator=(const TreeLeafCutter&) = delete;
 
-  std::unique_ptr<CLeaf> Make();
+  // A leaf of the pooled name (null: none) and the value.
+  std::unique_ptr<CLeaf> Make(const std::string* name, std::string_view value);
 
  private:
   struct Blocks;

@@ -226,6 +226,21 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
 
 namespace {
 
+// Names are short: compared in place, without a call.
+inline bool SameText(const std::string& a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8) {
+    uint64_t x, y, u, v;
+    std::memcpy(&x, a.data(), 8), std::memcpy(&y, b.data(), 8);
+    std::memcpy(&u, a.data() + n - 8, 8), std::memcpy(&v, b.data() + n - 8, 8);
+    return x == y && u == v && (n <= 16 || std::memcmp(a.data() + 8, b.data() + 8, n - 16) == 0);
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The characters that end a leaf's name and its value, one look-up per character.
 struct LineStops {
   std::array<bool, 256> name{}, text{}, value{};  // name: before the separator; text: an XML node's
@@ -388,8 +403,10 @@ struct CNode::ReadState {
   std::deque<std::vector<const std::string*>> leafNames;
   TreeLeafCutter cutter;
 
+  explicit ReadState(size_t textBytes) : cutter(textBytes) {}
+
   const std::string& LeafName(std::vector<const std::string*>& known, size_t at, std::string_view text) {
-    if (at < known.size() && *known[at] == text) return *known[at];
+    if (at < known.size() && SameText(*known[at], text)) return *known[at];
     const std::string& name = Name(text);
     if (at < known.size())
       known[at] = &name;
@@ -447,10 +464,8 @@ struct CNode::ReadSink {
   }
   void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
   void Leaf(std::string_view name, std::string_view value) {
-    std::unique_ptr<CLeaf> leaf = state.cutter.Make();
-    if (!name.empty()) leaf->name_ = &state.LeafName(names, read.size(), name);
-    if (!value.empty()) leaf->value_.assign(value);
-    read.push_back(std::move(leaf));
+    const std::string* pooled = name.empty() ? nullptr : &state.LeafName(names, read.size(), name);
+    read.push_back(state.cutter.Make(pooled, value));
   }
   std::string_view EndName() const { return node.GetName(); }
   void End() {
@@ -469,7 +484,7 @@ struct CNode::ReadSink {
 
 size_t CNode::ReadFromMem(const char*& pos, char separator) {
   const char* start = pos;
-  ReadState state;
+  ReadState state(0);
   ReadTree(pos, separator, state);
   return static_cast<size_t>(pos - start);
 }
@@ -526,7 +541,7 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
   if (HasVdiExtension(path)) return vdi::Import(std::string(text));
   auto root = std::make_unique<CNode>();
   const char* pos = text.data();
-  ReadState state;
+  ReadState state(text.size());
   root->ReadTree(pos, separator, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }
