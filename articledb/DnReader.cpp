@@ -477,6 +477,7 @@ int CDnReader::Load(const std::string& path, bool oem) {
     if (CMatTable* t = MatFullTable(table)) t->index.reserve(t->index.size() + articles);
   handles_.clear();
   mainTables_.clear();
+  for (Recent& recent : recent_) recent = {};
   ForgetLastRows();
   Header(header);
   lastMainGroup_.clear();
@@ -613,6 +614,17 @@ CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mai
   return table;
 }
 
+MATHANDLE CDnReader::Recalled(std::string_view text) const {
+  for (const Recent& recent : recent_)
+    if (recent.handle && recent.text == text) return recent.handle;
+  return 0;
+}
+
+void CDnReader::Remember(size_t slot, std::string_view text, MATHANDLE handle) {
+  recent_[slot].text.assign(text);
+  recent_[slot].handle = handle;
+}
+
 MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
   auto it = handles_.find(text);
@@ -641,6 +653,7 @@ void CDnReader::RecordA(Values& v) {
   else
     PrefetchPoolTexts(v.text, {0, 10, 12, 17, 21});
   MATHANDLE article = DnHandleOf(v.text[0]);
+  Remember(0, v.text[0], article);
   if (!article) return;
   haveArticle_ = true;
   bool v4 = version_ == 4;
@@ -669,8 +682,11 @@ void CDnReader::RecordA(Values& v) {
     lastMainGroup_ = main;
     EnterGroups(article, main, {}, {}, false);
     std::string longKey = v.Text(10);
-    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, DnHandleOf(longKey));
+    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_) {
+      MATHANDLE text = DnHandleOf(longKey);
+      Remember(1, longKey, text);
+      SetNumber(lang_, article, 0, text);
+    }
   } else {
     std::string matchcode = v.Text(10);
     if (!matchcode.empty()) {
@@ -687,8 +703,11 @@ void CDnReader::RecordA(Values& v) {
     if (!v.text[19].empty()) SetText(info2_, article, 5, v.text[19]);
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(20).c_str())));
     std::string longKey = v.Text(21);
-    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, DnHandleOf(longKey));
+    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_) {
+      MATHANDLE text = DnHandleOf(longKey);
+      Remember(1, longKey, text);
+      SetNumber(lang_, article, 0, text);
+    }
     SetNumber(info1_, article, 4, v.number[22]);
     EnterGroups(article, v.Text(8), v.Text(9), v.Text(19), true);
   }
@@ -698,7 +717,8 @@ void CDnReader::RecordA(Values& v) {
 void CDnReader::RecordB(Values& v) {
   if (!haveArticle_) return;
   PrefetchPoolTexts(v.text, {0, 1, 2, 8});
-  MATHANDLE article = MatFrame::Get().current->PoolHandle(v.Text(0));
+  MATHANDLE article = Recalled(v.text[0]);
+  if (!article) article = MatFrame::Get().current->PoolHandle(v.text[0]);
   if (!article) return;
   std::string matchcode = v.Text(1);
   if (!matchcode.empty()) {
@@ -869,7 +889,8 @@ void CDnReader::RecordText(std::string_view first, bool e) {
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
   CMatTableBody* table = e ? e_ : t_;
-  MATHANDLE key = DnHandleOf(number);
+  MATHANDLE key = Recalled(number);
+  if (!key) key = DnHandleOf(number);
   if (table && key) SetText(table, key, 0, text);
 }
 

@@ -90,6 +90,15 @@ class ARTICLEDB_API CDnReader {
   std::unordered_map<std::string, MATHANDLE, TextHash, std::equal_to<>> handles_;
   std::unordered_map<std::string, CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
+  // The handles of the article and long-text numbers met last: the records behind an article name
+  // them again. 0 when the text is none of them.
+  MATHANDLE Recalled(std::string_view text) const;
+  void Remember(size_t slot, std::string_view text, MATHANDLE handle);
+  struct Recent {
+    std::string text;
+    MATHANDLE handle = 0;
+  };
+  Recent recent_[2];
   // Kept from record to record, so a record's lines and texts need no allocation of their own.
   std::vector<std::string_view> continued_;
   std::string textBuffer_;
