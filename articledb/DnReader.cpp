@@ -201,17 +201,18 @@ void SetFloat(CMatTableBody* table, MATHANDLE key, int index, double value) {
     MatSetValueFloat(value, table, key, index, 0);
 }
 
-void SetText(CMatTableBody* table, MATHANDLE key, int index, const std::string& text) {
+void SetText(CMatTableBody* table, MATHANDLE key, int index, std::string_view text) {
   if (!table || !key) return;
   // A single-byte code page never needs more bytes than UTF-8: short texts need no length check.
   if (text.size() <= kMatMaxTextBytes / 2) {
     uint32_t cell = text.empty() ? 0 : table->record->AddValueText(text);
     if ((text.empty() || table->record->ValueText(cell)) && PutDirect(table, key, index, cell, true)) return;
   }
+  const std::string copy(text);
   if (IsStruct(table))
-    MatSetValue(text.c_str(), table, key, 0, index);
+    MatSetValue(copy.c_str(), table, key, 0, index);
   else
-    MatSetValue(text.c_str(), table, key, index, 0);
+    MatSetValue(copy.c_str(), table, key, index, 0);
 }
 
 CMatTableBody* Sub(CMatTableBody* parent, const std::string& name, int type) {
@@ -356,11 +357,21 @@ CDnReader::CDnReader() {
   }
 }
 
+namespace {
+
+// The next ';' from a position, or the line's end: fields are a few bytes, a loop beats a call.
+inline size_t NextSemicolon(std::string_view line, size_t from) {
+  while (from < line.size() && line[from] != ';') ++from;
+  return from;
+}
+
+}  // namespace
+
 void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
   const std::string_view line = line_;
   auto passField = [&] {
-    size_t semicolon = line.find(';', cursor_);
-    cursor_ = semicolon == std::string_view::npos ? line.size() : semicolon + 1;
+    size_t semicolon = NextSemicolon(line, cursor_);
+    cursor_ = semicolon == line.size() ? semicolon : semicolon + 1;
   };
   for (size_t i = 0; i < count && i < kMaxFields; ++i) {
     const Field& field = fields[i];
@@ -383,9 +394,8 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
         break;
       }
       default: {
-        size_t start = cursor_;
-        size_t semicolon = line.find(';', start);
-        if (semicolon == std::string_view::npos) semicolon = line.size();
+        size_t start = std::min(cursor_, line.size());
+        size_t semicolon = NextSemicolon(line, start);
         size_t p = semicolon;
         // At most width characters: a field of no more bytes than that needs no counting.
         if (semicolon - start > field.width) {
@@ -467,6 +477,7 @@ int CDnReader::Load(const std::string& path, bool oem) {
     if (CMatTable* t = MatFullTable(table)) t->index.reserve(t->index.size() + articles);
   handles_.clear();
   mainTables_.clear();
+  for (Recent& recent : recent_) recent = {};
   ForgetLastRows();
   Header(header);
   lastMainGroup_.clear();
@@ -603,6 +614,17 @@ CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mai
   return table;
 }
 
+MATHANDLE CDnReader::Recalled(std::string_view text) const {
+  for (const Recent& recent : recent_)
+    if (recent.handle && recent.text == text) return recent.handle;
+  return 0;
+}
+
+void CDnReader::Remember(size_t slot, std::string_view text, MATHANDLE handle) {
+  recent_[slot].text.assign(text);
+  recent_[slot].handle = handle;
+}
+
 MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
   auto it = handles_.find(text);
@@ -630,16 +652,16 @@ void CDnReader::RecordA(Values& v) {
     PrefetchPoolTexts(v.text, {0, 10});
   else
     PrefetchPoolTexts(v.text, {0, 10, 12, 17, 21});
-  std::string number = v.Text(0);
-  MATHANDLE article = DnHandleOf(number);
+  MATHANDLE article = DnHandleOf(v.text[0]);
+  Remember(0, v.text[0], article);
   if (!article) return;
   haveArticle_ = true;
   bool v4 = version_ == 4;
   size_t s1 = v4 ? 2 : 1, s2 = v4 ? 3 : 2, unit = v4 ? 6 : 3, flag = 4, priceUnit = 5, price = v4 ? 7 : 6,
          discount = v4 ? 8 : 7;
-  std::string shortText = v.Text(s1);
-  if (!v.text[s2].empty()) shortText += "\r\n" + v.Text(s2);
-  SetText(kurz_, article, 0, shortText);
+  shortText_.assign(v.text[s1]);
+  if (!v.text[s2].empty()) shortText_.append("\r\n").append(v.text[s2]);
+  SetText(kurz_, article, 0, shortText_);
   SetNumber(info1_, article, 0, v.number[flag]);
   uint32_t priceUnitValue = v.number[priceUnit];
   if (v4)
@@ -660,8 +682,11 @@ void CDnReader::RecordA(Values& v) {
     lastMainGroup_ = main;
     EnterGroups(article, main, {}, {}, false);
     std::string longKey = v.Text(10);
-    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, DnHandleOf(longKey));
+    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_) {
+      MATHANDLE text = DnHandleOf(longKey);
+      Remember(1, longKey, text);
+      SetNumber(lang_, article, 0, text);
+    }
   } else {
     std::string matchcode = v.Text(10);
     if (!matchcode.empty()) {
@@ -672,14 +697,17 @@ void CDnReader::RecordA(Values& v) {
     }
     std::string alternative = v.Text(12);
     if (!alternative.empty() && alternative_) SetNumber(alternative_, DnHandleOf(alternative), 0, article);
-    if (!v.text[16].empty()) SetText(info2_, article, 2, v.Text(16));
+    if (!v.text[16].empty()) SetText(info2_, article, 2, v.text[16]);
     if (!v.text[17].empty()) SetNumber(info2_, article, 3, DnHandleOf(v.Text(17)));
     SetNumber(info1_, article, 5, std::max<uint32_t>(1, v.number[18]));
-    if (!v.text[19].empty()) SetText(info2_, article, 5, v.Text(19));
+    if (!v.text[19].empty()) SetText(info2_, article, 5, v.text[19]);
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(20).c_str())));
     std::string longKey = v.Text(21);
-    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, DnHandleOf(longKey));
+    if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_) {
+      MATHANDLE text = DnHandleOf(longKey);
+      Remember(1, longKey, text);
+      SetNumber(lang_, article, 0, text);
+    }
     SetNumber(info1_, article, 4, v.number[22]);
     EnterGroups(article, v.Text(8), v.Text(9), v.Text(19), true);
   }
@@ -689,7 +717,8 @@ void CDnReader::RecordA(Values& v) {
 void CDnReader::RecordB(Values& v) {
   if (!haveArticle_) return;
   PrefetchPoolTexts(v.text, {0, 1, 2, 8});
-  MATHANDLE article = MatFrame::Get().current->PoolHandle(v.Text(0));
+  MATHANDLE article = Recalled(v.text[0]);
+  if (!article) article = MatFrame::Get().current->PoolHandle(v.text[0]);
   if (!article) return;
   std::string matchcode = v.Text(1);
   if (!matchcode.empty()) {
@@ -704,8 +733,8 @@ void CDnReader::RecordB(Values& v) {
     SetNumber(alternative_, article, 0, alt);
     SetNumber(alternative_, alt, 0, article);
   }
-  if (!v.text[3].empty()) SetText(info2_, article, 5, v.Text(3));
-  if (!v.text[7].empty()) SetText(info2_, article, 2, v.Text(7));
+  if (!v.text[3].empty()) SetText(info2_, article, 5, v.text[3]);
+  if (!v.text[7].empty()) SetText(info2_, article, 2, v.text[7]);
   std::string picture = v.Text(8);
   if (picture.size() >= 4 && MatEqualNoCase(std::string_view(picture).substr(picture.size() - 4), ".TIF"))
     picture.resize(picture.size() - 4);
@@ -734,8 +763,9 @@ void CDnReader::RecordC(Values& v) {
   SetNumber(montage_, article, 1, version_ == 5 ? DnHandleOf(v.Text(5)) : 0);
 }
 
-std::vector<std::string_view> CDnReader::ContinuedLines(std::string_view first) {
-  std::vector<std::string_view> lines{first};
+const std::vector<std::string_view>& CDnReader::ContinuedLines(std::string_view first) {
+  std::vector<std::string_view>& lines = continued_;
+  lines.assign(1, first);
   std::string_view prefix = first.substr(0, cursor_);
   if (prefix.empty() || prefix.back() != ';') return lines;
   while (position_ < lines_.size()) {
@@ -754,7 +784,7 @@ void CDnReader::RecordD(std::string_view first) {
   std::string number = v.Text(0);
   MATHANDLE article = DnHandleOf(number);
   size_t prefixEnd = cursor_;
-  std::vector<std::string_view> lines = ContinuedLines(first);
+  const std::vector<std::string_view>& lines = ContinuedLines(first);
   struct SatzD {
     uint32_t line;
     char kind;
@@ -827,23 +857,24 @@ void CDnReader::RecordText(std::string_view first, bool e) {
     ReadFields(kTHead4, Count(kTHead4), v);
   else
     ReadFields(kTHead5, Count(kTHead5), v);
-  std::string number = v.Text(0);
+  const std::string_view number = v.text[0];
   size_t prefixEnd = cursor_;
-  std::vector<std::string_view> lines = ContinuedLines(first);
-  std::string text;
+  const std::vector<std::string_view>& lines = ContinuedLines(first);
+  std::string& text = textBuffer_;
+  text.clear();
   for (std::string_view line : lines) {
     line_ = line;
     cursor_ = prefixEnd;
     if (version_ == 4) {
       ReadFields(kTLine4, Count(kTLine4), v);
-      text += v.Text(3) + "\r\n";
+      text.append(v.text[3]).append("\r\n");
       if (v.number[4] > 0) {
         ReadFields(kTLine4Second, Count(kTLine4Second), v);
-        text += v.Text(1) + "\r\n";
+        text.append(v.text[1]).append("\r\n");
       }
     } else {
       ReadFields(kTLine5, Count(kTLine5), v);
-      std::string part = v.Text(2);
+      std::string_view part = v.text[2];
       if (v.character[0] == '0' && part.size() > 70) {
         // Cut after 70 characters, not bytes.
         size_t p = 0;
@@ -851,14 +882,15 @@ void CDnReader::RecordText(std::string_view first, bool e) {
           ++p;
           while (p < part.size() && (static_cast<unsigned char>(part[p]) & 0xC0) == 0x80) ++p;
         }
-        part.resize(p);
+        part = part.substr(0, p);
       }
-      text += part + "\r\n";
+      text.append(part).append("\r\n");
     }
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
   CMatTableBody* table = e ? e_ : t_;
-  MATHANDLE key = DnHandleOf(number);
+  MATHANDLE key = Recalled(number);
+  if (!key) key = DnHandleOf(number);
   if (table && key) SetText(table, key, 0, text);
 }
 
@@ -895,7 +927,7 @@ void CDnReader::RecordR(Values& v) {
   double factor = kind == 1 ? 1 - (value / 100) / 100 : value / 1000;
   SetNumber(rabatt_, group, 0, kind);
   SetFloat(rabatt_, group, 1, factor);
-  if (!v.text[3].empty()) SetText(rabatt_, group, 2, v.Text(3));
+  if (!v.text[3].empty()) SetText(rabatt_, group, 2, v.text[3]);
 }
 
 void CDnReader::RecordS(Values& v) {

@@ -27,30 +27,28 @@ void* MatArena::Allocate(size_t size, bool align) {
   for (size_t b = blocks_.size(); b-- > 0;) {
     // No older block has room enough: leave them unread.
     if (b + 1 < blocks_.size() && roomBelow_ <= size) break;
-    std::byte* block = blocks_[b].get();
-    uint32_t used;
-    std::memcpy(&used, block, 4);
+    uint32_t used = used_[b];
     if (b + 1 < blocks_.size()) roomFound = std::max(roomFound, kBlockPayload - used);
     if (align) used = (used + 3) & ~3u;
     // A request that would exactly fill the rest goes on to the next block.
     if (used < kBlockPayload && kBlockPayload - used > size) {
+      std::byte* block = blocks_[b].get();
       uint32_t grown = used + static_cast<uint32_t>(size);
       std::memcpy(block, &grown, 4);
+      used_[b] = grown;
       return block + 4 + used;
     }
     if (b == 0) roomBelow_ = roomFound;  // every older block was read: the bound is exact
   }
-  if (!blocks_.empty()) {
-    uint32_t used;
-    std::memcpy(&used, blocks_.back().get(), 4);
-    roomBelow_ = std::max(roomBelow_, kBlockPayload - used);
-  }
+  if (!blocks_.empty()) roomBelow_ = std::max(roomBelow_, kBlockPayload - used_.back());
   std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[kBlockSize]);
   if (!block) return nullptr;
   uint32_t used = static_cast<uint32_t>(size);
   std::memcpy(block.get(), &used, 4);
   std::byte* piece = block.get() + 4;
+  used_.reserve(blocks_.size() + 1);  // the two lists grow together or not at all
   blocks_.push_back(std::move(block));
+  used_.push_back(used);
   return piece;
 }
 
@@ -71,6 +69,7 @@ char* MatArena::CopyText(std::string_view text) {
 
 void MatArena::Clear() {
   blocks_.clear();
+  used_.clear();
   free_.clear();
   roomBelow_ = 0;
 }

@@ -42,6 +42,9 @@ class ARTICLEDB_API MatArena {
 
  private:
   std::vector<std::unique_ptr<std::byte[]>> blocks_;  // oldest first
+  // Each block's count of used bytes beside its own: the search for room reads one small array
+  // instead of a cache line of every block.
+  std::vector<uint32_t> used_;
   std::map<size_t, std::vector<std::byte*>> free_;
   // At least the free room of every block but the last: a request this big skips the search.
   size_t roomBelow_ = 0;

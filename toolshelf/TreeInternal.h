@@ -20,3 +20,22 @@ bool HasVdiExtension(const char* path);
 
 // The pooled copy of an item name: items of the same name share it (process-wide, never freed).
 const std::string& InternTreeName(std::string_view name);
+
+// Leaves for one reader of a text: cut from blocks as CTreeItem::operator new cuts them and freed by
+// delete as any other leaf, without its thread-local look-up for every leaf. One thread uses it.
+class TreeLeafCutter {
+ public:
+  // From this size of text on, the leaves come from regions the kernel may back with huge pages.
+  static constexpr size_t kTreeRegionTextBytes = 8 * 1024 * 1024;
+  explicit TreeLeafCutter(size_t textBytes);
+  ~TreeLeafCutter();
+  TreeLeafCutter(const TreeLeafCutter&) = delete;
+  TreeLeafCutter& operator=(const TreeLeafCutter&) = delete;
+
+  // A leaf of the pooled name (null: none) and the value.
+  std::unique_ptr<CLeaf> Make(const std::string* name, std::string_view value);
+
+ private:
+  struct Blocks;
+  std::unique_ptr<Blocks> blocks_;
+};

@@ -1,9 +1,12 @@
 #include "DataTree.h"
+#include "TreeInternal.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 // Leaves and nodes come from blocks of 64 KiB, cut front to back by the thread that allocates; an
 // item freed (by any thread) only counts down its block, and the block goes back to the heap when its
@@ -28,29 +31,47 @@ constexpr size_t kTreeBlockBytes = 64 * 1024;
 // Added to a block's count while a thread still cuts items from it, so frees never reach zero then.
 constexpr uint32_t kTreeBlockOpen = 1u << 30;
 
+// A big text's reader cuts its blocks from regions of 2 MiB that the kernel may back with huge pages:
+// its millions of leaves then cost a few dozen page faults instead of one per 4 KiB. A region goes
+// back to the heap when the last item of its last block is freed.
+constexpr size_t kTreeRegionBytes = 2 * 1024 * 1024;
+struct TreeRegion {
+  std::atomic<uint32_t> blocks;  // blocks not yet freed (plus kTreeBlockOpen while open)
+};
+
 struct TreeBlock {
   std::atomic<uint32_t> live;  // items not yet freed (plus kTreeBlockOpen while open)
+  TreeRegion* region;          // null: a heap block of its own
 };
 constexpr size_t kTreeBlockHeader = 16;
+static_assert(sizeof(TreeBlock) <= kTreeBlockHeader && sizeof(TreeRegion) <= kTreeBlockHeader);
+
+void ReleaseTreeRegionCount(TreeRegion* region, uint32_t count) {
+  if (region->blocks.fetch_sub(count, std::memory_order_acq_rel) == count)
+    std::free(reinterpret_cast<char*>(region) - kTreeBlockHeader);
+}
 
 void ReleaseTreeBlockCount(TreeBlock* block, uint32_t count) {
-  if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) std::free(block);
+  if (block->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+  if (block->region)
+    ReleaseTreeRegionCount(block->region, 1);
+  else
+    std::free(block);
 }
 
 // The block a thread cuts items of one size from.
 class TreeBlockCutter {
  public:
-  ~TreeBlockCutter() { Close(); }
+  explicit TreeBlockCutter(bool regions = false) : regions_(regions) {}
+  ~TreeBlockCutter() {
+    Close();
+    CloseRegion();
+  }
+  TreeBlockCutter(const TreeBlockCutter&) = delete;
+  TreeBlockCutter& operator=(const TreeBlockCutter&) = delete;
 
   void* Cut(size_t size) {
-    if (!block_ || next_ + size > kTreeBlockBytes) {
-      Close();
-      void* memory = nullptr;
-      if (::posix_memalign(&memory, kTreeBlockBytes, kTreeBlockBytes) != 0) throw std::bad_alloc();
-      block_ = new (memory) TreeBlock{kTreeBlockOpen};
-      next_ = kTreeBlockHeader;
-      cut_ = 0;
-    }
+    if (!block_ || next_ + size > kTreeBlockBytes) Open();
     void* item = reinterpret_cast<char*>(block_) + next_;
     next_ += size;
     ++cut_;
@@ -58,15 +79,54 @@ class TreeBlockCutter {
   }
 
  private:
+  void Open() {
+    Close();
+    next_ = kTreeBlockHeader;
+    TreeRegion* region = regions_ ? RegionRoom() : nullptr;
+    void* memory = nullptr;
+    if (region) {
+      memory = reinterpret_cast<char*>(region_) - kTreeBlockHeader + regionNext_;
+      if (regionNext_ == 0) next_ += kTreeBlockHeader;  // the region's count behind the first block's
+      regionNext_ += kTreeBlockBytes;
+      ++regionBlocks_;
+    } else if (::posix_memalign(&memory, kTreeBlockBytes, kTreeBlockBytes) != 0) {
+      throw std::bad_alloc();
+    }
+    block_ = new (memory) TreeBlock{{kTreeBlockOpen}, region};
+    cut_ = 0;
+  }
+  // The region the next block comes from; null when none can be had (the block then comes from the
+  // heap alone).
+  TreeRegion* RegionRoom() {
+    if (region_ && regionNext_ < kTreeRegionBytes) return region_;
+    CloseRegion();
+    void* memory = nullptr;
+    if (::posix_memalign(&memory, kTreeRegionBytes, kTreeRegionBytes) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory, kTreeRegionBytes, MADV_HUGEPAGE);  // advice only: 4 KiB pages do as well
+#endif
+    region_ = new (static_cast<char*>(memory) + kTreeBlockHeader) TreeRegion{{kTreeBlockOpen}};
+    regionNext_ = 0;
+    regionBlocks_ = 0;
+    return region_;
+  }
   // The items cut stay counted; the open mark goes.
   void Close() {
     if (block_) ReleaseTreeBlockCount(block_, kTreeBlockOpen - cut_);
     block_ = nullptr;
   }
+  void CloseRegion() {
+    if (region_) ReleaseTreeRegionCount(region_, kTreeBlockOpen - regionBlocks_);
+    region_ = nullptr;
+  }
 
   TreeBlock* block_ = nullptr;
   size_t next_ = 0;
   uint32_t cut_ = 0;
+  bool regions_;
+  TreeRegion* region_ = nullptr;  // lives in the first block's header room of its region
+  size_t regionNext_ = 0;
+  uint32_t regionBlocks_ = 0;
 };
 
 bool FromTreeBlocks(std::size_t size) {
@@ -80,6 +140,35 @@ void* CTreeItem::operator new(std::size_t size) {
   // One cutter per item size, so each block holds items of one size only.
   thread_local TreeBlockCutter leaves, nodes;
   return (size == sizeof(CLeaf) ? leaves : nodes).Cut((size + 7) & ~size_t{7});
+}
+
+struct TreeLeafCutter::Blocks {
+  explicit Blocks(bool regions) : cutter(regions) {}
+  TreeBlockCutter cutter;
+};
+
+TreeLeafCutter::TreeLeafCutter(size_t textBytes)
+    : blocks_(std::make_unique<Blocks>(textBytes >= kTreeRegionTextBytes)) {}
+TreeLeafCutter::~TreeLeafCutter() = default;
+
+std::unique_ptr<CLeaf> TreeLeafCutter::Make(const std::string* name, std::string_view value) {
+  if (!FromTreeBlocks(sizeof(CLeaf))) {
+    auto leaf = std::make_unique<CLeaf>();
+    if (name) leaf->name_ = name;
+    leaf->value_.assign(value);
+    return leaf;
+  }
+  void* memory = blocks_->cutter.Cut((sizeof(CLeaf) + 7) & ~size_t{7});
+  // The block counts the item from its cut: freed (by delete) also when the constructor throws.
+  try {
+    if (name) return std::unique_ptr<CLeaf>(::new (memory) CLeaf(*name, value));
+    auto leaf = std::unique_ptr<CLeaf>(::new (memory) CLeaf());
+    leaf->value_.assign(value);
+    return leaf;
+  } catch (...) {
+    CTreeItem::operator delete(memory, sizeof(CLeaf));
+    throw;
+  }
 }
 
 void CTreeItem::operator delete(void* item, std::size_t size) {

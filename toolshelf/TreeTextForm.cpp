@@ -226,11 +226,47 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
 
 namespace {
 
+// Names are short: compared in place, without a call.
+inline bool SameText(const std::string& a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8) {
+    uint64_t x, y, u, v;
+    std::memcpy(&x, a.data(), 8), std::memcpy(&y, b.data(), 8);
+    std::memcpy(&u, a.data() + n - 8, 8), std::memcpy(&v, b.data() + n - 8, 8);
+    return x == y && u == v && (n <= 16 || std::memcmp(a.data() + 8, b.data() + 8, n - 16) == 0);
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The characters that end a leaf's name and its value, one look-up per character.
+struct LineStops {
+  std::array<bool, 256> name{}, text{}, value{};  // name: before the separator; text: an XML node's
+  char separator;
+
+  explicit LineStops(char leafSeparator) : separator(leafSeparator) {
+    for (auto* stops : {&name, &text}) (*stops)[0] = (*stops)['\r'] = (*stops)['\n'] = true;
+    name[static_cast<unsigned char>(leafSeparator)] = true;
+    text['<'] = true;
+    value[0] = value['\n'] = true;
+  }
+};
+
+// The end of a value: the line end (LF or CR LF; a CR alone is an ordinary character) or the text's.
+inline const char* ValueEnd(const char* start, const LineStops& stops) {
+  const char* end = start;
+  while (!stops.value[static_cast<unsigned char>(*end)]) ++end;
+  if (*end == '\n' && end > start && end[-1] == '\r') --end;
+  return end;
+}
+
 // The tree text reader, once for every use: it walks one node and hands what it finds to a sink,
 // which builds a tree (CNode) or passes the items on (ReadTreeText). Its checks and errors are those
 // of the text form.
 template <typename Sink>
-void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
+void ParseTreeNode(const char*& pos, const LineStops& stops, int depth, Sink& sink) {
   if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
   SkipWhite(pos);
   const char open = *pos;
@@ -242,7 +278,8 @@ void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
   sink.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
-  const char leafSeparator = xml ? '<' : separator;
+  const char leafSeparator = xml ? '<' : stops.separator;
+  const std::array<bool, 256>& nameStops = xml ? stops.text : stops.name;
   for (;;) {
     SkipWhite(pos);
     if (*pos == open) {
@@ -255,13 +292,13 @@ void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
         break;
       }
       auto child = sink.Child();
-      ParseTreeNode(pos, separator, depth + 1, child);
+      ParseTreeNode(pos, stops, depth + 1, child);
       sink.ChildRead(child);
       continue;
     }
     // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
     const char* scan = pos;
-    while (*scan && *scan != leafSeparator && *scan != '\r' && *scan != '\n') ++scan;
+    while (!nameStops[static_cast<unsigned char>(*scan)]) ++scan;
     if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
     if (leafSeparator == '<') {  // an XML node's text: a leaf without name
       sink.Leaf({}, std::string_view(pos, static_cast<size_t>(scan - pos)));
@@ -274,8 +311,7 @@ void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
       pos = scan;
     } else {
       const char* valueStart = scan + 1;
-      const char* valueEnd = valueStart;
-      while (*valueEnd && *valueEnd != '\n' && !(*valueEnd == '\r' && valueEnd[1] == '\n')) ++valueEnd;
+      const char* valueEnd = ValueEnd(valueStart, stops);
       value = std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart));
       pos = valueEnd;
     }
@@ -319,7 +355,8 @@ CTreeTextEvents::~CTreeTextEvents() = default;
 
 void ReadTreeText(const char*& pos, char separator, CTreeTextEvents& events) {
   TreeEventSink sink{events, {}};
-  ParseTreeNode(pos, separator, 1, sink);
+  const LineStops stops(separator);
+  ParseTreeNode(pos, stops, 1, sink);
 }
 
 void CTreeTextWriter::BeginNode(const char* name) {
@@ -361,6 +398,22 @@ void CTreeTextWriter::EndNode() {
 struct CNode::ReadState {
   std::array<const std::string*, 512> names{};
   std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
+  // Per level the leaf names of the node read last there, by place: sibling nodes mostly name their
+  // leaves alike and in the same order, so a name is mostly found by one comparison.
+  std::deque<std::vector<const std::string*>> leafNames;
+  TreeLeafCutter cutter;
+
+  explicit ReadState(size_t textBytes) : cutter(textBytes) {}
+
+  const std::string& LeafName(std::vector<const std::string*>& known, size_t at, std::string_view text) {
+    if (at < known.size() && SameText(*known[at], text)) return *known[at];
+    const std::string& name = Name(text);
+    if (at < known.size())
+      known[at] = &name;
+    else if (at == known.size())
+      known.push_back(&name);
+    return name;
+  }
 
   // Two places a name may stand, so two names that meet in one place do not push each other out.
   const std::string& Name(std::string_view text) {
@@ -384,10 +437,13 @@ struct CNode::ReadSink {
   ReadState& state;
   size_t level;
   std::vector<std::unique_ptr<CLeaf>>& read;  // the level's leaves (a deque keeps them in place)
+  std::vector<const std::string*>& names;     // the level's leaf names met last
 
-  ReadSink(CNode& n, ReadState& s, size_t l) : node(n), state(s), level(l), read(LevelLeaves(s, l)) {}
+  ReadSink(CNode& n, ReadState& s, size_t l)
+      : node(n), state(s), level(l), read(LevelLeaves(s, l)), names(s.leafNames[l]) {}
   static std::vector<std::unique_ptr<CLeaf>>& LevelLeaves(ReadState& state, size_t level) {
     while (state.leaves.size() <= level) state.leaves.emplace_back();
+    while (state.leafNames.size() <= level) state.leafNames.emplace_back();
     return state.leaves[level];
   }
   ReadSink(ReadSink&&) = default;
@@ -408,33 +464,35 @@ struct CNode::ReadSink {
   }
   void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
   void Leaf(std::string_view name, std::string_view value) {
-    auto leaf = std::make_unique<CLeaf>();
-    if (!name.empty()) leaf->name_ = &state.Name(name);
-    if (!value.empty()) leaf->value_.assign(value);
-    read.push_back(std::move(leaf));
+    const std::string* pooled = name.empty() ? nullptr : &state.LeafName(names, read.size(), name);
+    read.push_back(state.cutter.Make(pooled, value));
   }
   std::string_view EndName() const { return node.GetName(); }
   void End() {
     if (read.empty()) return;
     try {
       node.leaves_.reserve(node.leaves_.size() + read.size());
+      node.leaves_.insert(node.leaves_.end(), std::make_move_iterator(read.begin()),
+                          std::make_move_iterator(read.end()));
     } catch (...) {  // kept where it fits
+      for (auto& leaf : read)
+        if (leaf) node.AddLeaf(std::move(leaf));
     }
-    for (auto& leaf : read) node.AddLeaf(std::move(leaf));
     read.clear();
   }
 };
 
 size_t CNode::ReadFromMem(const char*& pos, char separator) {
   const char* start = pos;
-  ReadState state;
+  ReadState state(0);
   ReadTree(pos, separator, state);
   return static_cast<size_t>(pos - start);
 }
 
 void CNode::ReadTree(const char*& pos, char separator, ReadState& state) {
   ReadSink sink(*this, state, 0);
-  ParseTreeNode(pos, separator, 1, sink);
+  const LineStops stops(separator);
+  ParseTreeNode(pos, stops, 1, sink);
 }
 
 // ---- strings and files
@@ -483,7 +541,7 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
   if (HasVdiExtension(path)) return vdi::Import(std::string(text));
   auto root = std::make_unique<CNode>();
   const char* pos = text.data();
-  ReadState state;
+  ReadState state(text.size());
   root->ReadTree(pos, separator, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }

@@ -49,8 +49,8 @@ class ARTICLEDB_API CDnReader {
   CMatTableBody* GroupTable(const std::string& main, CMatTableBody* mainTable, const std::string& group);
   void Finish(bool unicode);
   // The lines that continue a record: those starting with the same text up to the ';' behind its
-  // number; the position moves past them.
-  std::vector<std::string_view> ContinuedLines(std::string_view first);
+  // number; the position moves past them. The list is the reader's, filled anew on each call.
+  const std::vector<std::string_view>& ContinuedLines(std::string_view first);
 
   CMatTableBody* t_ = nullptr;
   CMatTableBody* e_ = nullptr;
@@ -90,6 +90,19 @@ class ARTICLEDB_API CDnReader {
   std::unordered_map<std::string, MATHANDLE, TextHash, std::equal_to<>> handles_;
   std::unordered_map<std::string, CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
+  // The handles of the article and long-text numbers met last: the records behind an article name
+  // them again. 0 when the text is none of them.
+  MATHANDLE Recalled(std::string_view text) const;
+  void Remember(size_t slot, std::string_view text, MATHANDLE handle);
+  struct Recent {
+    std::string text;
+    MATHANDLE handle = 0;
+  };
+  Recent recent_[2];
+  // Kept from record to record, so a record's lines and texts need no allocation of their own.
+  std::vector<std::string_view> continued_;
+  std::string textBuffer_;
+  std::string shortText_;
 };
 
 // Header preview of the import dialog: the date "DD.MM.YY" (or "??.??.??") and the info text of the

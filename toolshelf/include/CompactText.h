@@ -13,7 +13,27 @@ namespace mvk {
 class CompactText {
  public:
   CompactText() noexcept { Clear(); }
-  CompactText(std::string_view s) { Clear(), assign(s); }
+  CompactText(std::string_view s) {
+    if (s.size() > kInline) {
+      Clear(), assign(s);
+      return;
+    }
+    // A new text cannot overlap s: copied without a call (readers make millions of them).
+    const size_t n = s.size();
+    char* to = u_.inline_;
+    const char* from = s.data();
+    if (n >= 16) {
+      std::memcpy(to, from, 16), std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8), std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4), std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    u_.inline_[n] = '\0';
+    u_.bytes[kTag] = static_cast<char>(n);
+  }
   CompactText(const CompactText& other) { Clear(), assign(other.view()); }
   CompactText& operator=(const CompactText& other) {
     if (this != &other) assign(other.view());

@@ -68,6 +68,7 @@ class TOOLSHELF_API CTreeItem {
   static void operator delete(void* item, std::size_t size);
 
  protected:
+  explicit CTreeItem(const std::string* name) : name_(name) {}
   const std::string* name_;
 };
 
@@ -120,6 +121,9 @@ class TOOLSHELF_API CLeaf : public CTreeItem {
 
  private:
   friend class CNode;  // the tree reader fills leaves directly
+  friend class TreeLeafCutter;
+  // The reader's leaf: a pooled name, the value as it stands.
+  CLeaf(const std::string& name, std::string_view value) : CTreeItem(&name), value_(value) {}
   mvk::CompactText value_;
 };
 

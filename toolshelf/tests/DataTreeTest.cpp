@@ -283,8 +283,10 @@ TEST(DataTree, DumpWritesTheDebuggerOutput) {
 namespace {
 
 TEST(DataTree, LeafValuesOfEveryLength) {
-  for (size_t n : {0, 1, 21, 22, 23, 24, 1000}) {
-    std::string value(n, 'v');
+  // Lengths at the edges of every way a text is copied; no two neighbouring characters alike.
+  for (size_t n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 21, 22, 23, 24, 1000}) {
+    std::string value;
+    for (size_t i = 0; i < n; ++i) value += static_cast<char>('a' + i % 26);
     mvk::CompactText text(value);
     EXPECT_EQ(text.view(), value);
     EXPECT_EQ(std::strlen(text.c_str()), n);

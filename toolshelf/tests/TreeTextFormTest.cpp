@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -104,6 +105,13 @@ TEST(TreeText, ReaderCases) {
       {"<a>x</a>", nullptr, "a<>{=x;}"},
       {"<a>\r\nk:v\r\n<b>y</b>\r\n</a>", nullptr, "a<>{=k:v;b<>{=y;}}"},
       {"<a>x</b>", "Wrong ending node!", "a<>{=x;}"},
+      {"[A]\r\nB:x\r\r\n[ENDE_A]", nullptr, "A{B=x\r;}"},
+      // Siblings that name their leaves otherwise, in another order, by longer or shorter names.
+      {"[A]\n[S]\na:1\nb:2\nc:3\n[ENDE_S]\n[S]\nb:4\na:5\nab:6\n[ENDE_S]\n[S]\n:7\n[ENDE_S]\n[ENDE_A]",
+       nullptr, "A{S{a=1;b=2;c=3;}S{b=4;a=5;ab=6;}S{=7;}}"},
+      {"[A]\n[S]\nBezeichnung_lang_1234:1\nGewicht_A1_x:2\n[ENDE_S]\n[S]\nBezeichnunx_lang_1234:3\n"
+       "Gewicht_B1_x:4\n[ENDE_S]\n[ENDE_A]",
+       nullptr, "A{S{Bezeichnung_lang_1234=1;Gewicht_A1_x=2;}S{Bezeichnunx_lang_1234=3;Gewicht_B1_x=4;}}"},
   };
   for (const ReadCase& c : cases) {
     CNode node;
@@ -394,6 +402,34 @@ TEST(TreeFile, BigTreesAreWrittenInPiecesByteForByte) {
     ASSERT_TRUE(root.WriteToFile(path.c_str(), c.scramble, true, c.utf8, c.codePage, ':')) << c.name;
     EXPECT_TRUE(testutil::ReadBytes(path) == expected) << c.name;
   }
+}
+
+// A big file's leaves come from blocks of their own: the tree is the one the text gives, and its
+// leaves may outlive it and be freed by another thread.
+TEST(TreeFile, ABigFileReadsAsItsTextAndItsLeavesAreFreedAnyTime) {
+  TempDir dir;
+  std::string text = "[Katalog]\r\n";
+  for (int a = 0; text.size() < (9u << 20); ++a) {
+    text += "\t[Artikel]\r\n";
+    for (int k = 0; k < 12; ++k)
+      text += "\t\tFeld" + std::to_string((k + a) % 13) + ":" + std::to_string(a * k) + ",Größe\r\n";
+    text += "\t[ENDE_Artikel]\r\n";
+  }
+  text += "[ENDE_Katalog]\r\n";
+  const std::string path = dir / "big.txt";
+  testutil::WriteBytes(path, "\xEF\xBB\xBF" + text);
+  CNode fromText;
+  const char* pos = text.c_str();
+  fromText.ReadFromMem(pos, ':');
+  std::unique_ptr<CNode> root = CNode::ReadFromFile(path.c_str(), false, ':');
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Picture(*root), Picture(fromText));
+  CNode* middle = root->GetChild(root->NrOfChildren() / 2);
+  std::unique_ptr<CLeaf> kept = middle->DetachLeaf(middle->GetLeaf(3));
+  const std::string value = kept->GetRawData();
+  root.reset();
+  EXPECT_EQ(kept->GetRawData(), value);
+  std::thread([&] { kept.reset(); }).join();
 }
 
 TEST(TreeFile, ReadErrorsAndTheirBoxes) {
