@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compares the heating and gas calculation runs of two builds to the bit: every segment's, flow
 # path's and component's values, the summary (for heating also its lines) and the messages of the
-# benchmark networks (heating campus of 1 and 10 buildings, gas installations of about 900 and 9,700
-# segments).
+# benchmark networks (heating campus of 1 and 10 buildings, with radiators and with strand outlets, gas
+# installations of about 900 and 9,700 segments).
 # Usage: bench/check-heatgas-results.sh <reference folder> <folder to check> [cpu list]
 # Each folder is a build's install/Programs (the benches load the program parts beside them). Prints SAME
 # or DIFFERENT; exit 0 only for SAME.
@@ -16,7 +16,7 @@ run() {  # <program folder> <output folder>
   local pin=()
   [ -n "$cpus" ] && pin=(taskset -c "$cpus")
   mkdir -p "$2/hz" "$2/gas"
-  (cd "$1" && MVK_HZ_OUT=$2/hz "${pin[@]}" ./heatingcad_bench --benchmark_filter='BM_HeatingRun/(1|10)/' >/dev/null 2>&1) &
+  (cd "$1" && MVK_HZ_OUT=$2/hz "${pin[@]}" ./heatingcad_bench --benchmark_filter='BM_HeatingRun(Outlets)?/(1|10)/' >/dev/null 2>&1) &
   (cd "$1" && MVK_GAS_OUT=$2/gas "${pin[@]}" ./fuelnetcad_bench --benchmark_filter='BM_GasRun/(2/2|6/7)/' >/dev/null 2>&1) &
   wait
 }

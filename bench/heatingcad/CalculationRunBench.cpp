@@ -8,6 +8,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzRunDump.h"
+#include "HzStrangausgang.h"
 #include "HzWaermeverbraucher.h"
 #include "ReportUtil.h"
 #include "pipetables/PipeTables.h"
@@ -33,6 +34,20 @@ class RunBenchPipe : public heating::Rohr {
     Rohr::calculate();
     calcValues->length = 3.0f;
   }
+};
+
+// A strand outlet of a floor's manifold, its heat output, mass flow (20 K) and pressure loss given as
+// stored (no drawn block to read them from), no strand linked.
+class RunBenchOutlet : public heating::Heizungsstrangausgang {
+ public:
+  explicit RunBenchOutlet(int index) : Heizungsstrangausgang("SA", "", "", "", nullptr) {
+    initValues();
+    supplySide = 1;
+    heatOutput = 600 + 10 * (index % 60);
+    massFlow = heatOutput * 3600.0 / (4190.0 * 20.0);
+    pressureLoss = 2000 + 10 * (index % 50);
+  }
+  bool readXData() override { return true; }
 };
 
 // The boiler: 70/50 °C.
@@ -69,6 +84,7 @@ struct RunBenchNetwork {
     made->inputFlags = heating::Waermeverbraucher::kHeatOutputGiven;
     return keep(std::move(made));
   }
+  heating::mvkNetBauteil* outlet(int index) { return keep(std::make_unique<RunBenchOutlet>(index)); }
   heating::mvkNetBauteil* segment(heating::mvkNetBauteil* from,
                                   std::vector<heating::mvkNetBauteil*> components) {
     hzBenchSegment(*system, from, components);
@@ -76,8 +92,10 @@ struct RunBenchNetwork {
   }
 
   // With `buildings` above 0 a campus: branch lines of up to ten buildings off a campus supply and
-  // return main, each building `risers` risers of `floors` floors.
-  RunBenchNetwork(int risers, int floors, int buildings = 0) {
+  // return main, each building `risers` risers of `floors` floors. With `outlets` each floor ends in a
+  // strand outlet instead of a radiator and the risers have no valve: the outlets are the controls
+  // of the pump's level.
+  RunBenchNetwork(int risers, int floors, int buildings = 0, bool outlets = false) : outlets_(outlets) {
     using namespace heating;
     RunBenchBoiler* boiler = keep(std::make_unique<RunBenchBoiler>());
     system->quelle = boiler;
@@ -113,17 +131,21 @@ struct RunBenchNetwork {
     for (int r = 0; r < risers; ++r) {
       supplyMain = segment(supplyMain, {pipe(1), part(kHzTStueck, 1)});
       returnMain = segment(returnMain, {pipe(0), part(kHzTStueck, 0)});
-      mvkNetBauteil* up = segment(supplyMain, {pipe(1), part(kHzStrangventil, 1)});
+      mvkNetBauteil* up =
+          segment(supplyMain, {pipe(1), outlets_ ? part(kHzTStueck, 1) : part(kHzStrangventil, 1)});
       mvkNetBauteil* down = returnMain;
       for (int f = 0; f < floors; ++f) {
         up = segment(up, {pipe(1), part(kHzTStueck, 1)});
         down = segment(down, {pipe(0), part(kHzTStueck, 0)});
         mvkNetBauteil* back = pipe(0);
-        segment(up, {pipe(1), radiator(count++), back});
+        segment(up, {pipe(1), outlets_ ? outlet(count++) : radiator(count++), back});
         hzBenchLink(back, down);
       }
     }
   }
+
+ private:
+  bool outlets_;
 };
 
 // Copper sizes from DN 10; the campus's head needs the large ones.
@@ -188,7 +210,7 @@ BENCHMARK(BM_CalculateSystem)->Arg(25)->Unit(benchmark::kMillisecond);
 // branch lines of ten buildings:
 // flow paths formed, levels and numbers, the calculation, the system torn down. The case's argument is
 // the number of buildings. A run with an error message or not calculated fails the case.
-void BM_HeatingRun(benchmark::State& state) {
+void heatingRun(benchmark::State& state, bool outlets) {
   HzBenchWorld world("hz-campus");
   CHeizungConfig& config = world.config;
   config.alwaysRecalcMaterials = 0;
@@ -200,7 +222,7 @@ void BM_HeatingRun(benchmark::State& state) {
   std::string failure;
   for (auto _ : state) {
     state.PauseTiming();
-    auto network = std::make_unique<RunBenchNetwork>(10, 32, buildings);
+    auto network = std::make_unique<RunBenchNetwork>(10, 32, buildings, outlets);
     heating::mvkNetAnlage& system = *network->system;
     getHzNetContainer()->currentAnlage = &system;
     config.calcState = CHeizungConfig::kCaptured;
@@ -219,7 +241,9 @@ void BM_HeatingRun(benchmark::State& state) {
     messages = list.getCount();
     if (config.calcState != CHeizungConfig::kDimensioned || list.hasErrors())
       failure = "the campus was not calculated: " + (list.getCount() ? list.getAt(0).text : std::string());
-    if (const std::string file = hzDumpFile("hz-run-" + std::to_string(buildings)); !file.empty())
+    if (const std::string file =
+            hzDumpFile((outlets ? "hz-outlets-" : "hz-run-") + std::to_string(buildings));
+        !file.empty())
       hzDumpRun(system, file);
     getHzNetContainer()->currentAnlage = nullptr;
     state.ResumeTiming();
@@ -246,6 +270,17 @@ void BM_HeatingRun(benchmark::State& state) {
   state.counters["teardown_ms"] = 1e3 * tearSeconds / runs;
   state.counters["us_per_segment"] = 1e6 * (formSeconds + calcSeconds + tearSeconds) / runs / segments;
 }
+void BM_HeatingRun(benchmark::State& state) {
+  heatingRun(state, false);
+}
 BENCHMARK(BM_HeatingRun)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same campus with a strand outlet on each floor instead of the radiator and no riser valves:
+// every path's control below the pump is a strand outlet, so the balancing of the pump's level asks
+// for the critical path of the level for each of them.
+void BM_HeatingRunOutlets(benchmark::State& state) {
+  heatingRun(state, true);
+}
+BENCHMARK(BM_HeatingRunOutlets)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace heating {
@@ -25,6 +26,16 @@ ptrdiff_t balanceLevelIndex(const mvkNetFliessweg& path, int32_t level) {
   return -1;
 }
 
+// The segment whose paths the critical-path search of the level compares: the path's first, or the one
+// after the path's first segment of the level; null when there is none (the search finds nothing).
+const mvkNetTeilstrecke* balanceCriticalSection(const mvkNetFliessweg& path, int32_t level) {
+  if (path.teilstrecken.empty()) return nullptr;
+  if (level <= 0) return path.teilstrecken.front();
+  const ptrdiff_t at = balanceLevelIndex(path, level);
+  if (at < 0 || static_cast<size_t>(at) + 1 >= path.teilstrecken.size()) return nullptr;
+  return path.teilstrecken[static_cast<size_t>(at) + 1];
+}
+
 void balanceHint(mvkNetAnlage& system, const std::string& text, mvkNetBauteil* component) {
   system.getReportList()->addHint(2, hzLang("Hinweis Abgleich"), text, 0, 0, component, HUGE_VAL, HUGE_VAL,
                                   HUGE_VAL, true);
@@ -36,13 +47,8 @@ mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliesswe
                                                             const mvkNetBauteil* component, int32_t level,
                                                             float& loss) const {
   loss = 0;
-  if (path.teilstrecken.empty()) return nullptr;
-  const mvkNetTeilstrecke* section = path.teilstrecken.front();
-  if (level > 0) {
-    const ptrdiff_t at = balanceLevelIndex(path, level);
-    if (at < 0 || static_cast<size_t>(at) + 1 >= path.teilstrecken.size()) return nullptr;
-    section = path.teilstrecken[static_cast<size_t>(at) + 1];
-  }
+  const mvkNetTeilstrecke* section = balanceCriticalSection(path, level);
+  if (!section) return nullptr;
   float bestSum = -FLT_MAX, bestLoss = -FLT_MAX;
   mvkNetFliessweg* result = nullptr;
   for (mvkNetFliessweg* g : fliesswegeHolding(section)) {
@@ -73,6 +79,11 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
   const std::vector<mvkNetFliessweg*> candidates = section ? fliesswegeHolding(section)
                                                    : pump  ? fliesswegeHolding(pump)
                                                            : fliesswege;
+  // The critical path behind a section, asked for every path whose next control is a strand outlet: it
+  // depends on the section's paths and the values of their segments and controls, which only a
+  // control's write below changes (an outlet's takes none), so it is kept until such a write.
+  std::unordered_map<const mvkNetTeilstrecke*, const mvkNetFliessweg*> criticalBehind;
+  std::unordered_map<const mvkNetBauteil*, size_t> pathsThroughPump;
   for (mvkNetFliessweg* f : candidates) {
     if (balanceIsTerminal(f->endBauteil) || (pump && !fliesswegHolds(f, pump)) ||
         (section && !fliesswegHolds(f, section)))
@@ -91,10 +102,14 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
       k->getCalcValues(values);
       values.dpValve = d;
       double excess = d;
-      k->accessValue(106, &excess, 1);
+      if (k->accessValue(106, &excess, 1) != 0) criticalBehind.clear();
       if (k->typeCode == kHzStrangausgang) {
-        float criticalLoss = 0;
-        if (findCriticalFliesswegAtLevel(*f, pump, level, criticalLoss) == f) {
+        auto [known, fresh] = criticalBehind.try_emplace(balanceCriticalSection(*f, level), nullptr);
+        if (fresh) {
+          float criticalLoss = 0;
+          known->second = findCriticalFliesswegAtLevel(*f, pump, level, criticalLoss);
+        }
+        if (known->second == f) {
           mvkNetBauteil* head = findSectionValve(*f, level);
           if (head && head->typeCode == kHzDifferenzdruckregler) {
             const float set = roundHalfUpF(head->valueOf<float>(103), 0);
@@ -122,8 +137,9 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
               above && (above->typeCode == kHzDifferenzdruckregler || above->typeCode == kHzStrangventil);
           mvkNetBauteil* firstPump = regulated ? nullptr : f->findComponentByType(kHzPumpe, -1);
           if (firstPump) {
-            const auto holders = static_cast<int32_t>(fliesswegeHolding(firstPump).size());
-            if (holders > 1)
+            auto [counted, fresh] = pathsThroughPump.try_emplace(firstPump, 0);
+            if (fresh) counted->second = fliesswegeHolding(firstPump).size();
+            if (counted->second > 1)
               balanceHint(*this,
                           hzFormatLang("Regelabschnitt mit %s (Bauteil %ld) läßt sich nicht hydraulisch "
                                        "abgleichen.\nIm Netz ist keine Regelarmatur dafür vorhanden.\n",
@@ -141,6 +157,7 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
         values.kv =
             d > 0 && density > 0 ? static_cast<float>(m * 3600.0 / (density * std::sqrt(d * 1e-05))) : 0.0f;
         k->applyRequiredKv(values);
+        criticalBehind.clear();
       }
     }
     f->sumSegmentValues();

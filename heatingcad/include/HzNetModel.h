@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -482,7 +483,20 @@ class mvkNetContainer {
   mvkReportUtil* getReportList();
   heating::mvkNetTeilstrecke* findSegmentOf(const heating::mvkNetBauteil* component) const;
   bool findSegmentByHandle(const std::string& handle, heating::mvkNetTeilstrecke*& found) const;
+  // The first flow path behind the container's own (the register) that holds the component.
   heating::mvkNetFliessweg* findFliesswegOf(const heating::mvkNetBauteil* component) const;
+  // While one lives, findFliesswegOf answers from an index of the paths made at its start: for a pass
+  // that asks every component and changes no path or segment. An inner one leaves the outer's index.
+  class FliesswegLookup {
+   public:
+    explicit FliesswegLookup(const mvkNetContainer& network);
+    ~FliesswegLookup();
+    FliesswegLookup(const FliesswegLookup&) = delete;
+    FliesswegLookup& operator=(const FliesswegLookup&) = delete;
+
+   private:
+    const mvkNetContainer* owner_ = nullptr;
+  };
   void sortAnlagen();
   void sortFliesswege();
   bool writeFliesswegNumbers();
@@ -539,6 +553,8 @@ class mvkNetContainer {
 
  private:
   std::unique_ptr<mvkReportUtil> reportList_;
+  mutable std::unique_ptr<std::unordered_map<const heating::mvkNetBauteil*, heating::mvkNetFliessweg*>>
+      fliesswegLookup_;
 };
 
 // The switch of the pipe colouring (setPipeColours).

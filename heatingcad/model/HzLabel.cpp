@@ -53,6 +53,7 @@ int mvkHzLabel::editSettings(ui::CWnd*) {
   Segments segments;
   if (network) {
     // The labels already placed show the last calculation's values before new ones are placed.
+    const mvkNetContainer::FliesswegLookup lookup(*network);
     for (size_t i = 1; i < network->fliesswege.size(); ++i)
       if (heating::mvkNetBauteil* end = network->fliesswege[i]->endBauteil) end->updateLabelAttributes();
     if (!network->fliesswege.empty())

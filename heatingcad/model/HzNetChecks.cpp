@@ -94,6 +94,7 @@ void mvkNetContainer::showReportMarks() {
   showMarkers();
   mvkNetErfassung* capture = getHzNetErfassung();
   if (!capture) return;
+  const FliesswegLookup lookup(*this);  // each link compares the flow paths of both ends
   for (const auto& component : capture->components) {
     auto* part = dynamic_cast<mvkNetBauteil*>(component.get());
     const RESBUFCLASS* list = part ? part->getXData() : nullptr;

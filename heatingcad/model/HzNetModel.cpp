@@ -273,9 +273,29 @@ bool mvkNetContainer::findSegmentByHandle(const std::string& handle, mvkNetTeils
 }
 
 mvkNetFliessweg* mvkNetContainer::findFliesswegOf(const mvkNetBauteil* component) const {
+  if (fliesswegLookup_) {
+    auto at = fliesswegLookup_->find(component);
+    return at == fliesswegLookup_->end() ? nullptr : at->second;
+  }
   for (size_t i = 1; i < fliesswege.size(); ++i)
     if (fliesswege[i]->containsComponent(component)) return fliesswege[i];
   return nullptr;
+}
+
+mvkNetContainer::FliesswegLookup::FliesswegLookup(const mvkNetContainer& network) {
+  if (network.fliesswegLookup_) return;
+  owner_ = &network;
+  auto index = std::make_unique<std::unordered_map<const mvkNetBauteil*, mvkNetFliessweg*>>();
+  // The first path holding a component wins, as in the scan.
+  for (size_t i = 1; i < network.fliesswege.size(); ++i)
+    for (const mvkNetTeilstrecke* segment : network.fliesswege[i]->teilstrecken)
+      for (const mvkNetBauteil* component : segment->bauteile)
+        if (component) index->try_emplace(component, network.fliesswege[i]);
+  network.fliesswegLookup_ = std::move(index);
+}
+
+mvkNetContainer::FliesswegLookup::~FliesswegLookup() {
+  if (owner_) owner_->fliesswegLookup_.reset();
 }
 
 void mvkNetContainer::sortAnlagen() {

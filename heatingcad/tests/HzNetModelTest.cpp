@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,6 +146,19 @@ TEST(HzNetModel, FlowPathsSearchSumAndSort) {
   EXPECT_EQ(network->fliesswege[2], toTerminal);
   EXPECT_EQ(network->findSegmentOf(&consumer), s2);
   EXPECT_EQ(network->findFliesswegOf(&pipe), toConsumer);
+  {
+    // A pass's index answers as the scan: the first path holding the component (both hold the pipe),
+    // none for a path's end that lies in no segment; an inner pass keeps the outer's index.
+    const mvkNetContainer::FliesswegLookup lookup(*network);
+    { const mvkNetContainer::FliesswegLookup inner(*network); }
+    EXPECT_EQ(network->findFliesswegOf(&pipe), toConsumer);
+    EXPECT_EQ(network->findFliesswegOf(&pumpLevel2), toConsumer);
+    EXPECT_EQ(network->findFliesswegOf(&terminal), nullptr);
+  }
+  // After the pass the paths as they stand.
+  std::swap(network->fliesswege[1], network->fliesswege[2]);
+  EXPECT_EQ(network->findFliesswegOf(&pipe), toTerminal);
+  std::swap(network->fliesswege[1], network->fliesswege[2]);
   mvkNetTeilstrecke* found = nullptr;
 
   // The flow path's number goes into the pipes of its last segments.

@@ -3,6 +3,7 @@
 #include "HzDifferenzdruckregler.h"
 #include "HzReportFill.h"
 #include "HzStammdaten.h"
+#include "HzStrangausgang.h"
 #include "HzValveTestSupport.h"
 #include "MarvekVars.h"
 #include "PipeMedium.h"
@@ -208,6 +209,87 @@ TEST_F(HzSystemRun, TheRunsPassesMatchTheWalksAlongEachPath) {
     n.system.checkCounterparts();
     EXPECT_EQ(pairing(n.system), checked);
   }
+}
+
+// A strand outlet whose heat output (20 K), mass flow and pressure loss stand as stored.
+class HzRunOutlet : public Heizungsstrangausgang {
+ public:
+  explicit HzRunOutlet(double loss) : Heizungsstrangausgang("SA", "", "", "", nullptr) {
+    initValues();
+    supplySide = 1;
+    heatOutput = 800;
+    massFlow = heatOutput * 3600.0 / (4190.0 * 20.0);
+    pressureLoss = loss;
+  }
+  bool readXData() override { return true; }
+};
+
+// Strand outlets and radiators in turns along one pump's mains: the balancing of the pump's level asks
+// for each outlet's path whether it is the level's critical path (kept between outlets, searched again
+// after a radiator's preset). Every outlet but the one on the critical path is named.
+TEST_F(HzSystemRun, EveryOutletOffTheCriticalPathIsNamed) {
+  config().alwaysRecalcMaterials = 0;
+  HzCalcPart& boiler = net->part(kHzKessel, 1);
+  boiler.values[68] = 343.15;
+  boiler.values[69] = 323.15;
+  mvkNetAnlage& system = net->system(boiler);
+  HzCalcPart& vl = net->pipe(1);
+  HzCalcPumpe& pump = net->pump(1);
+  pump.modeFlags = Pumpe::kPressureLossGiven;
+  pump.pressureLoss = 2000;
+  net->segment(system, {&vl, &pump});
+  HzCalcNet::link(boiler, vl);
+  mvkNetBauteil* supply = &pump;
+  mvkNetBauteil* back = &boiler;
+  std::vector<std::unique_ptr<HzRunOutlet>> outlets;
+  for (double loss : {3000.0, 0.0, 0.0, 5000.0, 0.0, 4000.0, 5000.0, 0.0, 2000.0}) {  // 0: a radiator
+    HzCalcPart& up = net->pipe(1);
+    HzCalcPart& upTee = net->part(kHzTStueck, 1);
+    net->segment(system, {&up, &upTee});
+    HzCalcNet::link(*supply, up);
+    HzCalcPart& down = net->pipe(0);
+    HzCalcPart& downTee = net->part(kHzTStueck, 0);
+    net->segment(system, {&down, &downTee});
+    HzCalcNet::link(*back, down);
+    supply = &upTee;
+    back = &downTee;
+    mvkNetBauteil* end = nullptr;
+    if (loss > 0) {
+      end = outlets.emplace_back(std::make_unique<HzRunOutlet>(loss)).get();
+    } else {
+      HzCalcRadiator& radiator = net->radiator();
+      radiator.heatOutput = 1000;
+      radiator.inputFlags = Waermeverbraucher::kHeatOutputGiven;
+      end = &radiator;
+    }
+    HzCalcPart& in = net->pipe(1);
+    HzCalcPart& out = net->pipe(0);
+    net->segment(system, {&in, end, &out});
+    HzCalcNet::link(upTee, in);
+    HzCalcNet::link(out, downTee);
+  }
+  ASSERT_TRUE(system.buildFliesswege());
+  int32_t counter = 0;
+  system.sortAndNumberFliesswege(counter);
+  system.scanComponentKinds();
+  system.assignControlLevels();
+  mvkNetAnlage* const current = getHzNetContainer()->currentAnlage;
+  getHzNetContainer()->currentAnlage = &system;
+  system.calculate();
+  getHzNetContainer()->currentAnlage = current;
+  ASSERT_EQ(config().calcState, CHeizungConfig::kDimensioned);
+  const std::vector<std::string> all = texts(system);
+  size_t critical = 0;
+  for (mvkNetFliessweg* path : system.fliesswege) {
+    if (!path->endBauteil || path->endBauteil->typeCode != kHzStrangausgang) continue;
+    float loss = 0;
+    const bool worst = system.findCriticalFliesswegAtLevel(*path, &pump, 0, loss) == path;
+    critical += worst;
+    const std::string named = "Regelabschnitt mit " + path->endBauteil->getDisplayName() + " (Bauteil " +
+                              std::to_string(path->endBauteil->number + 1) + ")";
+    EXPECT_EQ(holds(all, named), !worst) << named;
+  }
+  EXPECT_EQ(critical, 1u);
 }
 
 TEST_F(HzSystemRun, WithoutBalancingThePumpIsStillChecked) {
