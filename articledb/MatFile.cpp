@@ -495,7 +495,7 @@ class MmdWriter {
     U16(static_cast<uint16_t>(utf8.size()));
     const size_t n = utf8.size();
     char* bytes = Room(n);
-    std::memcpy(bytes, utf8.data(), n);
+    if (n) std::memcpy(bytes, utf8.data(), n);  // an empty text's view may have no data
     constexpr uint32_t kMask4 = 0x01010101u * kMatTextMask;
     uint32_t total = sum;
     size_t i = 0;

@@ -188,14 +188,14 @@ void CMatDatenSatz::PoolRemove(MATHANDLE handle) {
 
 uint32_t CMatDatenSatz::AddValueText(std::string_view text, bool mayHoldZero) {
   // The length (up to a zero byte, as the C text reads) stands in the four bytes before the text.
-  const void* zero = mayHoldZero ? std::memchr(text.data(), 0, text.size()) : nullptr;
+  const void* zero = mayHoldZero && !text.empty() ? std::memchr(text.data(), 0, text.size()) : nullptr;
   const auto length =
       static_cast<uint32_t>(zero ? static_cast<const char*>(zero) - text.data() : text.size());
   char* copy = nullptr;
   if (auto* block = static_cast<char*>(arena.Allocate(4 + text.size() + 1, false))) {
     std::memcpy(block, &length, 4);
     copy = block + 4;
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = 0;
   }
   valueTexts.push_back(copy);
@@ -212,7 +212,7 @@ std::string_view CMatDatenSatz::ValueView(uint32_t index) const {
 
 void CMatDatenSatz::OverwriteValueText(uint32_t index, std::string_view text) {
   char* old = valueTexts[index - 1];
-  std::memcpy(old, text.data(), text.size());
+  if (!text.empty()) std::memcpy(old, text.data(), text.size());
   old[text.size()] = 0;
   const auto length = static_cast<uint32_t>(text.size());
   std::memcpy(old - 4, &length, 4);
