@@ -55,7 +55,9 @@ bool CProjectFileText::Read(std::FILE* file, std::size_t limit) {
 }
 
 const char* CProjectFileText::FindZero() {
-  if (!map_) return static_cast<const char*>(std::memchr(whole_.data(), '\0', whole_.size()));
+  if (!map_)  // an empty file's bytes may have no data
+    return whole_.size() ? static_cast<const char*>(std::memchr(whole_.data(), '\0', whole_.size()))
+                         : nullptr;
   for (std::size_t at = 0; at < size_; at += kReleaseStep) {
     const std::size_t n = std::min(kReleaseStep, size_ - at);
     if (const void* zero = std::memchr(map_ + at, '\0', n)) return static_cast<const char*>(zero);

@@ -43,10 +43,10 @@ class CompactText {
 
   void assign(std::string_view s) {
     if (s.size() <= kInline) {
-      char copy[kInline];  // s may point into this text
-      std::memcpy(copy, s.data(), s.size());
+      char copy[kInline];                                     // s may point into this text
+      if (!s.empty()) std::memcpy(copy, s.data(), s.size());  // an empty view may have no data
       Free();
-      std::memcpy(u_.inline_, copy, s.size());
+      if (!s.empty()) std::memcpy(u_.inline_, copy, s.size());
       u_.inline_[s.size()] = '\0';
       u_.bytes[kTag] = static_cast<char>(s.size());
       return;
