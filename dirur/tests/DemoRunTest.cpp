@@ -44,6 +44,19 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
+// A run of the demo program, its output ending with "status <exit code>". Under the sanitizers the
+// leak checker's own thread now and then crashes at the program's exit on a loaded machine (it then
+// says so and exits 1, a fault of the tool, not a leak report): such a run is made once more, in a
+// fresh output folder.
+std::string ProgramRunOutput(const std::string& command, const std::string& out) {
+  std::string output = CommandOutput(command + "; echo status $?");
+  if (output.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+    std::filesystem::remove_all(out);
+    output = CommandOutput(command + "; echo status $?");
+  }
+  return output;
+}
+
 // The title block of a saved scheme and the frame round it (the lines of its layer), in the world.
 struct SheetBoxes {
   cad::Extents3d title, frame;
@@ -136,13 +149,10 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   ASSERT_TRUE(os::ReadFile(demo + "Demo.pro", before));
   const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 bash '" +
                               MVK_SOURCE_DIR + "/tools/run-demo.sh' '" + out + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string output;
+  std::string output = ProgramRunOutput(command, out);
+  ASSERT_NE(output.find("status 0\n"), std::string::npos) << output;
+  output.erase(output.rfind("status 0\n"));
   char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  ASSERT_EQ(status, 0) << output;
   // Every step of the script found what it waited for.
   EXPECT_EQ(output.find("Dirur: script"), std::string::npos) << output;
   // The script prints the picture folder last.
@@ -536,7 +546,7 @@ TEST(DemoRun, TheLabelledPlotLabelsThePipesInEveryModule) {
   const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
                               MVK_SOURCE_DIR + "/data/demo/labelled-plot.script' bash '" + MVK_SOURCE_DIR +
                               "/tools/run-demo.sh' '" + out + "' 2>&1";
-  const std::string output = CommandOutput(command + "; echo status $?");
+  const std::string output = ProgramRunOutput(command, out);
   ASSERT_NE(output.find("status 0\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("konnte nicht"), std::string::npos) << output;
   // Every step reached the window it was written for: the heating module asks for the boiler's data
