@@ -49,7 +49,8 @@ struct VentilHersteller {
 
 class VentilDatenbank {
  public:
-  VentilDatenbank() = default;
+  VentilDatenbank();
+  ~VentilDatenbank();
   VentilDatenbank(const VentilDatenbank&) = delete;
   VentilDatenbank& operator=(const VentilDatenbank&) = delete;
 
@@ -91,8 +92,12 @@ class VentilDatenbank {
 
  private:
   struct Kandidat;
-  std::vector<Kandidat> kandidaten(const VentilDaten& record, int kind);
+  struct KandidatenListe;
+  // The preselection's valves found for the record's size; kept until the data or the list change
+  // (every consumer asks on every recalculation of a run).
+  const std::vector<Kandidat>& kandidaten(const VentilDaten& record, int kind);
   std::vector<std::unique_ptr<VentilHersteller>> lists_[4];
+  std::vector<KandidatenListe> kandidatenListen_;
 };
 
 // The valve files of every catalogue of kind "PVF:PVF_HZ" (leaf "PVFFile_HZ", else "PvfFile", else

@@ -60,10 +60,30 @@ std::string VorwahlFeld(const std::string& entry, int n) {
 
 }  // namespace
 
-std::vector<VentilDatenbank::Kandidat> VentilDatenbank::kandidaten(const VentilDaten& record, int kind) {
+struct VentilDatenbank::KandidatenListe {
+  int kind = 0;
+  int nominalSize = 0;
+  int32_t useAllValves = 0;
+  std::vector<std::string> list;
   std::vector<Kandidat> found;
+};
+
+VentilDatenbank::VentilDatenbank() = default;
+VentilDatenbank::~VentilDatenbank() = default;
+
+const std::vector<VentilDatenbank::Kandidat>& VentilDatenbank::kandidaten(const VentilDaten& record,
+                                                                          int kind) {
+  static const std::vector<Kandidat> none;
   const std::vector<std::string>* list = VorwahlListe(kind);
-  if (!list) return found;
+  if (!list) return none;
+  // What FindVentil answers depends on the data, the list, the size and "USE_ALLEVENTILE".
+  const CHeizungConfig* config = getHeizungConfig();
+  const int32_t all = config ? config->useAllValves : 0;
+  const int size = static_cast<int16_t>(record.nominalSize);
+  for (const KandidatenListe& kept : kandidatenListen_)
+    if (kept.kind == kind && kept.nominalSize == size && kept.useAllValves == all && kept.list == *list)
+      return kept.found;
+  std::vector<Kandidat> found;
   for (const std::string& entry : *list) {
     Kandidat c;
     c.record.nominalSize = static_cast<int16_t>(record.nominalSize);
@@ -79,14 +99,17 @@ std::vector<VentilDatenbank::Kandidat> VentilDatenbank::kandidaten(const VentilD
     c.top = roundHalfUpF(table.values[table.count - 1], 5);
     found.push_back(c);
   }
-  return found;
+  // A list changed in the settings leaves its old entries behind: a few at most.
+  if (kandidatenListen_.size() >= 64) kandidatenListen_.clear();
+  kandidatenListen_.push_back({kind, size, all, *list, std::move(found)});
+  return kandidatenListen_.back().found;
 }
 
 int VentilDatenbank::ChooseVorwahlVentil(VentilDaten& record, float required, int kind) {
   const float v = roundHalfUpF(required, 5);
   const int wanted = static_cast<int16_t>(record.nominalSize);
   const Kandidat* best = nullptr;
-  const std::vector<Kandidat> all = kandidaten(record, kind);
+  const std::vector<Kandidat>& all = kandidaten(record, kind);
   for (const Kandidat& c : all) {
     if (v != 0 && !(c.bottom <= v && v <= c.top)) continue;
     if (!best) {
@@ -107,7 +130,7 @@ int VentilDatenbank::ChooseVorwahlVentil(VentilDaten& record, float required, in
 
 int VentilDatenbank::ChooseVorwahlVentilBereich(VentilDaten& record, float required, int kind) {
   const float v = roundHalfUpF(required, 5);
-  const std::vector<Kandidat> all = kandidaten(record, kind);
+  const std::vector<Kandidat>& all = kandidaten(record, kind);
   const Kandidat* nearest = nullptr;
   for (const Kandidat& c : all) {
     if (c.bottom <= v && v <= c.top) {

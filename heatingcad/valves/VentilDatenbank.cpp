@@ -56,6 +56,7 @@ bool VentilDatenbank::HasData() const {
 
 void VentilDatenbank::Clear() {
   for (auto& list : lists_) list.clear();
+  kandidatenListen_.clear();
 }
 
 int VentilDatenbank::Load() {
@@ -167,6 +168,8 @@ int VentilDatenbank::LoadFile(const std::string& path) {
   bool skipping = false;
   std::string key, value;
   std::vector<VentilTyp*> types;
+  // The choices found so far may miss what the file adds.
+  kandidatenListen_.clear();
   for (const std::string& line : lines) {
     if (!splitPvfLine(line, key, value)) continue;
     if (skipping) {
