@@ -35,6 +35,17 @@ float wvKvAt(const VentilDaten& fitting, int index) {
   return index >= 0 && index < wvCount(fitting) ? fitting.presettings->values[index] : 0.0f;
 }
 
+// Whether the fitting's kv values rise (or stay) from the first setting on, none below 0 (nor NaN).
+bool wvRising(const VentilDaten& fitting) {
+  const int count = wvCount(fitting);
+  if (count == 0) return false;
+  const float* values = fitting.presettings->values;
+  if (!(values[0] >= 0)) return false;
+  for (int i = 1; i < count; ++i)
+    if (!(values[i] >= values[i - 1])) return false;
+  return true;
+}
+
 // What the presetting walks need: the flow, the density, the settings.
 struct WvPresetting {
   double massFlow = 0;  // kg/s
@@ -50,11 +61,26 @@ struct WvPresetting {
   // first that takes at least dpMin and does not exceed the required kv; -1 when none does.
   int walk(const VentilDaten& fitting, double otherKv, bool skipEqual) const {
     const int largest = wvLargest(fitting);
-    for (int i = largest; i >= 0; --i) {
+    auto takes = [&](int i) {
       const float k = otherKv > 0 ? wvSeriesKv(wvKvAt(fitting, i), otherKv) : wvKvAt(fitting, i);
-      if (dp(k) < dpMin || required < k || (skipEqual && required == k)) continue;
-      return std::min(i + 1, largest);
+      return !(dp(k) < dpMin || required < k || (skipEqual && required == k));
+    };
+    // What stops the walk holds for every kv up to a bound (the loss falls as kv rises): with kv rising
+    // from the setting, the settings it takes are those up to one, found by halving.
+    if (largest >= 0 && wvRising(fitting)) {
+      if (!takes(0)) return -1;
+      int low = 0, high = largest;
+      while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (takes(middle))
+          low = middle;
+        else
+          high = middle - 1;
+      }
+      return std::min(low + 1, largest);
     }
+    for (int i = largest; i >= 0; --i)
+      if (takes(i)) return std::min(i + 1, largest);
     return -1;
   }
 };
