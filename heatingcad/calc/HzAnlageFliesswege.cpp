@@ -334,6 +334,19 @@ std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBautei
   return holding;
 }
 
+std::vector<char> mvkNetAnlage::fliesswegeHoldingMask(const mvkNetBauteil* component) const {
+  std::vector<char> mask(fliesswege.size(), 0);
+  const FliesswegIndex& index = fliesswegIndex();
+  for (uint32_t at : index.componentPositions(component)) mask[at] = 1;
+  // A path the index does not hold by its position (the same path twice in the list) is asked as before.
+  for (size_t at = 0; at < fliesswege.size(); ++at) {
+    auto known = index.position.find(fliesswege[at]);
+    if (known == index.position.end() || known->second != at)
+      mask[at] = fliesswegHolds(fliesswege[at], component);
+  }
+  return mask;
+}
+
 bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const {
   const FliesswegIndex& index = fliesswegIndex();
   auto at = index.position.find(path);

@@ -173,13 +173,16 @@ void mvkNetAnlage::balanceByControlLevels(mvkNetBauteil* pump) {
   if (CHeizungConfig* config = getHeizungConfig()) config->balancingPhase = 1;
   const std::string name = getSourceName();
   double d = 0;
+  // The paths through the pump by position, asked once rather than per path and level.
+  const std::vector<char> throughPump = pump ? fliesswegeHoldingMask(pump) : std::vector<char>();
   for (int32_t level = regelEbenen - 1; level >= 0; --level) {
     hzUi().showWait(name + " - " + hzFormatLang("Abgleich Regelebene %d...", level + 1));
     std::vector<mvkNetBauteil*> chain;
     std::unordered_set<const mvkNetBauteil*> inChain;
     int32_t considered = 0, decentral = 0;
-    for (mvkNetFliessweg* path : fliesswege) {
-      if (pump && !fliesswegHolds(path, pump)) continue;
+    for (size_t at = 0; at < fliesswege.size(); ++at) {
+      mvkNetFliessweg* path = fliesswege[at];
+      if (pump && !throughPump[at]) continue;
       ++considered;
       if (path->endBauteil && path->endBauteil->typeCode == kHzWaermeverbraucher &&
           balancingIsDecentralConsumer(path->endBauteil)) {

@@ -267,6 +267,8 @@ class mvkNetAnlage {
   // path); empty when none does.
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetTeilstrecke* segment) const;
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetBauteil* component) const;
+  // Per position in the path list, whether the path holds the component (as fliesswegHolds answers).
+  std::vector<char> fliesswegeHoldingMask(const mvkNetBauteil* component) const;
   void scanComponentKinds();
   void assignControlLevels();
   // Terminal paths last, each group longest first (equal lengths keep their order); numbered on from

@@ -204,12 +204,14 @@ void mvkNetTeilstrecke::distributeLoads() {
 
 void mvkNetTeilstrecke::spreadPipeVelocity() {
   float velocity = 0;
-  if (Rohr* pipe = segmentFirstPipe(bauteile)) {
+  Rohr* pipe = segmentFirstPipe(bauteile);
+  if (pipe) {
     pipe->calculateValues();
     velocity = pipe->calcValues->velocity;
   }
   for (mvkNetBauteil* component : bauteile) {
-    if (!component) continue;
+    // The first pipe keeps its velocity: calculated again from the same values, it would come out the same.
+    if (!component || component == pipe) continue;
     component->calcValues->velocity = velocity;
     component->calculateValues();
   }
