@@ -75,10 +75,13 @@ int sizingSeriesSizes(const mvkNetTeilstrecke& segment) {
 // and once the series' sizes are used up, so no caller's loop runs on.
 class SizingGrowth {
  public:
-  explicit SizingGrowth(mvkNetTeilstrecke& segment) : segment_(segment), left_(sizingSeriesSizes(segment)) {}
+  explicit SizingGrowth(mvkNetTeilstrecke& segment) : segment_(segment) {}
   // Raises and adjusts the sizes (adjusted also after a failed raise).
   bool step() {
-    if (segment_.festDn != 0 || left_ <= 0) return false;
+    if (segment_.festDn != 0) return false;
+    // Counted at the first step: most segments take none.
+    if (left_ < 0) left_ = sizingSeriesSizes(segment_);
+    if (left_ <= 0) return false;
     const std::vector<int16_t> before = sizingPipeDns(segment_);
     const bool raised = segment_.increaseDimensions();
     segment_.adjustDimensions();
@@ -98,7 +101,7 @@ class SizingGrowth {
 
  private:
   mvkNetTeilstrecke& segment_;
-  int left_;
+  int left_ = -1;
 };
 
 struct SizingLimits {
@@ -279,10 +282,6 @@ bool mvkNetAnlage::dimensionFalling() {
   const CHeizungConfig* config = getHeizungConfig();
   if (config && config->dimFalling == 0) return true;
   bool all = true;
-  // The components of the system's segments, looked up per path (the passes change sizes only).
-  std::unordered_set<const mvkNetBauteil*> held;
-  for (const mvkNetTeilstrecke* segment : teilstrecken)
-    held.insert(segment->bauteile.begin(), segment->bauteile.end());
   // The paths' segment positions: the run's layout, else one of its own.
   std::unique_ptr<RunLayout> own;
   const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
@@ -301,10 +300,13 @@ bool mvkNetAnlage::dimensionFalling() {
     mvkNetFliessweg* path = fliesswege[p];
     mvkNetBauteil* end = path->endBauteil;
     if (!end || end->typeCode == kHzEndbauteil) continue;
-    if (!held.count(end)) continue;
+    const std::vector<uint32_t>& holding = endsAt[end];
+    // Only an end held by one of the system's own segments (laid out first) is sized from.
+    if (std::none_of(holding.begin(), holding.end(),
+                     [own = teilstrecken.size()](uint32_t at) { return at < own; }))
+      continue;
     const uint32_t* positions = layout->pathSegments.data() + layout->pathStart[p];
     const size_t count = layout->pathStart[p + 1] - layout->pathStart[p];
-    const std::vector<uint32_t>& holding = endsAt[end];
     const auto start = std::find_if(positions, positions + count, [&holding](uint32_t at) {
       return std::find(holding.begin(), holding.end(), at) != holding.end();
     });
