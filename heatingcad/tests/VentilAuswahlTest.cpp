@@ -106,6 +106,32 @@ TEST_F(VentilAuswahl, PreselectionChoiceByRangeAndSize) {
       << "an empty record is chosen from the list";
 }
 
+// The choice keeps the preselection's valves per size between calls: a changed list, more data or
+// USE_ALLEVENTILE must be seen by the next choice.
+TEST_F(VentilAuswahl, PreselectionChoiceFollowsTheListAndTheData) {
+  load("#HER Hz\n#ABS HK2R\n#TYP A\n#DIM 15\n#BSN a15\n#KVW 0.1;0.8\n#KVE 1;2\n#EAB HK2R\n");
+  config_.thkvPreselection = {"Hz;A;", "Hz;B;"};
+  auto choose = [this](float required) {
+    VentilDaten r;
+    r.nominalSize = 15;
+    return db_.ChooseVorwahlVentil(r, required, kVentilThermostat) == kVentilGefunden ? ventilText(r.type)
+                                                                                      : std::string("-");
+  };
+  EXPECT_EQ(choose(0.3f), "A");
+  EXPECT_EQ(choose(0.9f), "-") << "no range covers it";
+  load("#HER Hz\n#ABS HK2R\n#TYP B\n#DIM 15\n#BSN b15\n#KVW 0.2;1.0\n#KVE 1;2\n#EAB HK2R\n");
+  EXPECT_EQ(choose(0.9f), "B") << "a file loaded later adds its valves";
+  config_.thkvPreselection = {"Hz;A;"};
+  EXPECT_EQ(choose(0.9f), "-") << "a valve taken off the list is not chosen";
+  config_.thkvPreselection = {"Hz;C;"};
+  load("#HER Hz\n#ABS STRV\n#TYP C\n#DIM 15\n#BSN c15\n#KVW 0.5;2.0\n#KVE 1;2\n#EAB STRV\n");
+  EXPECT_EQ(choose(0.9f), "-") << "another kind's valve";
+  config_.useAllValves = 1;
+  EXPECT_EQ(choose(0.9f), "C") << "USE_ALLEVENTILE finds every kind's";
+  db_.Clear();
+  EXPECT_EQ(choose(0.9f), "-") << "cleared data";
+}
+
 TEST_F(VentilAuswahl, PresettingForARequiredKv) {
   VoreinstellTabelle table;
   table.count = 3;
