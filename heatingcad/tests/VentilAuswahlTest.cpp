@@ -110,7 +110,7 @@ TEST_F(VentilAuswahl, PreselectionChoiceByRangeAndSize) {
 // USE_ALLEVENTILE must be seen by the next choice.
 TEST_F(VentilAuswahl, PreselectionChoiceFollowsTheListAndTheData) {
   load("#HER Hz\n#ABS HK2R\n#TYP A\n#DIM 15\n#BSN a15\n#KVW 0.1;0.8\n#KVE 1;2\n#EAB HK2R\n");
-  config_.thkvPreselection = {"Hz;A;", "Hz;B;"};
+  config_.thkvPreselection = {"Hz;A;", "Hy;B;"};
   auto choose = [this](float required) {
     VentilDaten r;
     r.nominalSize = 15;
@@ -119,7 +119,7 @@ TEST_F(VentilAuswahl, PreselectionChoiceFollowsTheListAndTheData) {
   };
   EXPECT_EQ(choose(0.3f), "A");
   EXPECT_EQ(choose(0.9f), "-") << "no range covers it";
-  load("#HER Hz\n#ABS HK2R\n#TYP B\n#DIM 15\n#BSN b15\n#KVW 0.2;1.0\n#KVE 1;2\n#EAB HK2R\n");
+  load("#HER Hy\n#ABS HK2R\n#TYP B\n#DIM 15\n#BSN b15\n#KVW 0.2;1.0\n#KVE 1;2\n#EAB HK2R\n");
   EXPECT_EQ(choose(0.9f), "B") << "a file loaded later adds its valves";
   config_.thkvPreselection = {"Hz;A;"};
   EXPECT_EQ(choose(0.9f), "-") << "a valve taken off the list is not chosen";
