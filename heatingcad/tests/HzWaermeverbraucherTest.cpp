@@ -40,11 +40,12 @@ constexpr char kHzWvMedium[] =
     "[DATA]\nTEMP:0\nRHO:1000\nCP:4.18\nNY:0.000001\n[ENDE_DATA]\n"
     "[DATA]\nTEMP:100\nRHO:1000\nCP:4.18\nNY:0.000001\n[ENDE_DATA]\n[ENDE_FLUIDDATA]\n[ENDE_FLUIDDATEN]\n";
 
-// Thermostatic valves "T" (kv 0.2 to 0.8) and "S" (0.5, 1.0); return fittings "R" (0.5 to 1.5) and "Q"
-// (0.5, 1.0).
+// Thermostatic valves "T" (kv 0.2 to 0.8), "S" (0.5, 1.0) and "U" (a damaged table: a kv below 0);
+// return fittings "R" (0.5 to 1.5) and "Q" (0.5, 1.0).
 constexpr char kHzWvValves[] =
     "#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#KVW 0.2;0.4;0.6;0.8\n#KVE 1;2;3;4\n"
-    "#TYP S\n#DIM 0\n#BSN s\n#KVW 0.5;1.0\n#KVE 1;2\n#EAB HK2R\n"
+    "#TYP S\n#DIM 0\n#BSN s\n#KVW 0.5;1.0\n#KVE 1;2\n"
+    "#TYP U\n#DIM 0\n#BSN u\n#KVW -0.5;0.3;0.8\n#KVE 1;2;3\n#EAB HK2R\n"
     "#HER Hz\n#ABS RLV\n#TYP R\n#DIM 0\n#BSN r\n#KVW 0.5;1.0;1.5\n#KVE a;b;c\n"
     "#TYP Q\n#DIM 0\n#BSN q\n#KVW 0.5;1.0\n#KVE a;b\n#EAB RLV\n";
 
@@ -331,6 +332,9 @@ TEST_F(HzWaermeverbraucherTest, PresettingsForTheRequiredKv) {
       {"an equal kv taken: one above", "T", "R", 0, 0, seriesKv(0.8f, 1.0f), 3, 2},
       {"an equal kv skipped return first", "T", "R", 1, 0, seriesKv(0.8f, 1.0f), 3, 1},
       {"the first of equal pairs", "S", "Q", 0, 1, 0.44f, 0, 1},
+      // From the top, 0.3 (with the fitting 0.294) is the first below 0.45: one above it; the kv below
+      // 0 (0.474 with the fitting) would stop a search by halving at once.
+      {"a damaged table is walked from the top", "U", "R", 0, 0, 0.45f, 2, 1},
   };
   for (const Case& c : cases) {
     world->config.rlvOpen = c.rlvOpen;
