@@ -113,12 +113,21 @@ void mvkNetAnlage::checkCounterparts() {
 
 void mvkNetAnlage::checkPumpDesign(mvkNetBauteil* pump) {
   if (!hasPumps || teilstrecken.empty() || !pump) return;
+  // In a run the paths add up their segments' packed values (taken as the segments stand, again
+  // after a pump's segment changed): the same sums without a visit of every segment on every path.
+  RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
+  bool taken = false;
   for (mvkNetTeilstrecke* segment : teilstrecken) {
     if (segment->findComponentByType(kHzPumpe) != pump) continue;
+    if (layout && !taken) layout->takeSums(), taken = true;
     float required = -FLT_MAX;
-    for (mvkNetFliessweg* path : fliesswege) {
+    for (size_t at = 0; at < fliesswege.size(); ++at) {
+      mvkNetFliessweg* path = fliesswege[at];
       if (!fliesswegHolds(path, segment)) continue;
-      path->sumSegmentValues();
+      if (layout)
+        layout->sumPath(at, *path);
+      else
+        path->sumSegmentValues();
       required = std::max(required, remainingPressure(*path));
     }
     HzBerechnungsWerte values;
@@ -159,6 +168,7 @@ void mvkNetAnlage::checkPumpDesign(mvkNetBauteil* pump) {
     own->head = std::max(required, 0.0f) / weight;
     own->calculate();
     segment->prepareCalculation();
+    taken = false;
   }
 }
 
