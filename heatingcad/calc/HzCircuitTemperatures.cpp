@@ -257,10 +257,14 @@ void mvkNetAnlage::checkPipeMaterials() {
   for (mvkNetTeilstrecke* segment : teilstrecken) {
     const mvkNetBauteil* first = segment->firstPipe();
     if (!first) continue;
-    const std::string material = first->getDisplayName();
+    // The first pipe names the material the others are compared with (itself it matches): named
+    // only for a segment with another pipe.
+    std::string material;
+    bool named = false;
     for (mvkNetBauteil* component : segment->bauteile) {
       HzPipeRecord record;
-      if (component->typeCode != kHzRohr || !component->getPipeRecord(record)) continue;
+      if (component == first || component->typeCode != kHzRohr || !component->getPipeRecord(record)) continue;
+      if (!named) material = first->getDisplayName(), named = true;
       if (component->getDisplayName() == material) continue;
       // The segment is no drawing object: the hint names none.
       getReportList()->addHint(33, hzLang("Hinweis Rohrmaterial"),
