@@ -438,9 +438,20 @@ bool mvkGasTeilstrecke::probeNachSetzen(double& gradient, double& velocity) cons
   return true;
 }
 
+bool mvkGasTeilstrecke::liestUeberNachbarnHinaus() const {
+  for (const mvkNetBauteil* component : components) {
+    // A class whose calculation is not known here; a manifold piece reads the other pieces and meters.
+    if (!component || !component->asGasExt()) return true;
+    if (const auto* tee = dynamic_cast<const mvkGasAbzweig*>(component); tee && tee->manifold != 0)
+      return true;
+  }
+  return false;
+}
+
 void mvkGasTeilstrecke::gelesenSammeln() {
   gelesen_.clear();
-  nieBehalten_ = false;
+  nieBehalten_ = liestUeberNachbarnHinaus();
+  if (nieBehalten_) return;
   auto add = [this](const mvkGasTeilstrecke* segment) {
     auto* other = const_cast<mvkGasTeilstrecke*>(segment);
     if (other && other != this && std::find(gelesen_.begin(), gelesen_.end(), other) == gelesen_.end())
@@ -449,14 +460,6 @@ void mvkGasTeilstrecke::gelesenSammeln() {
   // The segments it writes into (transition loss, inlet pressure) and whose values its fittings read.
   for (mvkNetTeilstrecke* next : neighbours) add(next ? next->asGasStrecke() : nullptr);
   for (const mvkNetBauteil* component : components) {
-    if (!component || !component->asGasExt()) {
-      nieBehalten_ = true;  // a class whose calculation is not known here
-      return;
-    }
-    if (const auto* tee = dynamic_cast<const mvkGasAbzweig*>(component); tee && tee->manifold != 0) {
-      nieBehalten_ = true;  // a manifold piece reads the other pieces and the meters
-      return;
-    }
     const bool readsNeighbours = component->getAnschlussAnzahl() > 2 ||
                                  dynamic_cast<const mvkNetAbzweig*>(component) ||
                                  dynamic_cast<const mvkNetDoppelabzweig*>(component) ||

@@ -172,6 +172,9 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   bool reuseFertig = false;
   // The size its last calculation applied (what its components and pipes took).
   int32_t berechneteNennweite = 0;
+  // Whether its calculation reads more than its own and its neighbouring segments' values (a component
+  // of a class not known here, a meter manifold piece).
+  bool liestUeberNachbarnHinaus() const;
 
  private:
   // Velocity, friction and dynamic pressure at an inner diameter and roughness (the load and the
