@@ -450,6 +450,7 @@ bool mvkGasTeilstrecke::liestUeberNachbarnHinaus() const {
 
 void mvkGasTeilstrecke::gelesenSammeln() {
   gelesen_.clear();
+  zaehler_.clear();
   nieBehalten_ = liestUeberNachbarnHinaus();
   if (nieBehalten_) return;
   auto add = [this](const mvkGasTeilstrecke* segment) {
@@ -460,6 +461,10 @@ void mvkGasTeilstrecke::gelesenSammeln() {
   // The segments it writes into (transition loss, inlet pressure) and whose values its fittings read.
   for (mvkNetTeilstrecke* next : neighbours) add(next ? next->asGasStrecke() : nullptr);
   for (const mvkNetBauteil* component : components) {
+    for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
+      if (const auto* meter = dynamic_cast<const mvkGasZaehler*>(component->getNachbar(i));
+          meter && std::find(zaehler_.begin(), zaehler_.end(), meter) == zaehler_.end())
+        zaehler_.push_back(meter);
     const bool readsNeighbours = component->getAnschlussAnzahl() > 2 ||
                                  dynamic_cast<const mvkNetAbzweig*>(component) ||
                                  dynamic_cast<const mvkNetDoppelabzweig*>(component) ||
@@ -480,16 +485,19 @@ bool mvkGasTeilstrecke::eingabenLesen(const mvkGasNetContainer* container) {
   if (nieBehalten_) return false;
   std::vector<double>& key = keyNeu_;
   key.clear();
+  // Its own last applied size too: its pipes' connections carry it until they are set up again.
   key.insert(key.end(), {static_cast<double>(getNennweite()), static_cast<double>(nennweite),
-                         static_cast<double>(festeNennweite), zusatzHoehe, streckenbelastung, betriebsdruck,
-                         kleineLasten, grosseLasten, separateLasten, static_cast<double>(lastAnzahl),
-                         static_cast<double>(hinterRegler), static_cast<double>(bogen90), zetaSummeFittings,
+                         static_cast<double>(berechneteNennweite), static_cast<double>(festeNennweite),
+                         zusatzHoehe, streckenbelastung, betriebsdruck, kleineLasten, grosseLasten,
+                         separateLasten, static_cast<double>(lastAnzahl), static_cast<double>(hinterRegler),
+                         static_cast<double>(bogen90), zetaSummeFittings,
                          static_cast<double>(container->fixedFlowMode), container->fixedFlow});
   for (const mvkGasTeilstrecke* other : gelesen_)
     key.insert(key.end(),
                {static_cast<double>(other->berechneteNennweite), static_cast<double>(other->getNennweite()),
                 other->innendurchmesser, other->aussendurchmesser, other->w, other->staudruck,
                 other->streckenbelastung, other->betriebsdruck, other->kinAenderung});
+  for (const mvkGasZaehler* meter : zaehler_) key.push_back(static_cast<double>(meter->meterType));
   return true;
 }
 

@@ -20,6 +20,7 @@ namespace fuelnet {
 
 class mvkNetBauteilGasExt;
 class mvkGasNetContainer;
+class mvkGasZaehler;
 
 // Whether the object is of the gas class of that run-time name (the calculation tests types by name).
 bool isGasKlasse(const mvkNetObject* object, const char* className);
@@ -193,7 +194,8 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   uint32_t keptScope_ = 0;     // the keeping pass `keyAlt_` belongs to; 0 none
   uint32_t gelesenScope_ = 0;  // the pass `gelesen_` was collected in
   bool nieBehalten_ = false;
-  std::vector<mvkGasTeilstrecke*> gelesen_;  // segments whose values the calculation reads
+  std::vector<mvkGasTeilstrecke*> gelesen_;    // segments whose values the calculation reads
+  std::vector<const mvkGasZaehler*> zaehler_;  // meters beside its components (cocks read their type)
   std::vector<double> keyAlt_, keyNeu_;
   mvkNetBauteilGasExt* firstExtension() const;
   void handToComponents();
