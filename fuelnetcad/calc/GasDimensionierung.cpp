@@ -2,6 +2,7 @@
 #include "GasDimensionierung.h"
 
 #include "GasEinstellungen.h"
+#include "GasErgebnisseBehalten.h"
 #include "GasHydraulik.h"
 #include "GasKonstruktionPruefung.h"
 #include "GasModuleHooks.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <optional>
 #include <vector>
 
 namespace fuelnet {
@@ -101,6 +103,7 @@ void GasDimensionierung() {
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
   bool first = true;
   GasSuchstand stand(anlage);
+  std::optional<GasErgebnisseBehalten> keep(std::in_place, anlage);
   for (int pass = 1; anlage; ++pass) {
     if (gasWait().progress) gasWait().progress(GasDimensionierungFortschritt(pass, anlage->flowPaths.size()));
     mvkGasFliessweg* flowPath = nullptr;
@@ -120,8 +123,11 @@ void GasDimensionierung() {
     flowPath->setFlagA(1);
     stand.nachher(*flowPath);
   }
+  keep.reset();
   GasReglerstreckeDimensionieren();
+  keep.emplace(anlage);
   GasNennweitenAngleichen();
+  keep.reset();
   GasFliesswegMarkenLoeschen();
 }
 

@@ -1,6 +1,7 @@
 // Sizing operations on the current installation: capture check, done marks, start sizes, the critical
 // flow path, the sizing of a flow path and its size steps, the velocity test.
 #include "GasEinstellungen.h"
+#include "GasErgebnisseBehalten.h"
 #include "GasHydraulik.h"
 #include "GasNetContainer.h"
 #include "GasSuchstand.h"
@@ -102,6 +103,8 @@ void GasFliesswegMarkenLoeschen() {
 void GasFliesswegeBerechnen() {
   mvkNetAnlage* installation = GasAktuelleAnlage();
   if (!installation) return;
+  // The flow paths share their first segments: those are calculated once.
+  const GasErgebnisseBehalten keep(installation);
   for (mvkNetFliessweg* flowPath : installation->flowPaths)
     for (int w = 0; w < dimWayCount(*flowPath); ++w) {
       flowPath->selectWay(w);

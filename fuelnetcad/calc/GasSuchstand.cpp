@@ -23,6 +23,11 @@ GasSuchstand::GasSuchstand(mvkNetAnlage* installation) {
   imSatz_.assign(wege_.size(), 0);
   inOffen_.assign(wege_.size(), 1);
   for (size_t i = 0; i < wege_.size(); ++i) offen_.push_back(i);
+  nachbarnGenuegen_ = true;
+  for (mvkNetTeilstrecke* segment : installation->segments)
+    if (const mvkGasTeilstrecke* gas = segment ? segment->asGasStrecke() : nullptr;
+        gas && gas->liestUeberNachbarnHinaus())
+      nachbarnGenuegen_ = false;
   for (size_t i = 0; i < wege_.size(); ++i) {
     if (!wege_[i]) continue;
     const std::vector<mvkNetTeilstrecke*>& way = wege_[i]->selectedWay();
@@ -60,11 +65,56 @@ GasSuchstand::Stand GasSuchstand::standVon(mvkGasTeilstrecke& segment) {
           segment.rauhigkeit};
 }
 
+GasSuchstand::Ergebnis GasSuchstand::ergebnisVon(mvkGasTeilstrecke& s) {
+  return {{static_cast<double>(s.getNennweite()),
+           static_cast<double>(s.nennweite),
+           static_cast<double>(s.festeNennweite),
+           static_cast<double>(s.getFlagA()),
+           static_cast<double>(s.berechneteNennweite),
+           static_cast<double>(s.hinterRegler),
+           s.innendurchmesser,
+           s.aussendurchmesser,
+           s.rauhigkeit,
+           s.w,
+           s.R,
+           s.lambda,
+           s.staudruck,
+           s.rohrreibung,
+           s.apparat,
+           s.armatur,
+           s.einzel,
+           s.uebergangsverlust,
+           s.hoehendruck,
+           s.kinAenderung,
+           s.gsVerlust,
+           s.zaehlerVerlust,
+           s.streckenbelastung,
+           s.betriebsdruck,
+           s.zusatzHoehe,
+           s.zetaSumme}};
+}
+
 void GasSuchstand::vorher(const mvkGasFliessweg& sized) {
   vorher_.clear();
+  ergebnisse_.clear();
   if (!aktiv_) return;
+  if (!nachbarnGenuegen_) {
+    for (mvkNetTeilstrecke* segment : sized.selectedWay())
+      if (mvkGasTeilstrecke* gas = segment->asGasStrecke()) vorher_.emplace_back(gas, standVon(*gas));
+    return;
+  }
+  // The way's segments, then the segments following them off the way: nothing else reads them.
   for (mvkNetTeilstrecke* segment : sized.selectedWay())
-    if (mvkGasTeilstrecke* gas = segment->asGasStrecke()) vorher_.emplace_back(gas, standVon(*gas));
+    if (mvkGasTeilstrecke* gas = segment->asGasStrecke()) ergebnisse_.emplace_back(gas, ergebnisVon(*gas));
+  aufDemWeg_ = ergebnisse_.size();
+  for (size_t i = 0; i < aufDemWeg_; ++i)
+    for (mvkNetTeilstrecke* next : ergebnisse_[i].first->neighbours) {
+      mvkGasTeilstrecke* gas = next ? next->asGasStrecke() : nullptr;
+      if (!gas) continue;
+      auto known = [gas](const std::pair<mvkGasTeilstrecke*, Ergebnis>& entry) { return entry.first == gas; };
+      if (std::find_if(ergebnisse_.begin(), ergebnisse_.end(), known) == ergebnisse_.end())
+        ergebnisse_.emplace_back(gas, ergebnisVon(*gas));
+    }
 }
 
 void GasSuchstand::ungueltig(const mvkNetTeilstrecke* segment) {
@@ -88,6 +138,14 @@ std::vector<size_t> GasSuchstand::nimmOffene() {
 
 void GasSuchstand::nachher(const mvkGasFliessweg& sized) {
   if (!aktiv_) return;
+  if (nachbarnGenuegen_) {
+    // The way was calculated last at its final sizes; the segments off it take what changed on it.
+    for (size_t i = aufDemWeg_; i < ergebnisse_.size(); ++i) ergebnisse_[i].first->checkDesign();
+    for (auto& [segment, before] : ergebnisse_)
+      if (!(ergebnisVon(*segment) == before)) ungueltig(segment);
+    ergebnisse_.clear();
+    return;
+  }
   for (const auto& [segment, before] : vorher_) {
     if (standVon(*segment) == before) continue;
     // A segment's results take the inlet pressure and the branch losses from the segments ahead of it.

@@ -1,11 +1,16 @@
 #pragma once
 // What the critical-path searches of one sizing run keep between searches: each flow path's gradient
-// and done mark, valid until a segment on it or within two segments upstream of it changes size, fixed
-// size or done mark. Only the paths so touched are computed again, not every unsized path per search.
-// Off for rings (two ways) and while the calculation log is written (it lists every computation).
+// and done mark, valid until a segment on it changes. A segment's results depend only on its own and
+// its neighbouring segments' values, so after a path is sized the segments on it and those following
+// them are compared (size, done mark, results, what their neighbours read) and only the paths through
+// a changed one are computed again. Where a segment's calculation reads beyond its neighbours, a change
+// makes the paths through it and up to two segments upstream of it invalid. Off for rings (two ways)
+// and while the calculation log is written (it lists every computation).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -50,6 +55,14 @@ class GasSuchstand {
     bool operator==(const Stand&) const = default;
   };
   static Stand standVon(mvkGasTeilstrecke& segment);
+  // A segment's size, done mark, results and the values its neighbours read, compared to the bit.
+  struct Ergebnis {
+    std::array<double, 26> werte{};
+    bool operator==(const Ergebnis& other) const {
+      return std::memcmp(werte.data(), other.werte.data(), sizeof werte) == 0;
+    }
+  };
+  static Ergebnis ergebnisVon(mvkGasTeilstrecke& segment);
   void ungueltig(const mvkNetTeilstrecke* segment);
   void vergessen(size_t i);
 
@@ -64,6 +77,9 @@ class GasSuchstand {
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> halter_;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<const mvkNetTeilstrecke*>> vorgaenger_;
   std::vector<std::pair<mvkGasTeilstrecke*, Stand>> vorher_;
+  bool nachbarnGenuegen_ = false;  // every segment's calculation reads only its neighbours
+  std::vector<std::pair<mvkGasTeilstrecke*, Ergebnis>> ergebnisse_;
+  size_t aufDemWeg_ = 0;  // the first entries of `ergebnisse_` are the sized way's segments
 };
 
 }  // namespace fuelnet

@@ -6,6 +6,7 @@
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
 #include "GasZeta.h"
+#include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 #include "mvkNetBauteilGasExt.h"
 
@@ -13,6 +14,7 @@
 #include "LogList.h"
 #include "pipetables/PipeTablesExports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -253,8 +255,11 @@ bool mvkGasTeilstrecke::isNennweiteVerfuegbar(int dn) const {
 
 bool mvkGasTeilstrecke::setDimension(int dn) {
   for (mvkNetBauteil* component : components)
-    if (auto* ext = (component ? component->asGasExt() : nullptr); ext && !ext->selectDimension(dn))
+    if (auto* ext = (component ? component->asGasExt() : nullptr); ext && !ext->selectDimension(dn)) {
+      // The components now hold different sizes: nothing kept stands for them.
+      keptScope_ = 0;
       return false;
+    }
   nennweite = dn;
   return true;
 }
@@ -407,23 +412,131 @@ void mvkGasTeilstrecke::computeStaudruck() {
   staudruck = GasStaudruck(GasBetriebsdichte(betriebsdruck), w);
 }
 
+mvkGasTeilstrecke::Stroemung mvkGasTeilstrecke::stroemungBei(double d, double roughness) const {
+  Stroemung flow;
+  const double volumeFlow = GasVolumenstrom(streckenbelastung, GasBetriebsheizwert(betriebsdruck));
+  flow.density = GasBetriebsdichte(betriebsdruck);
+  flow.w = GasStroemungsgeschwindigkeit(volumeFlow, d);
+  flow.viscosity = GasKinematischeViskositaet(flow.density);
+  flow.lambda = GasRohrreibungszahl(flow.w, d, roughness, flow.viscosity);
+  flow.staudruck = GasStaudruck(flow.density, flow.w);
+  flow.R = GasReibungsanteil(flow.staudruck, d, flow.lambda);
+  return flow;
+}
+
+bool mvkGasTeilstrecke::probeNachSetzen(double& gradient, double& velocity) const {
+  // The calculation would select the size on the first component again and take its row.
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  if (!ext || !ext->selectedSize || ext->nominalSize != getNennweite()) return false;
+  const GasEinstellungen* settings = segmentSettings();
+  const double d = settings && settings->verfahren == kGasOevgw
+                       ? GasInnendurchmesserOevgw(getRefZetaIndex(), ext->innerDiameter, ext->nominalSize)
+                       : ext->innerDiameter;
+  const Stroemung flow = stroemungBei(d, ext->roughness);
+  gradient = flow.R;
+  velocity = flow.w;
+  return true;
+}
+
+bool mvkGasTeilstrecke::liestUeberNachbarnHinaus() const {
+  for (const mvkNetBauteil* component : components) {
+    // A class whose calculation is not known here; a manifold piece reads the other pieces and meters.
+    if (!component || !component->asGasExt()) return true;
+    if (const auto* tee = dynamic_cast<const mvkGasAbzweig*>(component); tee && tee->manifold != 0)
+      return true;
+  }
+  return false;
+}
+
+void mvkGasTeilstrecke::gelesenSammeln() {
+  gelesen_.clear();
+  zaehler_.clear();
+  nieBehalten_ = liestUeberNachbarnHinaus();
+  if (nieBehalten_) return;
+  auto add = [this](const mvkGasTeilstrecke* segment) {
+    auto* other = const_cast<mvkGasTeilstrecke*>(segment);
+    if (other && other != this && std::find(gelesen_.begin(), gelesen_.end(), other) == gelesen_.end())
+      gelesen_.push_back(other);
+  };
+  // The segments it writes into (transition loss, inlet pressure) and whose values its fittings read.
+  for (mvkNetTeilstrecke* next : neighbours) add(next ? next->asGasStrecke() : nullptr);
+  for (const mvkNetBauteil* component : components) {
+    for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
+      if (const auto* meter = dynamic_cast<const mvkGasZaehler*>(component->getNachbar(i));
+          meter && std::find(zaehler_.begin(), zaehler_.end(), meter) == zaehler_.end())
+        zaehler_.push_back(meter);
+    const bool readsNeighbours = component->getAnschlussAnzahl() > 2 ||
+                                 dynamic_cast<const mvkNetAbzweig*>(component) ||
+                                 dynamic_cast<const mvkNetDoppelabzweig*>(component) ||
+                                 dynamic_cast<const mvkNetUebergang*>(component);
+    if (!readsNeighbours) continue;
+    for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
+      if (const mvkNetBauteil* neighbour = component->getNachbar(i)) add(gasStreckeOf(*neighbour));
+  }
+}
+
+bool mvkGasTeilstrecke::eingabenLesen(const mvkGasNetContainer* container) {
+  const uint32_t scope = container ? container->segmentKeep : 0;
+  if (scope == 0) return false;
+  if (gelesenScope_ != scope) {
+    gelesenSammeln();
+    gelesenScope_ = scope;
+  }
+  if (nieBehalten_) return false;
+  std::vector<double>& key = keyNeu_;
+  key.clear();
+  // Its own last applied size too: its pipes' connections carry it until they are set up again.
+  key.insert(key.end(), {static_cast<double>(getNennweite()), static_cast<double>(nennweite),
+                         static_cast<double>(berechneteNennweite), static_cast<double>(festeNennweite),
+                         zusatzHoehe, streckenbelastung, betriebsdruck, kleineLasten, grosseLasten,
+                         separateLasten, static_cast<double>(lastAnzahl), static_cast<double>(hinterRegler),
+                         static_cast<double>(bogen90), zetaSummeFittings,
+                         static_cast<double>(container->fixedFlowMode), container->fixedFlow});
+  for (const mvkGasTeilstrecke* other : gelesen_)
+    key.insert(key.end(),
+               {static_cast<double>(other->berechneteNennweite), static_cast<double>(other->getNennweite()),
+                other->innendurchmesser, other->aussendurchmesser, other->w, other->staudruck,
+                other->streckenbelastung, other->betriebsdruck, other->kinAenderung});
+  for (const mvkGasZaehler* meter : zaehler_) key.push_back(static_cast<double>(meter->meterType));
+  return true;
+}
+
 int mvkGasTeilstrecke::checkDesign() {
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  // Inputs equal (to the bit) to those of the last calculation in this pass: its results stand; only
+  // the inlet pressure, which nothing of it depends on, passes on to the following segments.
+  const bool keeping = eingabenLesen(container);
+  if (keeping && keptScope_ == container->segmentKeep && keyAlt_.size() == keyNeu_.size() &&
+      std::memcmp(keyAlt_.data(), keyNeu_.data(), keyNeu_.size() * sizeof(double)) == 0) {
+    for (mvkNetBauteil* component : components) component->setFlagB();
+    const bool regulator = endsWithRegulator(*this);
+    const double losses = rohrreibung + apparat + armatur + einzel;
+    for (mvkNetTeilstrecke* neighbour : neighbours)
+      if (mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr)
+        next->eingangsdruck =
+            regulator ? components.back()->getReglerdruck(0)
+                      : eingangsdruck - next->kinAenderung - hoehendruck - (losses + next->uebergangsverlust);
+    setFlagB();
+    return 99;
+  }
+  keptScope_ = 0;
   checkFesteNennweite();
   applyRohrdaten();
-  const double h = getHoehendifferenz();
+  berechneteNennweite = getNennweite();
+  const double h = getHoehendifferenz(container);
   rohrreibung = apparat = armatur = einzel = hoehendruck = gsVerlust = zaehlerVerlust = 0.0;
   const double d = getInnendurchmesser();
 
-  const double volumeFlow = GasVolumenstrom(streckenbelastung, GasBetriebsheizwert(betriebsdruck));
-  const double density = GasBetriebsdichte(betriebsdruck);
-  w = GasStroemungsgeschwindigkeit(volumeFlow, d);
-  const double viscosity = GasKinematischeViskositaet(density);
+  const Stroemung flow = stroemungBei(d, rauhigkeit);
+  const double density = flow.density;
+  w = flow.w;
+  const double viscosity = flow.viscosity;
   reynolds = GasReynoldszahl(w, d, viscosity);
-  lambda = GasRohrreibungszahl(w, d, rauhigkeit, viscosity);
+  lambda = flow.lambda;
   const double length = getPipeLength();
   lambdaLd = GasReibungsanteil(length, d, lambda);
-  staudruck = GasStaudruck(density, w);
-  R = GasReibungsanteil(staudruck, d, lambda);
+  staudruck = flow.staudruck;
+  R = flow.R;
 
   const GasEinstellungen* settings = segmentSettings();
   const bool staticOn = settings ? settings->schwereDruck != 0 : true;
@@ -482,6 +595,10 @@ int mvkGasTeilstrecke::checkDesign() {
   log.WriteLine("GS", "\nR: %.2fPa/m\nL: %.2fm\nSZeta: %.2f\nw: %.2fm/s\nV.: %.2fm³/h", R, length, zetaSumme,
                 w, w * 0.25 * kSegmentPi * di * di * 3600.0);
   setFlagB();
+  if (keeping) {
+    keyAlt_.swap(keyNeu_);
+    keptScope_ = container->segmentKeep;
+  }
   return 99;
 }
 
@@ -499,15 +616,32 @@ bool mvkGasTeilstrecke::dimensionieren(int minDN, double rMax, double wMax, bool
   const int start = std::max(minDN, smallest);
   int current = start;
   int previous = start;
-  auto calculate = [this](int dn) {
-    setDimension(dn);
+  // While results are kept, a size on the way is judged by its gradient and velocity alone (what the
+  // calculation gives them, nothing else of it decides here); the size that stands is calculated in
+  // full when the sizing ends. The calculation log lists every size calculated.
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  const bool probing = container && container->segmentKeep != 0;
+  double gradient = 0.0, velocity = 0.0;
+  bool pending = false;
+  auto calculate = [&](int dn) {
+    if (setDimension(dn) && probing && probeNachSetzen(gradient, velocity)) {
+      pending = true;
+      return;
+    }
     checkDesign();
+    gradient = R;
+    velocity = w;
+    pending = false;
+  };
+  auto done = [&](bool answer) {
+    if (pending) checkDesign();
+    return answer;
   };
   if (rMax >= 0.0) {
     bool met = false;
     for (;;) {
       calculate(current);
-      if (R <= rMax) {
+      if (gradient <= rMax) {
         met = true;
         break;
       }
@@ -517,17 +651,17 @@ bool mvkGasTeilstrecke::dimensionieren(int minDN, double rMax, double wMax, bool
     // Exact: the size just calculated stands (a calculation again would give the same).
     if (met && !exact) {
       int chosen = current;
-      const double currentDistance = std::fabs(R - rMax);
+      const double currentDistance = std::fabs(gradient - rMax);
       calculate(previous);
-      if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
+      if (std::fabs(gradient - rMax) <= currentDistance) chosen = previous;
       calculate(chosen);
     }
-    if (w <= wMax || wMax <= 0.0) return true;
+    if (velocity <= wMax || wMax <= 0.0) return done(true);
   }
   for (;;) {
     calculate(current);
-    if (w < wMax) return true;
-    if (!getNaechsteNennweite(current)) return false;
+    if (velocity < wMax) return done(true);
+    if (!getNaechsteNennweite(current)) return done(false);
   }
 }
 

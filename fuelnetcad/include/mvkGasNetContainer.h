@@ -73,6 +73,11 @@ class mvkGasNetContainer : public mvkNetContainer {
   // other flow paths that share them (GasKritischerFliessweg). Every search takes the next number.
   uint32_t segmentReuse = 0;
   uint32_t segmentReuseCounter = 0;
+  // Not 0 while a sizing or a pass over the flow paths runs without rings and without the calculation
+  // log: a segment whose inputs equal those of its last calculation under that number keeps its
+  // results (`GasErgebnisseBehalten`). Every such pass takes the next number.
+  uint32_t segmentKeep = 0;
+  uint32_t segmentKeepCounter = 0;
   double fixedFlow = 0.0;
   std::vector<std::string> additionalPipeSystems;  // GAS_HERSTELLER_ADDITIONALROHRSYSTEME
   std::string hersteller;                          // GAS_HERSTELLER

@@ -3,8 +3,8 @@
 // pipe series of its first component, its operating pressure, its hydraulic results and its height
 // difference; the hydraulic calculation of the segment and its sizing step.
 
-#include "GasEigenschaften.h"
 #include "GasBauteilEditor.h"
+#include "GasEigenschaften.h"
 #include "GasNetTopology.h"
 
 #include "NetLabelModel.h"
@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StLList;
 
@@ -19,6 +20,7 @@ namespace fuelnet {
 
 class mvkNetBauteilGasExt;
 class mvkGasNetContainer;
+class mvkGasZaehler;
 
 // Whether the object is of the gas class of that run-time name (the calculation tests types by name).
 bool isGasKlasse(const mvkNetObject* object, const char* className);
@@ -169,8 +171,32 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   bool fertigInSuche(uint32_t search);
   uint32_t reuseFertigSearch = 0;
   bool reuseFertig = false;
+  // The size its last calculation applied (what its components and pipes took).
+  int32_t berechneteNennweite = 0;
+  // Whether its calculation reads more than its own and its neighbouring segments' values (a component
+  // of a class not known here, a meter manifold piece).
+  bool liestUeberNachbarnHinaus() const;
 
  private:
+  // Velocity, friction and dynamic pressure at an inner diameter and roughness (the load and the
+  // operating pressure as they are).
+  struct Stroemung {
+    double density = 0.0, w = 0.0, viscosity = 0.0, lambda = 0.0, staudruck = 0.0, R = 0.0;
+  };
+  Stroemung stroemungBei(double d, double roughness) const;
+  // Gradient and velocity of a size just set, as the calculation would give them, nothing else
+  // calculated; false when the set size did not take.
+  bool probeNachSetzen(double& gradient, double& velocity) const;
+  // The inputs of the calculation as it would read them now, into `keyNeu_`; false when the segment
+  // keeps nothing (no keeping pass, or a component that reads beyond its neighbours).
+  bool eingabenLesen(const mvkGasNetContainer* container);
+  void gelesenSammeln();
+  uint32_t keptScope_ = 0;     // the keeping pass `keyAlt_` belongs to; 0 none
+  uint32_t gelesenScope_ = 0;  // the pass `gelesen_` was collected in
+  bool nieBehalten_ = false;
+  std::vector<mvkGasTeilstrecke*> gelesen_;    // segments whose values the calculation reads
+  std::vector<const mvkGasZaehler*> zaehler_;  // meters beside its components (cocks read their type)
+  std::vector<double> keyAlt_, keyNeu_;
   mvkNetBauteilGasExt* firstExtension() const;
   void handToComponents();
   // Velocity and dynamic pressure from the load, operating pressure and inner diameter.

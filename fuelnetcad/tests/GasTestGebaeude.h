@@ -87,6 +87,8 @@ class GasTestGebaeude : GasTestZeichnung, TestAnlage {
     anlage_.messages().clear();
     return anlage_.checkDesign();
   }
+  // The calculation settings of the drawing's container (method, pressure terms).
+  GasEinstellungen& einstellungen() { return container_->getEinstellungen(); }
   size_t segments() const { return segments_.size(); }
   size_t parts() const { return parts_.size(); }
   size_t errors() { return anlage_.messages().getCount(); }
@@ -194,6 +196,8 @@ class GasTestGebaeude : GasTestZeichnung, TestAnlage {
           way.push_back(segment({first, part<mvkGasRichtungsaenderung>(2), pipe(0.5), part<mvkGasTAE>(2),
                                  part<mvkGasGS>(2), pipe(0.5), appliance}));
           path(way);
+          // As the formation links them: each segment knows the segments after it on a flow path.
+          for (size_t i = 0; i + 1 < way.size(); ++i) way[i]->addFolgestrecke(way[i + 1]);
           way.pop_back();
         }
         way.resize(riserDepth);
