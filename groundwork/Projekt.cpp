@@ -2,6 +2,7 @@
 
 #include "DataTree.h"
 #include "ProjectFileText.h"
+#include "ProjectTextParser.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
@@ -131,6 +132,9 @@ void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
   out.EndNode();
 }
 
+// A field that starts with it is read without it (see FirstMvkField).
+constexpr std::string_view kApproximationMark = "\xE2\x89\x88";
+
 // Damage found while a project text is read: reading stops and nothing changes.
 struct ProjectDamage {};
 
@@ -140,7 +144,7 @@ struct ProjectDamage {};
 // the checks of the file: every leaf a node needs is there (the first of a name counts) and in range,
 // node names are known. Ids are checked by whoever takes the elements. Nodes below extensions and
 // address blocks are not looked at. Where reading stopped is kept for the message.
-class ProjectTextReader : public CTreeTextEvents {
+class ProjectTextReader final : public CTreeTextEvents {
  public:
   enum class Top { kProject, kElementNode };
   explicit ProjectTextReader(Top top) : top_(top) {}
@@ -166,7 +170,14 @@ class ProjectTextReader : public CTreeTextEvents {
     text_ = at_ = text;
     const char* pos = text;
     try {
-      ReadTreeText(pos, ':', *this);
+      // A file in the bracket form, as the program writes it, is read by the project's own parser;
+      // any other text as the tree text reader reads it.
+      const char* first = text;
+      projecttext::SkipWhite(first);
+      if (*first == '[')
+        projecttext::ParseNode(pos, 1, *this);
+      else
+        ReadTreeText(pos, ':', *this);
     } catch (const CExcRead& e) {
       Stopped(std::max(at_, pos), {}, e.message ? e.message : "");
       return false;
@@ -201,9 +212,10 @@ class ProjectTextReader : public CTreeTextEvents {
     int children = 0;  // master data: the blocks so far; holder: the nodes
     std::array<std::string_view, kMostLeaves> leaves{};
     std::array<bool, kMostLeaves> found{};
-    ProNodePtr captured;              // data and extension holders: their node
-    CProNodeBase* capture = nullptr;  // a node being read
-    std::string_view name;            // the node's name, where it stands in the text
+    std::array<bool, kMostLeaves> plain{};  // the leaf's first field is its value as it stands
+    ProNodePtr captured;                    // data and extension holders: their node
+    CProNodeBase* capture = nullptr;        // a node being read
+    std::string_view name;                  // the node's name, where it stands in the text
   };
 
   static std::vector<std::string_view> LeafNames(Kind kind) {
@@ -232,12 +244,21 @@ class ProjectTextReader : public CTreeTextEvents {
     return {};
   }
 
+  // The frames are kept for the next node of their depth: a million elements push and pop one each.
   void Push(Kind kind, CElement* element = nullptr) {
-    Frame& frame = frames_.emplace_back();
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
     frame.kind = kind;
     frame.element = element;
+    frame.root.reset();
+    frame.index = 0;
+    frame.children = 0;
+    frame.found.fill(false);
+    frame.captured.reset();
+    frame.capture = nullptr;
     frame.name = name_;
   }
+  Frame& Current() { return frames_[depth_ - 1]; }
 
   // Reading stops at the place: its line is counted only now.
   void Stopped(const char* at, std::string_view field, std::string reason) {
@@ -250,12 +271,13 @@ class ProjectTextReader : public CTreeTextEvents {
     throw ProjectDamage{};
   }
 
+ public:  // for the project's own parser
   void NodeBegins(std::string_view name) override {
     at_ = name.data();
     name_ = name;
-    if (frames_.empty()) {
+    if (depth_ == 0) {
       if (top_ == Top::kProject) {
-        if (name != "Marvek-Projekt") Damage(name.data(), name, "kein Marvek-Projekt");
+        if (!Is(name, "Marvek-Projekt")) Damage(name.data(), name, "kein Marvek-Projekt");
         Push(Kind::kProject);
       } else {
         nodeName = name;
@@ -263,44 +285,44 @@ class ProjectTextReader : public CTreeTextEvents {
       }
       return;
     }
-    Frame& parent = frames_.back();  // valid until the next Push
+    Frame& parent = Current();  // valid until the next Push
     switch (parent.kind) {
       case Kind::kProject:
-        if (name == "Projektdaten") {
+        if (Is(name, "Projektdaten")) {
           if (std::exchange(hasMasterData_, true)) Damage(name.data(), name, "doppelt");
           Push(Kind::kMasterData);
-        } else if (name == "Wurzel") {
+        } else if (Is(name, "Wurzel")) {
           auto root = std::make_unique<CElement>(0, 0, "");
           CElement* element = root.get();
           Push(Kind::kRoot, element);
-          frames_.back().root = std::move(root);
+          Current().root = std::move(root);
         } else {
           Damage(name.data(), name, "hier nicht erwartet");
         }
         return;
       case Kind::kMasterData:
-        if (name != "Adresse" || parent.children >= CProjectMasterData::kBlocks)
+        if (!Is(name, "Adresse") || parent.children >= CProjectMasterData::kBlocks)
           Damage(name.data(), name, "hier nicht erwartet");
         {
           const int block = parent.children++;
           Push(Kind::kAddress);  // parent moves with the frames from here
-          frames_.back().index = block;
+          Current().index = block;
         }
         return;
       case Kind::kHolder:
         // The clipboard's node holds one element and nothing else.
-        if (name != "Element" || parent.children++ > 0) Damage(name.data(), name, "hier nicht erwartet");
+        if (!Is(name, "Element") || parent.children++ > 0) Damage(name.data(), name, "hier nicht erwartet");
         [[fallthrough]];
       case Kind::kRoot:
       case Kind::kElement:
-        if (name == "Erweiterung") {
+        if (Is(name, "Erweiterung")) {
           Push(Kind::kExtension, parent.element);
-        } else if (parent.kind == Kind::kElement && name == "Daten") {
+        } else if (parent.kind == Kind::kElement && Is(name, "Daten")) {
           Push(Kind::kDataHolder, parent.element);
         } else if ((parent.kind == Kind::kElement || parent.kind == Kind::kRoot) &&
-                   name == "Modulerweiterung") {
+                   Is(name, "Modulerweiterung")) {
           Push(Kind::kElexHolder, parent.element);
-        } else if (name == "Element") {
+        } else if (Is(name, "Element")) {
           auto element = std::make_unique<CElement>(0, 0, "");
           element->parent = parent.element;
           CElement* added = element.get();
@@ -318,13 +340,13 @@ class ProjectTextReader : public CTreeTextEvents {
         parent.captured = std::make_unique<CProNodeBase>(std::string(name));
         CProNodeBase* node = parent.captured.get();
         Push(Kind::kCapture);
-        frames_.back().capture = node;
+        Current().capture = node;
         return;
       }
       case Kind::kCapture: {
         CProNodeBase* node = parent.capture->AddNode(std::string(name));
         Push(Kind::kCapture);
-        frames_.back().capture = node;
+        Current().capture = node;
         return;
       }
       case Kind::kAddress:
@@ -335,27 +357,45 @@ class ProjectTextReader : public CTreeTextEvents {
     }
   }
 
-  void Leaf(std::string_view name, std::string_view value) override {
+  void Leaf(std::string_view name, std::string_view value) override { Leaf(name, value, false); }
+
+ public:  // for the project's own parser
+  // plain: the value's first field is the value as it stands (false: not known).
+  void Leaf(std::string_view name, std::string_view value, bool plain) {
     at_ = name.data();
-    Frame& frame = frames_.back();
+    Frame& frame = Current();
     if (frame.kind == Kind::kCapture) {
       frame.capture->AddAtt(std::string(name), std::string(value));
       return;
     }
     const std::vector<std::string_view>& names = NamesOf(frame.kind);
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (name == names[i]) {
+      if (SameName(name, names[i])) {
         if (!frame.found[i]) {
           frame.found[i] = true;
           frame.leaves[i] = value;
+          frame.plain[i] = plain;
         }
         return;
       }
   }
 
   void NodeEnds() override {
-    Ended(frames_.back());
-    frames_.pop_back();
+    Ended(Current());
+    --depth_;
+  }
+
+ private:
+  // Names are a few bytes long: compared in place, without a call.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  template <std::size_t N>
+  static bool Is(std::string_view name, const char (&text)[N]) {
+    return SameName(name, std::string_view(text, N - 1));
   }
 
   // A node's values taken where it ends; its frame goes after.
@@ -399,8 +439,8 @@ class ProjectTextReader : public CTreeTextEvents {
         element.id = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
         NoteId(element.id);
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
-        element.name = Text(frame, 2);
-        element.remark = Text(frame, 3);
+        element.name = Field(frame, 2);
+        element.remark = Field(frame, 3);
         ReadElementValues(frame, element);
         return;
       }
@@ -447,10 +487,13 @@ class ProjectTextReader : public CTreeTextEvents {
   // The first field of a leaf's value, unescaped, as CLeaf::GetOnlyValue gives it; damage when the
   // node lacks the leaf.
   std::string Text(const Frame& frame, std::size_t i) { return std::string(Field(frame, i)); }
-  // The same in a buffer kept for the next field: numbers are read without a text of their own.
-  const std::string& Field(const Frame& frame, std::size_t i) {
+  // The same as a view, valid until the next field: the value where it stands when it is plain (and
+  // does not start with the approximation mark), else unescaped into a buffer kept for the next.
+  std::string_view Field(const Frame& frame, std::size_t i) {
     if (!frame.found[i]) Damage(frame.name.data(), NamesOf(frame.kind)[i], "fehlt");
-    FirstMvkField(frame.leaves[i], ':', field_);
+    const std::string_view value = frame.leaves[i];
+    if (frame.plain[i] && !value.starts_with(kApproximationMark)) return value;
+    FirstMvkField(value, ':', field_);
     return field_;
   }
 
@@ -477,7 +520,7 @@ class ProjectTextReader : public CTreeTextEvents {
     double* reals[] = {&element.upperLevel, &element.supplyTemp, &element.returnTemp};
     for (double* real : reals)
       if (frame.found[++i]) {
-        const std::string& text = Field(frame, i);
+        const std::string_view text = Field(frame, i);
         auto result = std::from_chars(text.data(), text.data() + text.size(), *real);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
           Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
@@ -492,7 +535,7 @@ class ProjectTextReader : public CTreeTextEvents {
   }
 
   long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
-    const std::string& text = Field(frame, i);
+    const std::string_view text = Field(frame, i);
     long long value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
@@ -525,6 +568,7 @@ class ProjectTextReader : public CTreeTextEvents {
 
   Top top_;
   std::vector<Frame> frames_;
+  std::size_t depth_ = 0;  // the frames in use
   std::vector<uint64_t> seenIds_;
   std::size_t idsNoted_ = 0;
   bool hasMasterData_ = false;
