@@ -8,8 +8,12 @@
 #include "DataTree.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace gw::projecttext {
 
@@ -44,13 +48,36 @@ struct ByteClasses {
 };
 inline constexpr ByteClasses kClasses{};
 
+// Bytes of a word that are one of the value's marked bytes (0, LF, CR, '&', C2, ':'): the lowest flagged
+// byte is the first such byte (higher flags may be false).
+inline uint64_t MarkedBytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto equal = [word](unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return equal(0) | equal('\n') | equal('\r') | equal('&') | equal(0xC2) | equal(':');
+}
+
 // The value from start to its line end (LF or CR LF; a CR alone is a character of it) or the text's
-// end. plain: the value holds no separator, no "&r"/"&n" and no escaped separator (the approximation
-// mark at its start is for the field's reader to see).
-inline const char* ValueEnd(const char* start, bool& plain) {
+// zero at or before end. plain: the value holds no separator, no "&r"/"&n" and no escaped separator
+// (the approximation mark at its start is for the field's reader to see). Eight bytes are looked at
+// at once while they lie before end.
+inline const char* ValueEnd(const char* start, const char* end, bool& plain) {
   const char* p = start;
   plain = true;
   for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (const uint64_t marked = MarkedBytes(word)) {
+          p += std::countr_zero(marked) / 8;
+          break;
+        }
+        p += 8;
+      }
+    }
     unsigned char c;
     while ((c = kClasses.value[static_cast<unsigned char>(*p)]) == ByteClasses::kPlain) ++p;
     switch (c) {
@@ -81,50 +108,64 @@ inline void SkipLineEnd(const char*& pos) {
 }
 
 // One node at pos (its '[' after white space) with everything below it; pos ends behind it, or where
-// reading stopped when CExcRead is thrown. events: NodeBegins(name), Leaf(name, value, plain),
-// NodeEnds().
+// reading stopped when CExcRead is thrown. end: where the text's zero is (one may come before).
+// events: NodeBegins(name), Leaf(name, value, plain), NodeEnds(). The nodes are walked with a list of
+// the open ones rather than by recursion, so the position stays in a register.
 template <typename Events>
-void ParseNode(const char*& pos, int depth, Events& events) {
-  if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
-  SkipWhite(pos);
-  if (*pos != '[') throw CExcRead(treetext::kNoStartBracket);
-  ++pos;
-  const char* nameEnd = pos;
-  while (*nameEnd && *nameEnd != ']') ++nameEnd;
-  if (!*nameEnd) throw CExcRead(treetext::kNoEndBracket);
-  const std::string_view name(pos, static_cast<std::size_t>(nameEnd - pos));
-  events.NodeBegins(name);
-  pos = nameEnd + 1;
+void ParseNode(const char*& at, const char* end, Events& events) {
+  const char* pos = at;
+  auto fail = [&at, &pos](const char* message) {
+    at = pos;
+    throw CExcRead(message);
+  };
+  std::vector<std::string_view> open;  // the names of the nodes begun and not ended
   for (;;) {
+    // A node begins.
+    if (open.size() >= static_cast<std::size_t>(treetext::kMaxDepth)) fail(treetext::kTooDeep);
     SkipWhite(pos);
-    if (*pos == '[') {
-      if (StartsWith(pos, "[ENDE_")) {
+    if (*pos != '[') fail(treetext::kNoStartBracket);
+    ++pos;
+    const char* nameEnd = pos;
+    while (*nameEnd && *nameEnd != ']') ++nameEnd;
+    if (!*nameEnd) fail(treetext::kNoEndBracket);
+    open.emplace_back(pos, static_cast<std::size_t>(nameEnd - pos));
+    events.NodeBegins(open.back());
+    pos = nameEnd + 1;
+    // Its leaves and ends, up to the next node that begins.
+    for (;;) {
+      SkipWhite(pos);
+      if (*pos == '[') {
+        if (!StartsWith(pos, "[ENDE_")) break;
         pos += 6;
-        break;
+        const std::string_view name = open.back();
+        if (!StartsWith(pos, name) || pos[name.size()] != ']') fail(treetext::kWrongEnd);
+        pos += name.size() + 1;
+        SkipLineEnd(pos);
+        events.NodeEnds();
+        open.pop_back();
+        if (open.empty()) {
+          at = pos;
+          return;
+        }
+        continue;
       }
-      ParseNode(pos, depth + 1, events);
-      continue;
+      const char* scan = pos;
+      while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
+      if (!*scan) fail(treetext::kLeafIncomplete);
+      const std::string_view leafName(pos, static_cast<std::size_t>(scan - pos));
+      std::string_view value;
+      bool plain = true;
+      if (*scan != ':') {
+        pos = scan;
+      } else {
+        const char* valueEnd = ValueEnd(scan + 1, end, plain);
+        value = std::string_view(scan + 1, static_cast<std::size_t>(valueEnd - scan - 1));
+        pos = valueEnd;
+      }
+      SkipLineEnd(pos);
+      events.Leaf(leafName, value, plain);
     }
-    const char* scan = pos;
-    while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
-    if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
-    const std::string_view leafName(pos, static_cast<std::size_t>(scan - pos));
-    std::string_view value;
-    bool plain = true;
-    if (*scan != ':') {
-      pos = scan;
-    } else {
-      const char* valueEnd = ValueEnd(scan + 1, plain);
-      value = std::string_view(scan + 1, static_cast<std::size_t>(valueEnd - scan - 1));
-      pos = valueEnd;
-    }
-    SkipLineEnd(pos);
-    events.Leaf(leafName, value, plain);
   }
-  if (!StartsWith(pos, name) || pos[name.size()] != ']') throw CExcRead(treetext::kWrongEnd);
-  pos += name.size() + 1;
-  SkipLineEnd(pos);
-  events.NodeEnds();
 }
 
 }  // namespace gw::projecttext

@@ -165,17 +165,22 @@ class ProjectTextReader final : public CTreeTextEvents {
   CElement holder{0, 0, ""};  // the element node's top
   std::string nodeName;
 
-  // False on a format error or damage, with error telling where.
-  bool Read(const char* text) {
-    text_ = at_ = text;
-    const char* pos = text;
+  // Where the reader stopped; it never passes a zero byte.
+  const char* stoppedAt = nullptr;
+
+  // False on a format error or damage, with error telling where. The text ends with a zero byte at
+  // its size (it may hold one before).
+  bool Read(std::string_view text) {
+    text_ = at_ = text.data();
+    stoppedAt = text.data();
+    const char*& pos = stoppedAt;  // the parsers move it along
     try {
       // A file in the bracket form, as the program writes it, is read by the project's own parser;
       // any other text as the tree text reader reads it.
-      const char* first = text;
+      const char* first = pos;
       projecttext::SkipWhite(first);
       if (*first == '[')
-        projecttext::ParseNode(pos, 1, *this);
+        projecttext::ParseNode(pos, text.data() + text.size(), *this);
       else
         ReadTreeText(pos, ':', *this);
     } catch (const CExcRead& e) {
@@ -213,6 +218,7 @@ class ProjectTextReader final : public CTreeTextEvents {
     std::array<std::string_view, kMostLeaves> leaves{};
     std::array<bool, kMostLeaves> found{};
     std::array<bool, kMostLeaves> plain{};  // the leaf's first field is its value as it stands
+    std::size_t nextLeaf = 0;               // the name after the leaf found last
     ProNodePtr captured;                    // data and extension holders: their node
     CProNodeBase* capture = nullptr;        // a node being read
     std::string_view name;                  // the node's name, where it stands in the text
@@ -254,6 +260,7 @@ class ProjectTextReader final : public CTreeTextEvents {
     frame.index = 0;
     frame.children = 0;
     frame.found.fill(false);
+    frame.nextLeaf = 0;
     frame.captured.reset();
     frame.capture = nullptr;
     frame.name = name_;
@@ -323,7 +330,7 @@ class ProjectTextReader final : public CTreeTextEvents {
                    Is(name, "Modulerweiterung")) {
           Push(Kind::kElexHolder, parent.element);
         } else if (Is(name, "Element")) {
-          auto element = std::make_unique<CElement>(0, 0, "");
+          auto element = std::make_unique<CElement>(0, 0, std::string());
           element->parent = parent.element;
           CElement* added = element.get();
           parent.element->children.push_back(std::move(element));
@@ -369,15 +376,18 @@ class ProjectTextReader final : public CTreeTextEvents {
       return;
     }
     const std::vector<std::string_view>& names = NamesOf(frame.kind);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (SameName(name, names[i])) {
-        if (!frame.found[i]) {
-          frame.found[i] = true;
-          frame.leaves[i] = value;
-          frame.plain[i] = plain;
-        }
-        return;
+    // Files name the leaves in the order they are written: the name after the last one found first.
+    std::size_t i = frame.nextLeaf;
+    if (i >= names.size() || !SameName(name, names[i]))
+      for (i = 0; i < names.size() && !SameName(name, names[i]); ++i) {
       }
+    if (i == names.size()) return;
+    frame.nextLeaf = i + 1;
+    if (!frame.found[i]) {
+      frame.found[i] = true;
+      frame.leaves[i] = value;
+      frame.plain[i] = plain;
+    }
   }
 
   void NodeEnds() override {
@@ -696,14 +706,14 @@ bool CProjekt::StoreToText(std::string& text) const {
 }
 
 bool CProjekt::LoadFromText(const std::string& text) {
-  return LoadText(text.c_str());
+  return LoadText(text);
 }
 
-bool CProjekt::LoadText(const char* text) {
+bool CProjekt::LoadText(std::string_view text) {
   return PrepareText(text) && TakePrepared();
 }
 
-bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
+bool CProjekt::PrepareText(std::string_view text, CProjectFileText* file) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
   // Files from before the master data were kept in the project have none: theirs are empty.
   prepared_.reset();
@@ -712,6 +722,13 @@ bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
   read->source = file;
   const bool sound = read->Read(text);
   read->source = nullptr;
+  // A file with a zero byte is refused whatever stands before it. The reader stops at the first one,
+  // so behind where it stopped is all that is left to look through (all of it when it failed).
+  if (file)
+    if (const char* zero = file->FindZero(sound ? read->stoppedAt : text.data())) {
+      loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
+      return false;
+    }
   if (!sound) {
     loadError_ = read->error;
     return false;
@@ -783,11 +800,7 @@ bool CProjekt::Prepare(std::FILE* file) {
     loadError_.reason = std::ferror(file) ? "nicht lesbar" : "länger als 256 MB";
     return false;
   }
-  if (const char* zero = text.FindZero()) {
-    loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
-    return false;
-  }
-  return PrepareText(text.data(), &text);
+  return PrepareText(std::string_view(text.data(), text.size()), &text);
 }
 
 namespace {
@@ -868,7 +881,7 @@ bool ElementToNodeText(const CElement& element, const std::string& nodeName, std
 std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::string* nodeName) {
   // The node is read below a holder; its ids only have to be sound among themselves.
   ProjectTextReader read(ProjectTextReader::Top::kElementNode);
-  if (text.empty() || !read.Read(text.c_str()) || read.holder.children.size() != 1) return nullptr;
+  if (text.empty() || !read.Read(text) || read.holder.children.size() != 1) return nullptr;
   CElement& holder = read.holder;
   std::unique_ptr<CElement> element = std::move(holder.children.front());
   element->parent = nullptr;
