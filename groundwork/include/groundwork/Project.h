@@ -62,6 +62,8 @@ class GW_API CElement {
   // Elements are cut from blocks that go with their last element (groundwork/ElementPool.cpp).
   static void* operator new(std::size_t size);
   static void operator delete(void* element, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   int id;
   int kind;
