@@ -544,9 +544,25 @@ class ProjectTextReader final : public CTreeTextEvents {
            value >= low && value <= high;
   }
 
+  // Up to 18 digits with an optional minus, as from_chars reads them; false for anything else.
+  static bool ShortNumber(std::string_view text, long long& value) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 18) return false;
+    long long digits = 0;
+    for (char c : text) {
+      const auto digit = static_cast<unsigned>(c - '0');
+      if (digit > 9) return false;
+      digits = digits * 10 + digit;
+    }
+    value = negative ? -digits : digits;
+    return true;
+  }
+
   long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
     const std::string_view text = Field(frame, i);
     long long value = 0;
+    if (ShortNumber(text, value) && value >= low && value <= high) return value;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
