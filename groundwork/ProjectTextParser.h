@@ -109,8 +109,9 @@ inline void SkipLineEnd(const char*& pos) {
 
 // One node at pos (its '[' after white space) with everything below it; pos ends behind it, or where
 // reading stopped when CExcRead is thrown. end: where the text's zero is (one may come before).
-// events: NodeBegins(name), Leaf(name, value, plain), NodeEnds(). The nodes are walked with a list of
-// the open ones rather than by recursion, so the position stays in a register.
+// events: NodeBegins(name), Leaf(name, value, plain), NodeEnds(); ExpectedLeaf() names the leaf the node
+// is likely to have next (empty: none), ExpectedLeaf(name, value, plain) takes it when it came. The nodes are
+// walked with a list of the open ones rather than by recursion, so the position stays in a register.
 template <typename Events>
 void ParseNode(const char*& at, const char* end, Events& events) {
   const char* pos = at;
@@ -149,9 +150,14 @@ void ParseNode(const char*& at, const char* end, Events& events) {
         }
         continue;
       }
-      const char* scan = pos;
-      while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
-      if (!*scan) fail(treetext::kLeafIncomplete);
+      // Mostly the leaf the node is expected to have next: its name then needs no scan and no look-up.
+      const std::string_view expected = events.ExpectedLeaf();
+      const bool asExpected = !expected.empty() && StartsWith(pos, expected) && pos[expected.size()] == ':';
+      const char* scan = pos + (asExpected ? expected.size() : 0);
+      if (!asExpected) {
+        while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
+        if (!*scan) fail(treetext::kLeafIncomplete);
+      }
       const std::string_view leafName(pos, static_cast<std::size_t>(scan - pos));
       std::string_view value;
       bool plain = true;
@@ -163,7 +169,10 @@ void ParseNode(const char*& at, const char* end, Events& events) {
         pos = valueEnd;
       }
       SkipLineEnd(pos);
-      events.Leaf(leafName, value, plain);
+      if (asExpected)
+        events.ExpectedLeaf(leafName, value, plain);
+      else
+        events.Leaf(leafName, value, plain);
     }
   }
 }

@@ -381,7 +381,23 @@ class ProjectTextReader final : public CTreeTextEvents {
     if (i >= names.size() || !SameName(name, names[i]))
       for (i = 0; i < names.size() && !SameName(name, names[i]); ++i) {
       }
-    if (i == names.size()) return;
+    if (i < names.size()) Found(frame, i, value, plain);
+  }
+  // The name after the leaf found last, the one a file written in order names next (empty: none).
+  std::string_view ExpectedLeaf() {
+    Frame& frame = Current();
+    const std::vector<std::string_view>& names = NamesOf(frame.kind);
+    return frame.nextLeaf < names.size() ? names[frame.nextLeaf] : std::string_view();
+  }
+  void ExpectedLeaf(std::string_view name, std::string_view value, bool plain) {
+    at_ = name.data();
+    Frame& frame = Current();
+    Found(frame, frame.nextLeaf, value, plain);
+  }
+
+ private:
+  // The first leaf of a name counts.
+  static void Found(Frame& frame, std::size_t i, std::string_view value, bool plain) {
     frame.nextLeaf = i + 1;
     if (!frame.found[i]) {
       frame.found[i] = true;
@@ -390,6 +406,7 @@ class ProjectTextReader final : public CTreeTextEvents {
     }
   }
 
+ public:
   void NodeEnds() override {
     Ended(Current());
     --depth_;
