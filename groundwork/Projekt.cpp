@@ -217,12 +217,11 @@ class ProjectTextReader final : public CTreeTextEvents {
     int children = 0;  // master data: the blocks so far; holder: the nodes
     std::array<std::string_view, kMostLeaves> leaves{};
     std::array<bool, kMostLeaves> found{};
-    std::array<bool, kMostLeaves> plain{};                 // the leaf's first field is its value as it stands
-    std::size_t nextLeaf = 0;                              // the name after the leaf found last
-    const std::vector<std::string_view>* names = nullptr;  // NamesOf(kind)
-    ProNodePtr captured;                                   // data and extension holders: their node
-    CProNodeBase* capture = nullptr;                       // a node being read
-    std::string_view name;                                 // the node's name, where it stands in the text
+    std::array<bool, kMostLeaves> plain{};  // the leaf's first field is its value as it stands
+    std::size_t nextLeaf = 0;               // the name after the leaf found last
+    ProNodePtr captured;                    // data and extension holders: their node
+    CProNodeBase* capture = nullptr;        // a node being read
+    std::string_view name;                  // the node's name, where it stands in the text
   };
 
   static std::vector<std::string_view> LeafNames(Kind kind) {
@@ -256,7 +255,6 @@ class ProjectTextReader final : public CTreeTextEvents {
     if (depth_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[depth_++];
     frame.kind = kind;
-    frame.names = &NamesOf(kind);
     frame.element = element;
     frame.root.reset();
     frame.index = 0;
@@ -377,7 +375,7 @@ class ProjectTextReader final : public CTreeTextEvents {
       frame.capture->AddAtt(std::string(name), std::string(value));
       return;
     }
-    const std::vector<std::string_view>& names = *frame.names;
+    const std::vector<std::string_view>& names = NamesOf(frame.kind);
     // Files name the leaves in the order they are written: the name after the last one found first.
     std::size_t i = frame.nextLeaf;
     if (i >= names.size() || !SameName(name, names[i]))
@@ -388,7 +386,7 @@ class ProjectTextReader final : public CTreeTextEvents {
   // The name after the leaf found last, the one a file written in order names next (empty: none).
   std::string_view ExpectedLeaf() {
     Frame& frame = Current();
-    const std::vector<std::string_view>& names = *frame.names;
+    const std::vector<std::string_view>& names = NamesOf(frame.kind);
     return frame.nextLeaf < names.size() ? names[frame.nextLeaf] : std::string_view();
   }
   void ExpectedLeaf(std::string_view name, std::string_view value, bool plain) {
