@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -113,8 +114,16 @@ void WriteElement(const CElement& element, CTreeTextWriter& out, Done& done) {
   done();
 }
 
-const char* const kAddressFieldNames[CProjectMasterData::kFields] = {
+// Leaf names as views, so a name in the text is compared without measuring them first.
+constexpr std::string_view kAddressFieldNames[CProjectMasterData::kFields] = {
     "Name", "Land", "PLZ", "Ort", "Strasse", "Telefon", "Telefax", "EMail", "Zusatz"};
+constexpr std::string_view kProjectLeaves[] = {"Format", "Modulflags"};
+constexpr std::string_view kMasterDataLeaves[] = {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
+constexpr std::string_view kRootLeaves[] = {"Art", "Liste", "Name", "Bemerkung"};
+constexpr std::string_view kElementLeaves[] = {"Id",        "Typ",       "Name",    "Bemerkung", "Nummer",
+                                               "Attribute", "Oberkante", "Vorlauf", "Ruecklauf", "Verweis"};
+constexpr std::string_view kExtensionLeaves[] = {"Modul", "Aktiv", "Bemerkung"};
+constexpr std::string_view kElexLeaves[] = {"Schluessel"};
 
 void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
   out.BeginNode("Projektdaten");
@@ -126,7 +135,7 @@ void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
   for (const auto& block : data.address) {
     out.BeginNode("Adresse");
     for (int field = 0; field < CProjectMasterData::kFields; ++field)
-      out.Leaf(kAddressFieldNames[field], block[static_cast<std::size_t>(field)].c_str());
+      out.Leaf(kAddressFieldNames[field].data(), block[static_cast<std::size_t>(field)].c_str());
     out.EndNode();
   }
   out.EndNode();
@@ -223,32 +232,6 @@ class ProjectTextReader final : public CTreeTextEvents {
     CProNodeBase* capture = nullptr;        // a node being read
     std::string_view name;                  // the node's name, where it stands in the text
   };
-
-  static std::vector<std::string_view> LeafNames(Kind kind) {
-    switch (kind) {
-      case Kind::kProject:
-        return {"Format", "Modulflags"};
-      case Kind::kMasterData:
-        return {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
-      case Kind::kAddress:
-        return std::vector<std::string_view>(std::begin(kAddressFieldNames), std::end(kAddressFieldNames));
-      case Kind::kRoot:
-        return {"Art", "Liste", "Name", "Bemerkung"};
-      case Kind::kElement:
-        return {"Id",        "Typ",       "Name",    "Bemerkung", "Nummer",
-                "Attribute", "Oberkante", "Vorlauf", "Ruecklauf", "Verweis"};
-      case Kind::kExtension:
-        return {"Modul", "Aktiv", "Bemerkung"};
-      case Kind::kElexHolder:
-        return {"Schluessel"};
-      case Kind::kHolder:
-      case Kind::kIgnored:
-      case Kind::kDataHolder:
-      case Kind::kCapture:
-        break;
-    }
-    return {};
-  }
 
   // The frames are kept for the next node of their depth: a million elements push and pop one each.
   void Push(Kind kind, CElement* element = nullptr) {
@@ -375,7 +358,7 @@ class ProjectTextReader final : public CTreeTextEvents {
       frame.capture->AddAtt(std::string(name), std::string(value));
       return;
     }
-    const std::vector<std::string_view>& names = NamesOf(frame.kind);
+    const std::span<const std::string_view> names = NamesOf(frame.kind);
     // Files name the leaves in the order they are written: the name after the last one found first.
     std::size_t i = frame.nextLeaf;
     if (i >= names.size() || !SameName(name, names[i]))
@@ -386,7 +369,7 @@ class ProjectTextReader final : public CTreeTextEvents {
   // The name after the leaf found last, the one a file written in order names next (empty: none).
   std::string_view ExpectedLeaf() {
     Frame& frame = Current();
-    const std::vector<std::string_view>& names = NamesOf(frame.kind);
+    const std::span<const std::string_view> names = NamesOf(frame.kind);
     return frame.nextLeaf < names.size() ? names[frame.nextLeaf] : std::string_view();
   }
   void ExpectedLeaf(std::string_view name, std::string_view value, bool plain) {
@@ -501,13 +484,19 @@ class ProjectTextReader final : public CTreeTextEvents {
     }
   }
 
-  // Views, so a leaf's name is compared without measuring the names first.
-  static const std::vector<std::string_view>& NamesOf(Kind kind) {
-    static const std::vector<std::string_view> names[] = {
-        LeafNames(Kind::kProject),    LeafNames(Kind::kMasterData), LeafNames(Kind::kAddress),
-        LeafNames(Kind::kRoot),       LeafNames(Kind::kElement),    LeafNames(Kind::kExtension),
-        LeafNames(Kind::kHolder),     LeafNames(Kind::kIgnored),    LeafNames(Kind::kDataHolder),
-        LeafNames(Kind::kElexHolder), LeafNames(Kind::kCapture)};
+  // The leaves a node of the kind may have.
+  static std::span<const std::string_view> NamesOf(Kind kind) {
+    static constexpr std::span<const std::string_view> names[] = {kProjectLeaves,
+                                                                  kMasterDataLeaves,
+                                                                  kAddressFieldNames,
+                                                                  kRootLeaves,
+                                                                  kElementLeaves,
+                                                                  kExtensionLeaves,
+                                                                  {},
+                                                                  {},
+                                                                  {},
+                                                                  kElexLeaves,
+                                                                  {}};
     return names[static_cast<int>(kind)];
   }
 
