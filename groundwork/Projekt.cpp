@@ -261,7 +261,7 @@ class ProjectTextReader final : public CTreeTextEvents {
     throw ProjectDamage{};
   }
 
- public:  // for the project's own parser
+ public:  // the items, from the project's own parser or the tree text reader
   void NodeBegins(std::string_view name) override {
     at_ = name.data();
     name_ = name;
@@ -348,8 +348,6 @@ class ProjectTextReader final : public CTreeTextEvents {
   }
 
   void Leaf(std::string_view name, std::string_view value) override { Leaf(name, value, false); }
-
- public:  // for the project's own parser
   // plain: the value's first field is the value as it stands (false: not known).
   void Leaf(std::string_view name, std::string_view value, bool plain) {
     at_ = name.data();
@@ -377,6 +375,10 @@ class ProjectTextReader final : public CTreeTextEvents {
     Frame& frame = Current();
     Found(frame, frame.nextLeaf, value, plain);
   }
+  void NodeEnds() override {
+    Ended(Current());
+    --depth_;
+  }
 
  private:
   // The first leaf of a name counts.
@@ -388,14 +390,6 @@ class ProjectTextReader final : public CTreeTextEvents {
       frame.plain[i] = plain;
     }
   }
-
- public:
-  void NodeEnds() override {
-    Ended(Current());
-    --depth_;
-  }
-
- private:
   // Names are a few bytes long: compared in place, without a call.
   static bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
