@@ -54,16 +54,17 @@ bool CProjectFileText::Read(std::FILE* file, std::size_t limit) {
   return whole_.Read(file, limit);
 }
 
-const char* CProjectFileText::FindZero() {
+const char* CProjectFileText::FindZero(const char* from) {
+  const auto start = static_cast<std::size_t>(from - data());
   if (!map_)  // an empty file's bytes may have no data
-    return whole_.size() ? static_cast<const char*>(std::memchr(whole_.data(), '\0', whole_.size()))
-                         : nullptr;
-  for (std::size_t at = 0; at < size_; at += kReleaseStep) {
+    return start < whole_.size()
+               ? static_cast<const char*>(std::memchr(whole_.data() + start, '\0', whole_.size() - start))
+               : nullptr;
+  for (std::size_t at = start; at < size_; at += kReleaseStep) {
     const std::size_t n = std::min(kReleaseStep, size_ - at);
     if (const void* zero = std::memchr(map_ + at, '\0', n)) return static_cast<const char*>(zero);
     Release(map_ + at + n);
   }
-  released_ = map_;  // the reader starts from the front
   return nullptr;
 }
 

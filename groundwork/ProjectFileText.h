@@ -22,8 +22,8 @@ class CProjectFileText {
   bool Read(std::FILE* file, std::size_t limit);
   const char* data() const { return map_ ? map_ : whole_.data(); }
   std::size_t size() const { return map_ ? size_ : whole_.size(); }
-  // The first zero byte of the text, or null; the pages are given back behind the search.
-  const char* FindZero();
+  // The first zero byte of the text from `from` on, or null; the pages are given back behind the search.
+  const char* FindZero(const char* from);
   // The reader is at `at`: what lies before it may go.
   void Passed(const char* at);
 

@@ -2,6 +2,7 @@
 
 #include "DataTree.h"
 #include "ProjectFileText.h"
+#include "ProjectTextParser.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -112,8 +114,16 @@ void WriteElement(const CElement& element, CTreeTextWriter& out, Done& done) {
   done();
 }
 
-const char* const kAddressFieldNames[CProjectMasterData::kFields] = {
+// Leaf names as views, so a name in the text is compared without measuring them first.
+constexpr std::string_view kAddressFieldNames[CProjectMasterData::kFields] = {
     "Name", "Land", "PLZ", "Ort", "Strasse", "Telefon", "Telefax", "EMail", "Zusatz"};
+constexpr std::string_view kProjectLeaves[] = {"Format", "Modulflags"};
+constexpr std::string_view kMasterDataLeaves[] = {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
+constexpr std::string_view kRootLeaves[] = {"Art", "Liste", "Name", "Bemerkung"};
+constexpr std::string_view kElementLeaves[] = {"Id",        "Typ",       "Name",    "Bemerkung", "Nummer",
+                                               "Attribute", "Oberkante", "Vorlauf", "Ruecklauf", "Verweis"};
+constexpr std::string_view kExtensionLeaves[] = {"Modul", "Aktiv", "Bemerkung"};
+constexpr std::string_view kElexLeaves[] = {"Schluessel"};
 
 void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
   out.BeginNode("Projektdaten");
@@ -125,11 +135,14 @@ void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
   for (const auto& block : data.address) {
     out.BeginNode("Adresse");
     for (int field = 0; field < CProjectMasterData::kFields; ++field)
-      out.Leaf(kAddressFieldNames[field], block[static_cast<std::size_t>(field)].c_str());
+      out.Leaf(kAddressFieldNames[field].data(), block[static_cast<std::size_t>(field)].c_str());
     out.EndNode();
   }
   out.EndNode();
 }
+
+// A field that starts with it is read without it (see FirstMvkField).
+constexpr std::string_view kApproximationMark = "\xE2\x89\x88";
 
 // Damage found while a project text is read: reading stops and nothing changes.
 struct ProjectDamage {};
@@ -140,7 +153,7 @@ struct ProjectDamage {};
 // the checks of the file: every leaf a node needs is there (the first of a name counts) and in range,
 // node names are known. Ids are checked by whoever takes the elements. Nodes below extensions and
 // address blocks are not looked at. Where reading stopped is kept for the message.
-class ProjectTextReader : public CTreeTextEvents {
+class ProjectTextReader final : public CTreeTextEvents {
  public:
   enum class Top { kProject, kElementNode };
   explicit ProjectTextReader(Top top) : top_(top) {}
@@ -161,12 +174,24 @@ class ProjectTextReader : public CTreeTextEvents {
   CElement holder{0, 0, ""};  // the element node's top
   std::string nodeName;
 
-  // False on a format error or damage, with error telling where.
-  bool Read(const char* text) {
-    text_ = at_ = text;
-    const char* pos = text;
+  // Where the reader stopped; it never passes a zero byte.
+  const char* stoppedAt = nullptr;
+
+  // False on a format error or damage, with error telling where. The text ends with a zero byte at
+  // its size (it may hold one before).
+  bool Read(std::string_view text) {
+    text_ = at_ = text.data();
+    stoppedAt = text.data();
+    const char*& pos = stoppedAt;  // the parsers move it along
     try {
-      ReadTreeText(pos, ':', *this);
+      // A file in the bracket form, as the program writes it, is read by the project's own parser;
+      // any other text as the tree text reader reads it.
+      const char* first = pos;
+      projecttext::SkipWhite(first);
+      if (*first == '[')
+        projecttext::ParseNode(pos, text.data() + text.size(), *this);
+      else
+        ReadTreeText(pos, ':', *this);
     } catch (const CExcRead& e) {
       Stopped(std::max(at_, pos), {}, e.message ? e.message : "");
       return false;
@@ -201,43 +226,29 @@ class ProjectTextReader : public CTreeTextEvents {
     int children = 0;  // master data: the blocks so far; holder: the nodes
     std::array<std::string_view, kMostLeaves> leaves{};
     std::array<bool, kMostLeaves> found{};
-    ProNodePtr captured;              // data and extension holders: their node
-    CProNodeBase* capture = nullptr;  // a node being read
-    std::string_view name;            // the node's name, where it stands in the text
+    std::array<bool, kMostLeaves> plain{};  // the leaf's first field is its value as it stands
+    std::size_t nextLeaf = 0;               // the name after the leaf found last
+    ProNodePtr captured;                    // data and extension holders: their node
+    CProNodeBase* capture = nullptr;        // a node being read
+    std::string_view name;                  // the node's name, where it stands in the text
   };
 
-  static std::vector<std::string_view> LeafNames(Kind kind) {
-    switch (kind) {
-      case Kind::kProject:
-        return {"Format", "Modulflags"};
-      case Kind::kMasterData:
-        return {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
-      case Kind::kAddress:
-        return std::vector<std::string_view>(std::begin(kAddressFieldNames), std::end(kAddressFieldNames));
-      case Kind::kRoot:
-        return {"Art", "Liste", "Name", "Bemerkung"};
-      case Kind::kElement:
-        return {"Id",        "Typ",       "Name",    "Bemerkung", "Nummer",
-                "Attribute", "Oberkante", "Vorlauf", "Ruecklauf", "Verweis"};
-      case Kind::kExtension:
-        return {"Modul", "Aktiv", "Bemerkung"};
-      case Kind::kElexHolder:
-        return {"Schluessel"};
-      case Kind::kHolder:
-      case Kind::kIgnored:
-      case Kind::kDataHolder:
-      case Kind::kCapture:
-        break;
-    }
-    return {};
-  }
-
+  // The frames are kept for the next node of their depth: a million elements push and pop one each.
   void Push(Kind kind, CElement* element = nullptr) {
-    Frame& frame = frames_.emplace_back();
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
     frame.kind = kind;
     frame.element = element;
+    frame.root.reset();
+    frame.index = 0;
+    frame.children = 0;
+    frame.found.fill(false);
+    frame.nextLeaf = 0;
+    frame.captured.reset();
+    frame.capture = nullptr;
     frame.name = name_;
   }
+  Frame& Current() { return frames_[depth_ - 1]; }
 
   // Reading stops at the place: its line is counted only now.
   void Stopped(const char* at, std::string_view field, std::string reason) {
@@ -250,12 +261,13 @@ class ProjectTextReader : public CTreeTextEvents {
     throw ProjectDamage{};
   }
 
+ public:  // the items, from the project's own parser or the tree text reader
   void NodeBegins(std::string_view name) override {
     at_ = name.data();
     name_ = name;
-    if (frames_.empty()) {
+    if (depth_ == 0) {
       if (top_ == Top::kProject) {
-        if (name != "Marvek-Projekt") Damage(name.data(), name, "kein Marvek-Projekt");
+        if (!Is(name, "Marvek-Projekt")) Damage(name.data(), name, "kein Marvek-Projekt");
         Push(Kind::kProject);
       } else {
         nodeName = name;
@@ -263,45 +275,45 @@ class ProjectTextReader : public CTreeTextEvents {
       }
       return;
     }
-    Frame& parent = frames_.back();  // valid until the next Push
+    Frame& parent = Current();  // valid until the next Push
     switch (parent.kind) {
       case Kind::kProject:
-        if (name == "Projektdaten") {
+        if (Is(name, "Projektdaten")) {
           if (std::exchange(hasMasterData_, true)) Damage(name.data(), name, "doppelt");
           Push(Kind::kMasterData);
-        } else if (name == "Wurzel") {
+        } else if (Is(name, "Wurzel")) {
           auto root = std::make_unique<CElement>(0, 0, "");
           CElement* element = root.get();
           Push(Kind::kRoot, element);
-          frames_.back().root = std::move(root);
+          Current().root = std::move(root);
         } else {
           Damage(name.data(), name, "hier nicht erwartet");
         }
         return;
       case Kind::kMasterData:
-        if (name != "Adresse" || parent.children >= CProjectMasterData::kBlocks)
+        if (!Is(name, "Adresse") || parent.children >= CProjectMasterData::kBlocks)
           Damage(name.data(), name, "hier nicht erwartet");
         {
           const int block = parent.children++;
           Push(Kind::kAddress);  // parent moves with the frames from here
-          frames_.back().index = block;
+          Current().index = block;
         }
         return;
       case Kind::kHolder:
         // The clipboard's node holds one element and nothing else.
-        if (name != "Element" || parent.children++ > 0) Damage(name.data(), name, "hier nicht erwartet");
+        if (!Is(name, "Element") || parent.children++ > 0) Damage(name.data(), name, "hier nicht erwartet");
         [[fallthrough]];
       case Kind::kRoot:
       case Kind::kElement:
-        if (name == "Erweiterung") {
+        if (Is(name, "Erweiterung")) {
           Push(Kind::kExtension, parent.element);
-        } else if (parent.kind == Kind::kElement && name == "Daten") {
+        } else if (parent.kind == Kind::kElement && Is(name, "Daten")) {
           Push(Kind::kDataHolder, parent.element);
         } else if ((parent.kind == Kind::kElement || parent.kind == Kind::kRoot) &&
-                   name == "Modulerweiterung") {
+                   Is(name, "Modulerweiterung")) {
           Push(Kind::kElexHolder, parent.element);
-        } else if (name == "Element") {
-          auto element = std::make_unique<CElement>(0, 0, "");
+        } else if (Is(name, "Element")) {
+          auto element = std::make_unique<CElement>(0, 0, std::string());
           element->parent = parent.element;
           CElement* added = element.get();
           parent.element->children.push_back(std::move(element));
@@ -318,13 +330,13 @@ class ProjectTextReader : public CTreeTextEvents {
         parent.captured = std::make_unique<CProNodeBase>(std::string(name));
         CProNodeBase* node = parent.captured.get();
         Push(Kind::kCapture);
-        frames_.back().capture = node;
+        Current().capture = node;
         return;
       }
       case Kind::kCapture: {
         CProNodeBase* node = parent.capture->AddNode(std::string(name));
         Push(Kind::kCapture);
-        frames_.back().capture = node;
+        Current().capture = node;
         return;
       }
       case Kind::kAddress:
@@ -335,27 +347,59 @@ class ProjectTextReader : public CTreeTextEvents {
     }
   }
 
-  void Leaf(std::string_view name, std::string_view value) override {
+  void Leaf(std::string_view name, std::string_view value) override { Leaf(name, value, false); }
+  // plain: the value's first field is the value as it stands (false: not known).
+  void Leaf(std::string_view name, std::string_view value, bool plain) {
     at_ = name.data();
-    Frame& frame = frames_.back();
+    Frame& frame = Current();
     if (frame.kind == Kind::kCapture) {
       frame.capture->AddAtt(std::string(name), std::string(value));
       return;
     }
-    const std::vector<std::string_view>& names = NamesOf(frame.kind);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (name == names[i]) {
-        if (!frame.found[i]) {
-          frame.found[i] = true;
-          frame.leaves[i] = value;
-        }
-        return;
+    const std::span<const std::string_view> names = NamesOf(frame.kind);
+    // Files name the leaves in the order they are written: the name after the last one found first.
+    std::size_t i = frame.nextLeaf;
+    if (i >= names.size() || !SameName(name, names[i]))
+      for (i = 0; i < names.size() && !SameName(name, names[i]); ++i) {
       }
+    if (i < names.size()) Found(frame, i, value, plain);
+  }
+  // The name after the leaf found last, the one a file written in order names next (empty: none).
+  std::string_view ExpectedLeaf() {
+    Frame& frame = Current();
+    const std::span<const std::string_view> names = NamesOf(frame.kind);
+    return frame.nextLeaf < names.size() ? names[frame.nextLeaf] : std::string_view();
+  }
+  void ExpectedLeaf(std::string_view name, std::string_view value, bool plain) {
+    at_ = name.data();
+    Frame& frame = Current();
+    Found(frame, frame.nextLeaf, value, plain);
+  }
+  void NodeEnds() override {
+    Ended(Current());
+    --depth_;
   }
 
-  void NodeEnds() override {
-    Ended(frames_.back());
-    frames_.pop_back();
+ private:
+  // The first leaf of a name counts.
+  static void Found(Frame& frame, std::size_t i, std::string_view value, bool plain) {
+    frame.nextLeaf = i + 1;
+    if (!frame.found[i]) {
+      frame.found[i] = true;
+      frame.leaves[i] = value;
+      frame.plain[i] = plain;
+    }
+  }
+  // Names are a few bytes long: compared in place, without a call.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  template <std::size_t N>
+  static bool Is(std::string_view name, const char (&text)[N]) {
+    return SameName(name, std::string_view(text, N - 1));
   }
 
   // A node's values taken where it ends; its frame goes after.
@@ -399,8 +443,8 @@ class ProjectTextReader : public CTreeTextEvents {
         element.id = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
         NoteId(element.id);
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
-        element.name = Text(frame, 2);
-        element.remark = Text(frame, 3);
+        element.name = Field(frame, 2);
+        element.remark = Field(frame, 3);
         ReadElementValues(frame, element);
         return;
       }
@@ -434,23 +478,32 @@ class ProjectTextReader : public CTreeTextEvents {
     }
   }
 
-  // Views, so a leaf's name is compared without measuring the names first.
-  static const std::vector<std::string_view>& NamesOf(Kind kind) {
-    static const std::vector<std::string_view> names[] = {
-        LeafNames(Kind::kProject),    LeafNames(Kind::kMasterData), LeafNames(Kind::kAddress),
-        LeafNames(Kind::kRoot),       LeafNames(Kind::kElement),    LeafNames(Kind::kExtension),
-        LeafNames(Kind::kHolder),     LeafNames(Kind::kIgnored),    LeafNames(Kind::kDataHolder),
-        LeafNames(Kind::kElexHolder), LeafNames(Kind::kCapture)};
+  // The leaves a node of the kind may have.
+  static std::span<const std::string_view> NamesOf(Kind kind) {
+    static constexpr std::span<const std::string_view> names[] = {kProjectLeaves,
+                                                                  kMasterDataLeaves,
+                                                                  kAddressFieldNames,
+                                                                  kRootLeaves,
+                                                                  kElementLeaves,
+                                                                  kExtensionLeaves,
+                                                                  {},
+                                                                  {},
+                                                                  {},
+                                                                  kElexLeaves,
+                                                                  {}};
     return names[static_cast<int>(kind)];
   }
 
   // The first field of a leaf's value, unescaped, as CLeaf::GetOnlyValue gives it; damage when the
   // node lacks the leaf.
   std::string Text(const Frame& frame, std::size_t i) { return std::string(Field(frame, i)); }
-  // The same in a buffer kept for the next field: numbers are read without a text of their own.
-  const std::string& Field(const Frame& frame, std::size_t i) {
+  // The same as a view, valid until the next field: the value where it stands when it is plain (and
+  // does not start with the approximation mark), else unescaped into a buffer kept for the next.
+  std::string_view Field(const Frame& frame, std::size_t i) {
     if (!frame.found[i]) Damage(frame.name.data(), NamesOf(frame.kind)[i], "fehlt");
-    FirstMvkField(frame.leaves[i], ':', field_);
+    const std::string_view value = frame.leaves[i];
+    if (frame.plain[i] && !value.starts_with(kApproximationMark)) return value;
+    FirstMvkField(value, ':', field_);
     return field_;
   }
 
@@ -477,7 +530,7 @@ class ProjectTextReader : public CTreeTextEvents {
     double* reals[] = {&element.upperLevel, &element.supplyTemp, &element.returnTemp};
     for (double* real : reals)
       if (frame.found[++i]) {
-        const std::string& text = Field(frame, i);
+        const std::string_view text = Field(frame, i);
         auto result = std::from_chars(text.data(), text.data() + text.size(), *real);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
           Damage(frame.leaves[i].data(), NamesOf(frame.kind)[i], "ungültiger Wert");
@@ -491,9 +544,25 @@ class ProjectTextReader : public CTreeTextEvents {
            value >= low && value <= high;
   }
 
+  // Up to 18 digits with an optional minus, as from_chars reads them; false for anything else.
+  static bool ShortNumber(std::string_view text, long long& value) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 18) return false;
+    long long digits = 0;
+    for (char c : text) {
+      const auto digit = static_cast<unsigned>(c - '0');
+      if (digit > 9) return false;
+      digits = digits * 10 + digit;
+    }
+    value = negative ? -digits : digits;
+    return true;
+  }
+
   long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
-    const std::string& text = Field(frame, i);
+    const std::string_view text = Field(frame, i);
     long long value = 0;
+    if (ShortNumber(text, value) && value >= low && value <= high) return value;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
         value > high)
@@ -525,6 +594,7 @@ class ProjectTextReader : public CTreeTextEvents {
 
   Top top_;
   std::vector<Frame> frames_;
+  std::size_t depth_ = 0;  // the frames in use
   std::vector<uint64_t> seenIds_;
   std::size_t idsNoted_ = 0;
   bool hasMasterData_ = false;
@@ -652,14 +722,14 @@ bool CProjekt::StoreToText(std::string& text) const {
 }
 
 bool CProjekt::LoadFromText(const std::string& text) {
-  return LoadText(text.c_str());
+  return LoadText(text);
 }
 
-bool CProjekt::LoadText(const char* text) {
+bool CProjekt::LoadText(std::string_view text) {
   return PrepareText(text) && TakePrepared();
 }
 
-bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
+bool CProjekt::PrepareText(std::string_view text, CProjectFileText* file) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
   // Files from before the master data were kept in the project have none: theirs are empty.
   prepared_.reset();
@@ -668,6 +738,13 @@ bool CProjekt::PrepareText(const char* text, CProjectFileText* file) {
   read->source = file;
   const bool sound = read->Read(text);
   read->source = nullptr;
+  // A file with a zero byte is refused whatever stands before it. The reader stops at the first one,
+  // so behind where it stopped is all that is left to look through (all of it when it failed).
+  if (file)
+    if (const char* zero = file->FindZero(sound ? read->stoppedAt : text.data())) {
+      loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
+      return false;
+    }
   if (!sound) {
     loadError_ = read->error;
     return false;
@@ -739,11 +816,7 @@ bool CProjekt::Prepare(std::FILE* file) {
     loadError_.reason = std::ferror(file) ? "nicht lesbar" : "länger als 256 MB";
     return false;
   }
-  if (const char* zero = text.FindZero()) {
-    loadError_ = {1 + static_cast<int>(std::count(text.data(), zero, '\n')), "", "Nullbyte"};
-    return false;
-  }
-  return PrepareText(text.data(), &text);
+  return PrepareText(std::string_view(text.data(), text.size()), &text);
 }
 
 namespace {
@@ -824,7 +897,7 @@ bool ElementToNodeText(const CElement& element, const std::string& nodeName, std
 std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::string* nodeName) {
   // The node is read below a holder; its ids only have to be sound among themselves.
   ProjectTextReader read(ProjectTextReader::Top::kElementNode);
-  if (text.empty() || !read.Read(text.c_str()) || read.holder.children.size() != 1) return nullptr;
+  if (text.empty() || !read.Read(text) || read.holder.children.size() != 1) return nullptr;
   CElement& holder = read.holder;
   std::unique_ptr<CElement> element = std::move(holder.children.front());
   element->parent = nullptr;

@@ -1,5 +1,6 @@
 #include "../../os/tests/TestSupport.h"
 #include "DataTree.h"
+#include "MvkSubStr.h"
 #include "groundwork/Application.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
@@ -282,6 +283,91 @@ TEST(Projekt, ADamagedFileTellsTheLineAndFieldWhereReadingStopped) {
     else
       EXPECT_EQ(p.GetLoadError().line, lineOf(at));
   }
+  p.Empty();
+}
+
+// Project files are read by a parser of their own: a damaged text stops at the line, with the
+// reason, where the tree text reader stops, and a value's first field is what that reader's leaf
+// gives, line ends, escapes and separators included.
+TEST(Projekt, TheProjectReaderStopsAndReadsFieldsAsTheTreeTextReader) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::string crlf;
+  ASSERT_TRUE(p.StoreToText(crlf));
+  std::string lf = crlf;
+  std::erase(lf, '\r');
+  // Nodes inside an element's data nest as deep as the text lets them.
+  std::string deep = "[Marvek-Projekt]\n[Wurzel]\n[Element]\n[Daten]\n";
+  for (int i = 0; i < treetext::kMaxDepth; ++i) deep += "[X]\n";
+  for (const std::string* good : {&crlf, &lf}) {
+    auto cut = [&](const std::string& from, std::size_t drop, const std::string& put) {
+      std::string text = *good;
+      return text.replace(text.find(from), drop, put);
+    };
+    const std::string cases[] = {
+        cut("[ENDE_Element]", 14, "[ENDE_Elemend]"),  // wrong end
+        cut("[ENDE_Element]", 14, "[ENDE_Element"),
+        good->substr(0, good->find("Name:Raum") + 7),  // the text ends in a leaf
+        good->substr(0, good->find("[Element]") + 4),  // in a node's name
+        good->substr(0, good->find("\tId:3") + 3),     // a leaf's name without separator at the end
+        cut("[ENDE_Marvek-Projekt]", 21, ""),
+        deep,
+    };
+    for (const std::string& text : cases) {
+      SCOPED_TRACE(text.substr(text.size() > 60 ? text.size() - 60 : 0));
+      const char* pos = text.c_str();
+      std::string reason;
+      try {
+        CNode().ReadFromMem(pos, ':');
+      } catch (const CExcRead& e) {
+        reason = e.message;
+      }
+      ASSERT_FALSE(reason.empty());
+      EXPECT_FALSE(p.LoadFromText(text));
+      EXPECT_EQ(p.GetLoadError().reason, reason);
+      EXPECT_EQ(p.GetLoadError().line, 1 + std::count(text.c_str(), pos, '\n'));
+    }
+  }
+  // Remarks as they stand in the file (long ones looked at eight bytes at a time, short ones and the
+  // text's end a byte at a time).
+  const std::string values[] = {
+      "plain",
+      "Wohnen, Fu\xC3\x9F"
+      "bodenheizung 20 \xC2\xB0"
+      "C mit langem Text",
+      "Bad\xC2\xAE 24 \xC2\xB0"
+      "C und ein langer Text dahinter",
+      "Bad 24 \xC2\xB0"
+      "C&r&nHandtuchheizk\xC3\xB6rper und mehr",
+      "kurz&n",
+      "a\xC2\xAE",
+      "erstes:zweites Feld, lang genug f\xC3\xBCr ein Wort",
+      "\xE2\x89\x88"
+      "ungef\xC3\xA4hr, mit Marke und langem Text",
+      "ein CR\rallein, dann weiter im langen Text",
+      "&x&&r& kein Zeichen &",
+      "\xC2",
+      "&",
+      "",
+  };
+  const std::string at = "Bemerkung:Zeile 1";
+  for (const std::string* good : {&crlf, &lf})
+    for (const std::string& value : values)
+      for (bool last : {false, true}) {
+        SCOPED_TRACE(value);
+        std::string text = *good;
+        const std::size_t from = text.find(at);
+        text.replace(from, text.find('\n', from) - from - (good == &crlf ? 1 : 0), "Bemerkung:" + value);
+        std::string expected;
+        FirstMvkField(value, ':', expected);
+        ASSERT_TRUE(p.LoadFromText(text));
+        EXPECT_EQ(gw::GetCentralObject().Project().Find(1)->remark, expected);
+        if (!last) continue;
+        // The value at the very end of a text, without a line end: reading stops there.
+        text.resize(text.find("Bemerkung:" + value) + 10 + value.size());
+        EXPECT_FALSE(p.LoadFromText(text));
+        EXPECT_EQ(p.GetLoadError().reason, treetext::kLeafIncomplete);
+      }
   p.Empty();
 }
 

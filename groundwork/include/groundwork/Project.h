@@ -5,6 +5,7 @@
 #include "groundwork/FlatMap.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,6 +59,11 @@ class GW_API CElement {
   ~CElement();
   CElement(const CElement&) = delete;
   CElement& operator=(const CElement&) = delete;
+  // Elements are cut from blocks that go with their last element (groundwork/ElementPool.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* element, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   int id;
   int kind;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gw {
@@ -83,9 +84,10 @@ class GW_API CProjekt {
  private:
   // The project as text; with a file, written there in pieces as it goes (false when that fails).
   bool WriteText(std::string& text, std::FILE* file) const;
-  bool LoadText(const char* text);
-  // The file's text, when it is one, is told how far reading got.
-  bool PrepareText(const char* text, CProjectFileText* file = nullptr);
+  bool LoadText(std::string_view text);
+  // The text ends with a zero byte at its size. The file's text, when it is one, is told how far
+  // reading got, and a zero byte in it refuses the file.
+  bool PrepareText(std::string_view text, CProjectFileText* file = nullptr);
   // The elements below the roots, walked in the file's order.
   static void RenumberCollidingIds(const std::vector<CElement*>& roots);
 

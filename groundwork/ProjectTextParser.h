@@ -1,0 +1,180 @@
+#pragma once
+// The bracket text form of a project file, parsed for the project reader alone: the same items, checks,
+// errors (CExcRead with the tree text's messages) and stop positions as ReadTreeText gives for a text
+// whose first node opens with '[' (every node below it then does too), without a virtual call per item.
+// A leaf's value is told plain when its first field is the value itself (nothing to unescape, no
+// further field), found while its line end is looked for, so most fields are not scanned again.
+
+#include "DataTree.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace gw::projecttext {
+
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline void SkipWhite(const char*& pos) {
+  while (IsWhite(*pos)) ++pos;
+}
+
+// The text at pos begins with the name; compared a byte at a time, so nothing past the text's zero is read.
+inline bool StartsWith(const char* pos, std::string_view name) {
+  for (char c : name)
+    if (*pos++ != c) return false;
+  return true;
+}
+
+// What a byte means where a leaf's name or value is scanned.
+struct ByteClasses {
+  enum : unsigned char { kPlain, kStop, kCr, kAmp, kC2, kColon };
+  std::array<unsigned char, 256> name{}, value{};
+
+  constexpr ByteClasses() {
+    name[0] = name['\r'] = name['\n'] = name[':'] = kStop;
+    value[0] = value['\n'] = kStop;
+    value['\r'] = kCr;
+    value['&'] = kAmp;
+    value[0xC2] = kC2;  // the escaped separator is C2 AE
+    value[':'] = kColon;
+  }
+};
+inline constexpr ByteClasses kClasses{};
+
+// Bytes of a word that are one of the value's marked bytes (0, LF, CR, '&', C2, ':'): the lowest flagged
+// byte is the first such byte (higher flags may be false).
+inline uint64_t MarkedBytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto equal = [word](unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return equal(0) | equal('\n') | equal('\r') | equal('&') | equal(0xC2) | equal(':');
+}
+
+// The value from start to its line end (LF or CR LF; a CR alone is a character of it) or the text's
+// zero at or before end. plain: the value holds no separator, no "&r"/"&n" and no escaped separator
+// (the approximation mark at its start is for the field's reader to see). Eight bytes are looked at
+// at once while they lie before end.
+inline const char* ValueEnd(const char* start, const char* end, bool& plain) {
+  const char* p = start;
+  plain = true;
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (const uint64_t marked = MarkedBytes(word)) {
+          p += std::countr_zero(marked) / 8;
+          break;
+        }
+        p += 8;
+      }
+    }
+    unsigned char c;
+    while ((c = kClasses.value[static_cast<unsigned char>(*p)]) == ByteClasses::kPlain) ++p;
+    switch (c) {
+      case ByteClasses::kStop:
+        return p;
+      case ByteClasses::kCr:
+        if (p[1] == '\n') return p;
+        break;
+      case ByteClasses::kAmp:
+        if (p[1] == 'r' || p[1] == 'n') plain = false;
+        break;
+      case ByteClasses::kC2:
+        if (p[1] == '\xAE') plain = false;
+        break;
+      default:  // the separator ends the first field
+        plain = false;
+        break;
+    }
+    ++p;
+  }
+}
+
+inline void SkipLineEnd(const char*& pos) {
+  if (*pos == '\r' && pos[1] == '\n')
+    pos += 2;
+  else if (*pos == '\n')
+    ++pos;
+}
+
+// One node at pos (its '[' after white space) with everything below it; pos ends behind it, or where
+// reading stopped when CExcRead is thrown. end: where the text's zero is (one may come before).
+// events: NodeBegins(name), Leaf(name, value, plain), NodeEnds(); ExpectedLeaf() names the leaf the node
+// is likely to have next (empty: none), ExpectedLeaf(name, value, plain) takes it when it came. The nodes are
+// walked with a list of the open ones rather than by recursion, so the position stays in a register.
+template <typename Events>
+void ParseNode(const char*& at, const char* end, Events& events) {
+  const char* pos = at;
+  auto fail = [&at, &pos](const char* message) {
+    at = pos;
+    throw CExcRead(message);
+  };
+  std::vector<std::string_view> open;  // the names of the nodes begun and not ended
+  for (;;) {
+    // A node begins.
+    if (open.size() >= static_cast<std::size_t>(treetext::kMaxDepth)) fail(treetext::kTooDeep);
+    SkipWhite(pos);
+    if (*pos != '[') fail(treetext::kNoStartBracket);
+    ++pos;
+    const char* nameEnd = pos;
+    while (*nameEnd && *nameEnd != ']') ++nameEnd;
+    if (!*nameEnd) fail(treetext::kNoEndBracket);
+    open.emplace_back(pos, static_cast<std::size_t>(nameEnd - pos));
+    events.NodeBegins(open.back());
+    pos = nameEnd + 1;
+    // Its leaves and ends, up to the next node that begins.
+    for (;;) {
+      SkipWhite(pos);
+      if (*pos == '[') {
+        if (!StartsWith(pos, "[ENDE_")) break;
+        pos += 6;
+        const std::string_view name = open.back();
+        if (!StartsWith(pos, name) || pos[name.size()] != ']') fail(treetext::kWrongEnd);
+        pos += name.size() + 1;
+        SkipLineEnd(pos);
+        events.NodeEnds();
+        open.pop_back();
+        if (open.empty()) {
+          at = pos;
+          return;
+        }
+        continue;
+      }
+      // Mostly the leaf the node is expected to have next: its name then needs no scan and no look-up.
+      const std::string_view expected = events.ExpectedLeaf();
+      const bool asExpected = !expected.empty() && StartsWith(pos, expected) && pos[expected.size()] == ':';
+      const char* scan = pos + (asExpected ? expected.size() : 0);
+      if (!asExpected) {
+        while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
+        if (!*scan) fail(treetext::kLeafIncomplete);
+      }
+      const std::string_view leafName(pos, static_cast<std::size_t>(scan - pos));
+      std::string_view value;
+      bool plain = true;
+      if (*scan != ':') {
+        pos = scan;
+      } else {
+        const char* valueEnd = ValueEnd(scan + 1, end, plain);
+        value = std::string_view(scan + 1, static_cast<std::size_t>(valueEnd - scan - 1));
+        pos = valueEnd;
+      }
+      SkipLineEnd(pos);
+      if (asExpected)
+        events.ExpectedLeaf(leafName, value, plain);
+      else
+        events.Leaf(leafName, value, plain);
+    }
+  }
+}
+
+}  // namespace gw::projecttext
