@@ -18,9 +18,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace fuelnet {
@@ -55,6 +61,114 @@ std::vector<std::unique_ptr<mvkGasFliessweg>> gasTeilwege(const mvkNetFliessweg&
   }
   return parts;
 }
+
+// Partial flow paths share the segments they have in common: at the same closing flow a shared segment
+// logs the same lines each time. Every segment is still calculated (its results and those it hands its
+// neighbours stay what they were); a segment whose inputs (closing flow, flow mode, sizes) and whose
+// results on every logged value (its own and each component's record) are those of a kept calculation
+// takes that calculation's log bytes instead of formatting them again.
+class GasAbgleichStrecken final : public GasStreckenRechner {
+ public:
+  explicit GasAbgleichStrecken(mvkGasNetContainer& container) : container_(container) {
+    container_.streckenRechner = this;
+  }
+  ~GasAbgleichStrecken() override { container_.streckenRechner = nullptr; }
+  GasAbgleichStrecken(const GasAbgleichStrecken&) = delete;
+  GasAbgleichStrecken& operator=(const GasAbgleichStrecken&) = delete;
+
+  void berechne(mvkNetTeilstrecke& segment) override {
+    CLogList& log = getLogList();
+    CLog* gs = log.enabled ? log.find("GS") : nullptr;
+    mvkGasTeilstrecke* gas = segment.asGasStrecke();
+    if (!gs || !gs->open || !gs->file || !gas) {
+      segment.checkDesign();
+      return;
+    }
+    std::vector<Gerechnet>& kept = kept_[gas];
+    Gerechnet* same = nullptr;
+    for (Gerechnet& entry : kept)
+      if (std::memcmp(&entry.flow, &container_.fixedFlow, sizeof(double)) == 0 &&
+          entry.mode == container_.fixedFlowMode)
+        same = &entry;
+    if (same) {
+      log.enabled = false;
+      segment.checkDesign();
+      log.enabled = true;
+      ergebnisse(*gas, values_);
+      if (values_.size() == same->values.size() &&
+          std::memcmp(values_.data(), same->values.data(), values_.size() * sizeof(double)) == 0) {
+        std::fwrite(same->text.data(), 1, same->text.size(), gs->file.get());
+        return;
+      }
+    }
+    // Calculated with its log lines caught: the bytes the log writes, then handed on to the log.
+    char* bytes = nullptr;
+    size_t size = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> caught(open_memstream(&bytes, &size), std::fclose);
+    if (!caught) {
+      segment.checkDesign();
+      return;
+    }
+    gs->file.swap(caught);
+    segment.checkDesign();
+    gs->file.swap(caught);
+    caught.reset();
+    const std::unique_ptr<char, void (*)(void*)> owned(bytes, std::free);
+    std::string text(bytes ? bytes : "", bytes ? size : 0);
+    std::fwrite(text.data(), 1, text.size(), gs->file.get());
+    if (!same) {
+      // A few closing flows per segment are kept.
+      if (kept.size() >= 4) kept.erase(kept.begin());
+      same = &kept.emplace_back();
+      same->flow = container_.fixedFlow;
+      same->mode = container_.fixedFlowMode;
+    }
+    ergebnisse(*gas, same->values);
+    same->text = std::move(text);
+  }
+
+ private:
+  struct Gerechnet {
+    double flow = 0.0;
+    int32_t mode = 0;
+    std::vector<double> values;
+    std::string text;
+  };
+
+  // Every value the segment's and its components' log lines are made of, compared bit for bit.
+  static void ergebnisse(const mvkGasTeilstrecke& segment, std::vector<double>& values) {
+    values.assign({static_cast<double>(segment.nennweite),
+                   segment.innendurchmesser,
+                   segment.rauhigkeit,
+                   segment.betriebsdruck,
+                   segment.R,
+                   segment.w,
+                   segment.reynolds,
+                   segment.lambda,
+                   segment.lambdaLd,
+                   segment.staudruck,
+                   segment.rohrreibung,
+                   segment.apparat,
+                   segment.armatur,
+                   segment.einzel,
+                   segment.zetaSumme,
+                   segment.hoehendruck,
+                   segment.gsVerlust,
+                   segment.zaehlerVerlust,
+                   segment.zusatzHoehe,
+                   static_cast<double>(segment.festeNennweite)});
+    for (const mvkNetBauteil* component : segment.components) {
+      GasCalcRecord record;
+      const bool has = component && component->getCalcRecord(&record);
+      values.insert(values.end(), {has ? 1.0 : 0.0, record.reibung, record.apparat1, record.apparat2,
+                                   record.einzel, record.zeta, record.reynolds, record.innendurchmesser});
+    }
+  }
+
+  mvkGasNetContainer& container_;
+  std::vector<double> values_;
+  std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
+};
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {
   if (const auto* gs = dynamic_cast<const mvkGasGS*>(monitor)) return gs->getSchliessdurchfluss();
@@ -161,6 +275,7 @@ void GasGSAbgleich() {
     wait.show(CStringFormat(CtrString::translate("%s:\nGS-Abgleich..."), anlage->getName().c_str()));
   if (wait.progress) wait.progress(0);
   const size_t count = anlage->flowPaths.size();
+  const GasAbgleichStrecken shared(*container);
   for (size_t i = 0; i < count; ++i) {
     if (wait.progress) wait.progress(static_cast<int>(i * 100 / count));
     mvkNetFliessweg* flowPath = anlage->flowPaths[i];
