@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,14 +64,16 @@ std::vector<std::unique_ptr<mvkGasFliessweg>> gasTeilwege(const mvkNetFliessweg&
   return parts;
 }
 
-// Partial flow paths share the segments they have in common: at the same closing flow a shared segment
-// logs the same lines each time. Every segment is still calculated (its results and those it hands its
-// neighbours stay what they were); a segment whose inputs (closing flow, flow mode, sizes) and whose
-// results on every logged value (its own and each component's record) are those of a kept calculation
-// takes that calculation's log bytes instead of formatting them again.
+// Partial flow paths share the segments they have in common. A segment calculated for one of them with
+// its log open keeps its inputs (closing flow, flow mode, extra height, inlet pressure, size), the
+// results its calculation leaves on it and on its neighbours, and its log bytes; another calculation of
+// it with the same inputs takes them instead of calculating again. The size steps of a partial flow path
+// (which also size cocks) drop what its segments and their neighbours kept. Every component is
+// calculated again by the flow paths' calculation after the balancing.
 class GasAbgleichStrecken final : public GasStreckenRechner {
  public:
-  explicit GasAbgleichStrecken(mvkGasNetContainer& container) : container_(container) {
+  explicit GasAbgleichStrecken(mvkGasNetContainer& container)
+      : container_(container), dynamic_(container.getEinstellungen().kinDruck != 0) {
     container_.streckenRechner = this;
   }
   ~GasAbgleichStrecken() override { container_.streckenRechner = nullptr; }
@@ -84,23 +88,15 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
       segment.checkDesign();
       return;
     }
+    const Eingaben inputs = eingaben(*gas);
     std::vector<Gerechnet>& kept = kept_[gas];
-    Gerechnet* same = nullptr;
-    for (Gerechnet& entry : kept)
-      if (std::memcmp(&entry.flow, &container_.fixedFlow, sizeof(double)) == 0 &&
-          entry.mode == container_.fixedFlowMode)
-        same = &entry;
-    if (same) {
-      log.enabled = false;
-      segment.checkDesign();
-      log.enabled = true;
-      ergebnisse(*gas, values_);
-      if (values_.size() == same->values.size() &&
-          std::memcmp(values_.data(), same->values.data(), values_.size() * sizeof(double)) == 0) {
-        std::fwrite(same->text.data(), 1, same->text.size(), gs->file.get());
+    // The last segment is calculated: the balance reads its monitor's own record.
+    for (const Gerechnet& entry : kept)
+      if (entry.inputs == inputs && gas != ende_) {
+        zurueck(*gas, entry);
+        std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
         return;
       }
-    }
     // Calculated with its log lines caught: the bytes the log writes, then handed on to the log.
     char* bytes = nullptr;
     size_t size = 0;
@@ -114,59 +110,148 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     gs->file.swap(caught);
     caught.reset();
     const std::unique_ptr<char, void (*)(void*)> owned(bytes, std::free);
-    std::string text(bytes ? bytes : "", bytes ? size : 0);
-    std::fwrite(text.data(), 1, text.size(), gs->file.get());
-    if (!same) {
-      // A few closing flows per segment are kept.
-      if (kept.size() >= 4) kept.erase(kept.begin());
-      same = &kept.emplace_back();
-      same->flow = container_.fixedFlow;
-      same->mode = container_.fixedFlowMode;
+    // A few inputs per segment are kept (the closing flows of the monitors behind it).
+    auto same = std::find_if(kept.begin(), kept.end(),
+                             [&inputs](const Gerechnet& entry) { return entry.inputs == inputs; });
+    if (same != kept.end()) kept.erase(same);
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    Gerechnet& entry = kept.emplace_back();
+    entry.inputs = inputs;
+    entry.text.assign(bytes ? bytes : "", bytes ? size : 0);
+    merken(*gas, entry);
+    std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
+  }
+
+  // The partial flow path calculated next.
+  void teilweg(const mvkNetFliessweg& part) {
+    ende_ = part.selectedWay().empty() || !part.selectedWay().back()
+                ? nullptr
+                : part.selectedWay().back()->asGasStrecke();
+  }
+
+  // The sizes of the partial flow path's segments, before it is sized up.
+  static std::vector<int32_t> groessen(const mvkNetFliessweg& part) {
+    std::vector<int32_t> sizes;
+    for (mvkNetTeilstrecke* segment : part.selectedWay()) {
+      const mvkGasTeilstrecke* gas = segment ? segment->asGasStrecke() : nullptr;
+      sizes.push_back(gas ? gas->nennweite : 0);
     }
-    ergebnisse(*gas, same->values);
-    same->text = std::move(text);
+    return sizes;
+  }
+
+  // The partial flow path was sized up: a segment whose size changed keeps nothing, nor do its
+  // neighbours and the segment feeding it (their fittings' losses read its size); nor does a segment
+  // whose cocks or shut-off devices were sized again at the stepping's flow.
+  void vergessen(const mvkNetFliessweg& part, const std::vector<int32_t>& before) {
+    const auto& way = part.selectedWay();
+    for (size_t i = 0; i < way.size(); ++i) {
+      mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
+      if (!gas) continue;
+      if (i < before.size() && before[i] == gas->nennweite && !mitAbsperrung(*gas)) continue;
+      kept_.erase(gas);
+      if (i > 0) kept_.erase(way[i - 1] ? way[i - 1]->asGasStrecke() : nullptr);
+      for (mvkNetTeilstrecke* neighbour : gas->neighbours)
+        if (neighbour) kept_.erase(neighbour->asGasStrecke());
+    }
   }
 
  private:
+  struct Eingaben {
+    uint64_t flow = 0, mode = 0, height = 0, inlet = 0, pressure = 0, sizes = 0;
+    bool operator==(const Eingaben&) const = default;
+  };
+  // What a calculation hands a following segment.
+  struct Weitergabe {
+    mvkGasTeilstrecke* next = nullptr;
+    double uebergangsverlust = 0.0, eingangsdruck = 0.0, kinAenderung = 0.0, staudruck = 0.0, w = 0.0;
+  };
   struct Gerechnet {
-    double flow = 0.0;
-    int32_t mode = 0;
-    std::vector<double> values;
+    Eingaben inputs;
+    std::array<double, 18> values{};
+    int32_t nennweite = 0, festeNennweite = 0;
+    std::vector<Weitergabe> handed;
     std::string text;
   };
 
-  // Every value the segment's and its components' log lines are made of, compared bit for bit.
-  static void ergebnisse(const mvkGasTeilstrecke& segment, std::vector<double>& values) {
-    values.assign({static_cast<double>(segment.nennweite),
-                   segment.innendurchmesser,
-                   segment.rauhigkeit,
-                   segment.betriebsdruck,
-                   segment.R,
-                   segment.w,
-                   segment.reynolds,
-                   segment.lambda,
-                   segment.lambdaLd,
-                   segment.staudruck,
-                   segment.rohrreibung,
-                   segment.apparat,
-                   segment.armatur,
-                   segment.einzel,
-                   segment.zetaSumme,
-                   segment.hoehendruck,
-                   segment.gsVerlust,
-                   segment.zaehlerVerlust,
-                   segment.zusatzHoehe,
-                   static_cast<double>(segment.festeNennweite)});
-    for (const mvkNetBauteil* component : segment.components) {
-      GasCalcRecord record;
-      const bool has = component && component->getCalcRecord(&record);
-      values.insert(values.end(), {has ? 1.0 : 0.0, record.reibung, record.apparat1, record.apparat2,
-                                   record.einzel, record.zeta, record.reynolds, record.innendurchmesser});
+  // Cocks, gate valves and thermal shut-off devices are sized at the flow while a partial flow path is
+  // sized up, and keep that size at the closing flow.
+  static bool mitAbsperrung(const mvkGasTeilstrecke& segment) {
+    for (const mvkNetBauteil* component : segment.components)
+      if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
+          dynamic_cast<const mvkGasTAE*>(component))
+        return true;
+    return false;
+  }
+
+  static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
+
+  Eingaben eingaben(const mvkGasTeilstrecke& segment) const {
+    return {bits(container_.fixedFlow),
+            static_cast<uint32_t>(container_.fixedFlowMode),
+            bits(segment.zusatzHoehe),
+            bits(segment.eingangsdruck),
+            bits(segment.betriebsdruck),
+            (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
+                static_cast<uint32_t>(segment.festeNennweite)};
+  }
+
+  // Every field the segment's calculation sets on the segment itself.
+  static std::array<double*, 18> felder(mvkGasTeilstrecke& s) {
+    return {&s.rauhigkeit,
+            &s.innendurchmesser,
+            &s.aussendurchmesser,
+            &s.rohrreibung,
+            &s.apparat,
+            &s.armatur,
+            &s.einzel,
+            &s.hoehendruck,
+            &s.gsVerlust,
+            &s.zaehlerVerlust,
+            &s.w,
+            &s.reynolds,
+            &s.lambda,
+            &s.lambdaLd,
+            &s.staudruck,
+            &s.R,
+            &s.eingangsdruck,
+            &s.zetaSumme};
+  }
+
+  void merken(mvkGasTeilstrecke& segment, Gerechnet& entry) const {
+    const auto fields = felder(segment);
+    for (size_t i = 0; i < fields.size(); ++i) entry.values[i] = *fields[i];
+    entry.nennweite = segment.nennweite;
+    entry.festeNennweite = segment.festeNennweite;
+    for (mvkNetTeilstrecke* neighbour : segment.neighbours)
+      if (mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr)
+        entry.handed.push_back({next, next->uebergangsverlust, next->eingangsdruck, next->kinAenderung,
+                                next->staudruck, next->w});
+  }
+
+  // The calculation's results back on the segment and its following segments, as calculating again sets
+  // them (the dynamic pressure's fields only when it is on).
+  void zurueck(mvkGasTeilstrecke& segment, const Gerechnet& entry) const {
+    const auto fields = felder(segment);
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = entry.values[i];
+    segment.nennweite = entry.nennweite;
+    segment.festeNennweite = entry.festeNennweite;
+    for (const Weitergabe& handed : entry.handed) {
+      if (dynamic_) {
+        handed.next->staudruck = handed.staudruck;
+        handed.next->w = handed.w;
+        handed.next->kinAenderung = handed.kinAenderung;
+      }
+      handed.next->uebergangsverlust = handed.uebergangsverlust;
+      handed.next->eingangsdruck = handed.eingangsdruck;
     }
+    for (mvkNetBauteil* component : segment.components)
+      if (component) component->setFlagB();
+    segment.setFlagB();
   }
 
   mvkGasNetContainer& container_;
-  std::vector<double> values_;
+  const bool dynamic_;
+  const mvkGasTeilstrecke* ende_ = nullptr;
   std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
 };
 
@@ -214,7 +299,8 @@ void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
 }
 
 void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
-                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage) {
+                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
+                          GasAbgleichStrecken& shared) {
   container.fixedFlowMode = 0;
   container.fixedFlow = 0.0;
   part.setFlagA(0);
@@ -222,6 +308,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   if (!monitor) return;
   const double closing = gasSchliessdurchfluss(monitor);
   if (!(closing > 0.0)) return;
+  shared.teilweg(part);
   container.fixedFlow = closing;
   const double pressure = std::min(part.getEndDruck(0), 2300.0);
   container.fixedFlowMode = 1;
@@ -230,9 +317,11 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   bool logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
   double loss = gasAbgleichVerlust(part);
   if (loss > pressure) {
+    const std::vector<int32_t> sizes = GasAbgleichStrecken::groessen(part);
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
     container.fixedFlowMode = 2;
     while (loss > pressure && GasNennweiteErhoehen(&part)) loss = gasAbgleichVerlust(part);
+    shared.vergessen(part, sizes);
     container.fixedFlowMode = 1;
     logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
     loss = gasAbgleichVerlust(part);
@@ -275,7 +364,7 @@ void GasGSAbgleich() {
     wait.show(CStringFormat(CtrString::translate("%s:\nGS-Abgleich..."), anlage->getName().c_str()));
   if (wait.progress) wait.progress(0);
   const size_t count = anlage->flowPaths.size();
-  const GasAbgleichStrecken shared(*container);
+  GasAbgleichStrecken shared(*container);
   for (size_t i = 0; i < count; ++i) {
     if (wait.progress) wait.progress(static_cast<int>(i * 100 / count));
     mvkNetFliessweg* flowPath = anlage->flowPaths[i];
@@ -283,7 +372,7 @@ void GasGSAbgleich() {
     for (int way = 0; way < flowPath->wayCount; ++way) {
       flowPath->selectWay(way);
       for (const auto& part : gasTeilwege(*flowPath))
-        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage));
+        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared);
     }
   }
   container->fixedFlowMode = 0;
