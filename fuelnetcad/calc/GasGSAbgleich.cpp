@@ -83,8 +83,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   void berechne(mvkNetTeilstrecke& segment) override {
     CLogList& log = getLogList();
     CLog* gs = log.enabled ? log.find("GS") : nullptr;
+    const bool logging = gs && gs->open && gs->file;
     mvkGasTeilstrecke* gas = segment.asGasStrecke();
-    if (!gs || !gs->open || !gs->file || !gas) {
+    if (!gas || (!logging && !stufen_)) {
       segment.checkDesign();
       return;
     }
@@ -94,9 +95,14 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     for (const Gerechnet& entry : kept)
       if (entry.inputs == inputs && gas != ende_) {
         zurueck(*gas, entry);
-        std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
+        if (logging) std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
         return;
       }
+    if (!logging) {
+      segment.checkDesign();
+      merken(*gas, behalten(kept, inputs));
+      return;
+    }
     // Calculated with its log lines caught: the bytes the log writes, then handed on to the log.
     char* bytes = nullptr;
     size_t size = 0;
@@ -110,17 +116,14 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     gs->file.swap(caught);
     caught.reset();
     const std::unique_ptr<char, void (*)(void*)> owned(bytes, std::free);
-    // A few inputs per segment are kept (the closing flows of the monitors behind it).
-    auto same = std::find_if(kept.begin(), kept.end(),
-                             [&inputs](const Gerechnet& entry) { return entry.inputs == inputs; });
-    if (same != kept.end()) kept.erase(same);
-    if (kept.size() >= 4) kept.erase(kept.begin());
-    Gerechnet& entry = kept.emplace_back();
-    entry.inputs = inputs;
+    Gerechnet& entry = behalten(kept, inputs);
     entry.text.assign(bytes ? bytes : "", bytes ? size : 0);
     merken(*gas, entry);
     std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
   }
+
+  // While a logged partial flow path is sized up its calculations (without log) are shared as well.
+  void stufen(bool on) { stufen_ = on; }
 
   // The partial flow path calculated next.
   void teilweg(const mvkNetFliessweg& part) {
@@ -174,13 +177,15 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   };
 
   // Cocks, gate valves and thermal shut-off devices are sized at the flow while a partial flow path is
-  // sized up, and keep that size at the closing flow.
-  static bool mitAbsperrung(const mvkGasTeilstrecke& segment) {
-    for (const mvkNetBauteil* component : segment.components)
-      if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
-          dynamic_cast<const mvkGasTAE*>(component))
-        return true;
-    return false;
+  // sized up, and keep that size at the closing flow (asked once a segment).
+  bool mitAbsperrung(const mvkGasTeilstrecke& segment) {
+    const auto [known, added] = absperrung_.try_emplace(&segment, false);
+    if (added)
+      for (const mvkNetBauteil* component : segment.components)
+        if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
+            dynamic_cast<const mvkGasTAE*>(component))
+          known->second = true;
+    return known->second;
   }
 
   static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
@@ -217,7 +222,19 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
             &s.zetaSumme};
   }
 
+  // A few inputs per segment are kept (the closing flows of the monitors behind it, while sizing up).
+  static Gerechnet& behalten(std::vector<Gerechnet>& kept, const Eingaben& inputs) {
+    auto same = std::find_if(kept.begin(), kept.end(),
+                             [&inputs](const Gerechnet& entry) { return entry.inputs == inputs; });
+    if (same != kept.end()) kept.erase(same);
+    if (kept.size() >= 6) kept.erase(kept.begin());
+    Gerechnet& entry = kept.emplace_back();
+    entry.inputs = inputs;
+    return entry;
+  }
+
   void merken(mvkGasTeilstrecke& segment, Gerechnet& entry) const {
+    entry.handed.clear();
     const auto fields = felder(segment);
     for (size_t i = 0; i < fields.size(); ++i) entry.values[i] = *fields[i];
     entry.nennweite = segment.nennweite;
@@ -252,7 +269,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   mvkGasNetContainer& container_;
   const bool dynamic_;
   const mvkGasTeilstrecke* ende_ = nullptr;
+  bool stufen_ = false;
   std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
+  std::unordered_map<const mvkGasTeilstrecke*, bool> absperrung_;
 };
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {
@@ -317,11 +336,17 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   bool logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
   double loss = gasAbgleichVerlust(part);
   if (loss > pressure) {
-    const std::vector<int32_t> sizes = GasAbgleichStrecken::groessen(part);
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
     container.fixedFlowMode = 2;
-    while (loss > pressure && GasNennweiteErhoehen(&part)) loss = gasAbgleichVerlust(part);
-    shared.vergessen(part, sizes);
+    shared.stufen(logged);
+    while (loss > pressure) {
+      const std::vector<int32_t> sizes = GasAbgleichStrecken::groessen(part);
+      const bool stepped = GasNennweiteErhoehen(&part);
+      shared.vergessen(part, sizes);
+      if (!stepped) break;
+      loss = gasAbgleichVerlust(part);
+    }
+    shared.stufen(false);
     container.fixedFlowMode = 1;
     logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
     loss = gasAbgleichVerlust(part);
