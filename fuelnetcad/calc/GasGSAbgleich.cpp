@@ -65,15 +65,18 @@ std::vector<std::unique_ptr<mvkGasFliessweg>> gasTeilwege(const mvkNetFliessweg&
 }
 
 // Partial flow paths share the segments they have in common. A segment calculated for one of them with
-// its log open keeps its inputs (closing flow, flow mode, extra height, inlet pressure, size), the
-// results its calculation leaves on it and on its neighbours, and its log bytes; another calculation of
-// it with the same inputs takes them instead of calculating again. The size steps of a partial flow path
-// (which also size cocks) drop what its segments and their neighbours kept. Every component is
-// calculated again by the flow paths' calculation after the balancing.
+// its log open keeps its inputs (closing flow, flow mode, extra height, inlet and operating pressure, size,
+// and what it reads of the segments beside it), the results its calculation leaves on it and hands its
+// following segments, and its log bytes; another calculation of it with the same inputs takes them
+// instead of calculating again. The size steps of a logged partial flow path share the same way; each
+// step drops what the segments it changed, their neighbours and the segments with shut-off devices kept.
+// Every component is calculated again by the flow paths' calculation after the balancing.
 class GasAbgleichStrecken final : public GasStreckenRechner {
  public:
   explicit GasAbgleichStrecken(mvkGasNetContainer& container)
-      : container_(container), dynamic_(container.getEinstellungen().kinDruck != 0) {
+      : container_(container),
+        dynamic_(container.getEinstellungen().kinDruck != 0),
+        oevgw_(container.getEinstellungen().verfahren == kGasOevgw) {
     container_.streckenRechner = this;
   }
   ~GasAbgleichStrecken() override { container_.streckenRechner = nullptr; }
@@ -161,6 +164,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
  private:
   struct Eingaben {
     uint64_t flow = 0, mode = 0, height = 0, inlet = 0, pressure = 0, sizes = 0;
+    // Of each segment beside it: what its fittings and reducers read (velocity, dynamic pressure,
+    // diameter, size).
+    std::vector<uint64_t> beside;
     bool operator==(const Eingaben&) const = default;
   };
   // What a calculation hands a following segment.
@@ -190,14 +196,47 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
 
   static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
 
-  Eingaben eingaben(const mvkGasTeilstrecke& segment) const {
-    return {bits(container_.fixedFlow),
-            static_cast<uint32_t>(container_.fixedFlowMode),
-            bits(segment.zusatzHoehe),
-            bits(segment.eingangsdruck),
-            bits(segment.betriebsdruck),
-            (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
-                static_cast<uint32_t>(segment.festeNennweite)};
+  Eingaben eingaben(const mvkGasTeilstrecke& segment) {
+    Eingaben inputs{bits(container_.fixedFlow),
+                    static_cast<uint32_t>(container_.fixedFlowMode),
+                    bits(segment.zusatzHoehe),
+                    bits(segment.eingangsdruck),
+                    bits(segment.betriebsdruck),
+                    (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
+                        static_cast<uint32_t>(segment.festeNennweite),
+                    {}};
+    for (const mvkGasTeilstrecke* other : daneben(segment))
+      inputs.beside.insert(inputs.beside.end(),
+                           {bits(other->w), bits(other->staudruck), bits(other->innendurchmesser),
+                            static_cast<uint64_t>(static_cast<uint32_t>(other->nennweite))});
+    return inputs;
+  }
+
+  // The segments beside it whose fields its calculation reads (asked once a segment): the one behind a
+  // reducer's outlet, those at a tee's or cross's connections under ÖVGW, the following ones while the
+  // dynamic pressure is on (their velocity is calculated from their diameter).
+  const std::vector<const mvkGasTeilstrecke*>& daneben(const mvkGasTeilstrecke& segment) {
+    const auto [known, added] = daneben_.try_emplace(&segment);
+    if (!added) return known->second;
+    std::vector<const mvkGasTeilstrecke*>& found = known->second;
+    auto add = [&found, &segment](const mvkGasTeilstrecke* other) {
+      if (other && other != &segment && std::find(found.begin(), found.end(), other) == found.end())
+        found.push_back(other);
+    };
+    auto at = [](const mvkNetBauteil& component, int index) {
+      const mvkNetBauteil* neighbour = component.getNachbar(index);
+      return neighbour ? gasStreckeOf(*neighbour) : nullptr;
+    };
+    for (const mvkNetBauteil* component : segment.components) {
+      if (!component) continue;
+      if (dynamic_cast<const mvkGasUebergang*>(component)) add(at(*component, 1));
+      if (oevgw_ && (dynamic_cast<const mvkGasAbzweig*>(component) ||
+                     dynamic_cast<const mvkGasDoppelabzweig*>(component)))
+        for (int i = 0; i < component->getAnschlussAnzahl(); ++i) add(at(*component, i));
+    }
+    if (dynamic_)
+      for (const mvkNetTeilstrecke* next : segment.neighbours) add(next ? next->asGasStrecke() : nullptr);
+    return found;
   }
 
   // Every field the segment's calculation sets on the segment itself.
@@ -268,10 +307,12 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
 
   mvkGasNetContainer& container_;
   const bool dynamic_;
+  const bool oevgw_;
   const mvkGasTeilstrecke* ende_ = nullptr;
   bool stufen_ = false;
   std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
   std::unordered_map<const mvkGasTeilstrecke*, bool> absperrung_;
+  std::unordered_map<const mvkGasTeilstrecke*, std::vector<const mvkGasTeilstrecke*>> daneben_;
 };
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {

@@ -196,30 +196,34 @@ TEST_F(GasGSAbgleichen, APathSharingSegmentsWithAnotherIsBalancedAsAlone) {
 }
 
 // Through the calculation run: with the balancing logs written (shared segments taken over) every
-// segment's and flow path's values are those of a run whose logs cannot be written (no segment shared).
+// segment's and flow path's values are those of a run whose logs cannot be written (no segment shared),
+// under TRGI and under ÖVGW (its fittings read the segments beside them; it calculates dynamic pressure).
 TEST(GasGSAbgleichLogs, TheRunGivesTheSameValuesWithAndWithoutLogs) {
   os::RecordingMessageBoxHost boxes;
   TempFolder folder;
   const char* saved = std::getenv("XDG_DATA_HOME");
   const std::string kept = saved ? saved : "";
-  auto records = [](const std::string& moduleFolder, const std::string& dataFolder) {
-    getModulePaths().moduleFolder = moduleFolder;
-    setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
-    gastest::GasTestGebaeude building(2, 0, 3, 4);
-    EXPECT_EQ(building.run(), 10) << building.firstMessage();
-    return building.records();
-  };
-  const std::string logged = records(folder.path() + "/", folder.path());
-  const std::string unlogged = records("/proc/no-such-folder/", "/proc/no-such-folder");
+  for (const int method : {kGasTrgi, kGasOevgw}) {
+    auto records = [method](const std::string& moduleFolder, const std::string& dataFolder) {
+      getModulePaths().moduleFolder = moduleFolder;
+      setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
+      gastest::GasTestGebaeude building(2, 0, 3, 4);
+      getActiveGasContainer()->getEinstellungen().verfahren = method;
+      EXPECT_EQ(building.run(), 10) << building.firstMessage();
+      return building.records();
+    };
+    std::remove((folder.path() + "/GS Nr0 FL Nr1.log").c_str());
+    const std::string logged = records(folder.path() + "/", folder.path());
+    const std::string unlogged = records("/proc/no-such-folder/", "/proc/no-such-folder");
+    EXPECT_TRUE(std::ifstream(folder.path() + "/GS Nr0 FL Nr1.log").good()) << method;
+    EXPECT_NE(logged.find("\nP "), std::string::npos);
+    EXPECT_EQ(logged, unlogged) << method;
+  }
   getModulePaths() = mvkModulePaths();
   if (saved)
     setenv("XDG_DATA_HOME", kept.c_str(), 1);
   else
     unsetenv("XDG_DATA_HOME");
-  std::ifstream log(folder.path() + "/GS Nr0 FL Nr1.log");
-  EXPECT_TRUE(log.good());
-  ASSERT_NE(logged.find("\nP "), std::string::npos);
-  EXPECT_EQ(logged, unlogged);
 }
 
 TEST_F(GasGSAbgleichen, AModuleFolderThatCannotBeWrittenSendsTheLogsToTheUsersDataFolder) {
