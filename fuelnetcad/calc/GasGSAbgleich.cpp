@@ -18,9 +18,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace fuelnet {
@@ -55,6 +63,257 @@ std::vector<std::unique_ptr<mvkGasFliessweg>> gasTeilwege(const mvkNetFliessweg&
   }
   return parts;
 }
+
+// Partial flow paths share the segments they have in common. A segment calculated for one of them with
+// its log open keeps its inputs (closing flow, flow mode, extra height, inlet and operating pressure, size,
+// and what it reads of the segments beside it), the results its calculation leaves on it and hands its
+// following segments, and its log bytes; another calculation of it with the same inputs takes them
+// instead of calculating again. The size steps of a logged partial flow path share the same way; each
+// step drops what the segments it changed, their neighbours and the segments with shut-off devices kept.
+// Every component is calculated again by the flow paths' calculation after the balancing.
+class GasAbgleichStrecken final : public GasStreckenRechner {
+ public:
+  explicit GasAbgleichStrecken(mvkGasNetContainer& container)
+      : container_(container),
+        dynamic_(container.getEinstellungen().kinDruck != 0),
+        oevgw_(container.getEinstellungen().verfahren == kGasOevgw) {
+    container_.streckenRechner = this;
+  }
+  ~GasAbgleichStrecken() override { container_.streckenRechner = nullptr; }
+  GasAbgleichStrecken(const GasAbgleichStrecken&) = delete;
+  GasAbgleichStrecken& operator=(const GasAbgleichStrecken&) = delete;
+
+  void berechne(mvkNetTeilstrecke& segment) override {
+    CLogList& log = getLogList();
+    CLog* gs = log.enabled ? log.find("GS") : nullptr;
+    const bool logging = gs && gs->open && gs->file;
+    mvkGasTeilstrecke* gas = segment.asGasStrecke();
+    if (!gas || (!logging && !stufen_)) {
+      segment.checkDesign();
+      return;
+    }
+    const Eingaben inputs = eingaben(*gas);
+    std::vector<Gerechnet>& kept = kept_[gas];
+    // The last segment is calculated: the balance reads its monitor's own record.
+    for (const Gerechnet& entry : kept)
+      if (entry.inputs == inputs && gas != ende_) {
+        zurueck(*gas, entry);
+        if (logging) std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
+        return;
+      }
+    if (!logging) {
+      segment.checkDesign();
+      merken(*gas, behalten(kept, inputs));
+      return;
+    }
+    // Calculated with its log lines caught: the bytes the log writes, then handed on to the log.
+    char* bytes = nullptr;
+    size_t size = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> caught(open_memstream(&bytes, &size), std::fclose);
+    if (!caught) {
+      segment.checkDesign();
+      return;
+    }
+    gs->file.swap(caught);
+    segment.checkDesign();
+    gs->file.swap(caught);
+    caught.reset();
+    const std::unique_ptr<char, void (*)(void*)> owned(bytes, std::free);
+    Gerechnet& entry = behalten(kept, inputs);
+    entry.text.assign(bytes ? bytes : "", bytes ? size : 0);
+    merken(*gas, entry);
+    std::fwrite(entry.text.data(), 1, entry.text.size(), gs->file.get());
+  }
+
+  // While a logged partial flow path is sized up its calculations (without log) are shared as well.
+  void stufen(bool on) { stufen_ = on; }
+
+  // The partial flow path calculated next.
+  void teilweg(const mvkNetFliessweg& part) {
+    ende_ = part.selectedWay().empty() || !part.selectedWay().back()
+                ? nullptr
+                : part.selectedWay().back()->asGasStrecke();
+  }
+
+  // The sizes of the partial flow path's segments, before it is sized up.
+  static std::vector<int32_t> groessen(const mvkNetFliessweg& part) {
+    std::vector<int32_t> sizes;
+    for (mvkNetTeilstrecke* segment : part.selectedWay()) {
+      const mvkGasTeilstrecke* gas = segment ? segment->asGasStrecke() : nullptr;
+      sizes.push_back(gas ? gas->nennweite : 0);
+    }
+    return sizes;
+  }
+
+  // The partial flow path was sized up: a segment whose size changed keeps nothing, nor do its
+  // neighbours and the segment feeding it (their fittings' losses read its size); nor does a segment
+  // whose cocks or shut-off devices were sized again at the stepping's flow.
+  void vergessen(const mvkNetFliessweg& part, const std::vector<int32_t>& before) {
+    const auto& way = part.selectedWay();
+    for (size_t i = 0; i < way.size(); ++i) {
+      mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
+      if (!gas) continue;
+      if (i < before.size() && before[i] == gas->nennweite && !mitAbsperrung(*gas)) continue;
+      kept_.erase(gas);
+      if (i > 0) kept_.erase(way[i - 1] ? way[i - 1]->asGasStrecke() : nullptr);
+      for (mvkNetTeilstrecke* neighbour : gas->neighbours)
+        if (neighbour) kept_.erase(neighbour->asGasStrecke());
+    }
+  }
+
+ private:
+  struct Eingaben {
+    uint64_t flow = 0, mode = 0, height = 0, inlet = 0, pressure = 0, sizes = 0;
+    // Of each segment beside it: what its fittings and reducers read (velocity, dynamic pressure,
+    // diameter, size).
+    std::vector<uint64_t> beside;
+    bool operator==(const Eingaben&) const = default;
+  };
+  // What a calculation hands a following segment.
+  struct Weitergabe {
+    mvkGasTeilstrecke* next = nullptr;
+    double uebergangsverlust = 0.0, eingangsdruck = 0.0, kinAenderung = 0.0, staudruck = 0.0, w = 0.0;
+  };
+  struct Gerechnet {
+    Eingaben inputs;
+    std::array<double, 18> values{};
+    int32_t nennweite = 0, festeNennweite = 0;
+    std::vector<Weitergabe> handed;
+    std::string text;
+  };
+
+  // Cocks, gate valves and thermal shut-off devices are sized at the flow while a partial flow path is
+  // sized up, and keep that size at the closing flow (asked once a segment).
+  bool mitAbsperrung(const mvkGasTeilstrecke& segment) {
+    const auto [known, added] = absperrung_.try_emplace(&segment, false);
+    if (added)
+      for (const mvkNetBauteil* component : segment.components)
+        if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
+            dynamic_cast<const mvkGasTAE*>(component))
+          known->second = true;
+    return known->second;
+  }
+
+  static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
+
+  Eingaben eingaben(const mvkGasTeilstrecke& segment) {
+    Eingaben inputs{bits(container_.fixedFlow),
+                    static_cast<uint32_t>(container_.fixedFlowMode),
+                    bits(segment.zusatzHoehe),
+                    bits(segment.eingangsdruck),
+                    bits(segment.betriebsdruck),
+                    (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
+                        static_cast<uint32_t>(segment.festeNennweite),
+                    {}};
+    for (const mvkGasTeilstrecke* other : daneben(segment))
+      inputs.beside.insert(inputs.beside.end(),
+                           {bits(other->w), bits(other->staudruck), bits(other->innendurchmesser),
+                            static_cast<uint64_t>(static_cast<uint32_t>(other->nennweite))});
+    return inputs;
+  }
+
+  // The segments beside it whose fields its calculation reads (asked once a segment): the one behind a
+  // reducer's outlet, those at a tee's or cross's connections under ÖVGW, the following ones while the
+  // dynamic pressure is on (their velocity is calculated from their diameter).
+  const std::vector<const mvkGasTeilstrecke*>& daneben(const mvkGasTeilstrecke& segment) {
+    const auto [known, added] = daneben_.try_emplace(&segment);
+    if (!added) return known->second;
+    std::vector<const mvkGasTeilstrecke*>& found = known->second;
+    auto add = [&found, &segment](const mvkGasTeilstrecke* other) {
+      if (other && other != &segment && std::find(found.begin(), found.end(), other) == found.end())
+        found.push_back(other);
+    };
+    auto at = [](const mvkNetBauteil& component, int index) {
+      const mvkNetBauteil* neighbour = component.getNachbar(index);
+      return neighbour ? gasStreckeOf(*neighbour) : nullptr;
+    };
+    for (const mvkNetBauteil* component : segment.components) {
+      if (!component) continue;
+      if (dynamic_cast<const mvkGasUebergang*>(component)) add(at(*component, 1));
+      if (oevgw_ && (dynamic_cast<const mvkGasAbzweig*>(component) ||
+                     dynamic_cast<const mvkGasDoppelabzweig*>(component)))
+        for (int i = 0; i < component->getAnschlussAnzahl(); ++i) add(at(*component, i));
+    }
+    if (dynamic_)
+      for (const mvkNetTeilstrecke* next : segment.neighbours) add(next ? next->asGasStrecke() : nullptr);
+    return found;
+  }
+
+  // Every field the segment's calculation sets on the segment itself.
+  static std::array<double*, 18> felder(mvkGasTeilstrecke& s) {
+    return {&s.rauhigkeit,
+            &s.innendurchmesser,
+            &s.aussendurchmesser,
+            &s.rohrreibung,
+            &s.apparat,
+            &s.armatur,
+            &s.einzel,
+            &s.hoehendruck,
+            &s.gsVerlust,
+            &s.zaehlerVerlust,
+            &s.w,
+            &s.reynolds,
+            &s.lambda,
+            &s.lambdaLd,
+            &s.staudruck,
+            &s.R,
+            &s.eingangsdruck,
+            &s.zetaSumme};
+  }
+
+  // A few inputs per segment are kept (the closing flows of the monitors behind it, while sizing up).
+  static Gerechnet& behalten(std::vector<Gerechnet>& kept, const Eingaben& inputs) {
+    auto same = std::find_if(kept.begin(), kept.end(),
+                             [&inputs](const Gerechnet& entry) { return entry.inputs == inputs; });
+    if (same != kept.end()) kept.erase(same);
+    if (kept.size() >= 6) kept.erase(kept.begin());
+    Gerechnet& entry = kept.emplace_back();
+    entry.inputs = inputs;
+    return entry;
+  }
+
+  void merken(mvkGasTeilstrecke& segment, Gerechnet& entry) const {
+    entry.handed.clear();
+    const auto fields = felder(segment);
+    for (size_t i = 0; i < fields.size(); ++i) entry.values[i] = *fields[i];
+    entry.nennweite = segment.nennweite;
+    entry.festeNennweite = segment.festeNennweite;
+    for (mvkNetTeilstrecke* neighbour : segment.neighbours)
+      if (mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr)
+        entry.handed.push_back({next, next->uebergangsverlust, next->eingangsdruck, next->kinAenderung,
+                                next->staudruck, next->w});
+  }
+
+  // The calculation's results back on the segment and its following segments, as calculating again sets
+  // them (the dynamic pressure's fields only when it is on).
+  void zurueck(mvkGasTeilstrecke& segment, const Gerechnet& entry) const {
+    const auto fields = felder(segment);
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = entry.values[i];
+    segment.nennweite = entry.nennweite;
+    segment.festeNennweite = entry.festeNennweite;
+    for (const Weitergabe& handed : entry.handed) {
+      if (dynamic_) {
+        handed.next->staudruck = handed.staudruck;
+        handed.next->w = handed.w;
+        handed.next->kinAenderung = handed.kinAenderung;
+      }
+      handed.next->uebergangsverlust = handed.uebergangsverlust;
+      handed.next->eingangsdruck = handed.eingangsdruck;
+    }
+    for (mvkNetBauteil* component : segment.components)
+      if (component) component->setFlagB();
+    segment.setFlagB();
+  }
+
+  mvkGasNetContainer& container_;
+  const bool dynamic_;
+  const bool oevgw_;
+  const mvkGasTeilstrecke* ende_ = nullptr;
+  bool stufen_ = false;
+  std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
+  std::unordered_map<const mvkGasTeilstrecke*, bool> absperrung_;
+  std::unordered_map<const mvkGasTeilstrecke*, std::vector<const mvkGasTeilstrecke*>> daneben_;
+};
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {
   if (const auto* gs = dynamic_cast<const mvkGasGS*>(monitor)) return gs->getSchliessdurchfluss();
@@ -100,7 +359,8 @@ void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
 }
 
 void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
-                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage) {
+                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
+                          GasAbgleichStrecken& shared) {
   container.fixedFlowMode = 0;
   container.fixedFlow = 0.0;
   part.setFlagA(0);
@@ -108,6 +368,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   if (!monitor) return;
   const double closing = gasSchliessdurchfluss(monitor);
   if (!(closing > 0.0)) return;
+  shared.teilweg(part);
   container.fixedFlow = closing;
   const double pressure = std::min(part.getEndDruck(0), 2300.0);
   container.fixedFlowMode = 1;
@@ -118,7 +379,15 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   if (loss > pressure) {
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
     container.fixedFlowMode = 2;
-    while (loss > pressure && GasNennweiteErhoehen(&part)) loss = gasAbgleichVerlust(part);
+    shared.stufen(logged);
+    while (loss > pressure) {
+      const std::vector<int32_t> sizes = GasAbgleichStrecken::groessen(part);
+      const bool stepped = GasNennweiteErhoehen(&part);
+      shared.vergessen(part, sizes);
+      if (!stepped) break;
+      loss = gasAbgleichVerlust(part);
+    }
+    shared.stufen(false);
     container.fixedFlowMode = 1;
     logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
     loss = gasAbgleichVerlust(part);
@@ -161,6 +430,7 @@ void GasGSAbgleich() {
     wait.show(CStringFormat(CtrString::translate("%s:\nGS-Abgleich..."), anlage->getName().c_str()));
   if (wait.progress) wait.progress(0);
   const size_t count = anlage->flowPaths.size();
+  GasAbgleichStrecken shared(*container);
   for (size_t i = 0; i < count; ++i) {
     if (wait.progress) wait.progress(static_cast<int>(i * 100 / count));
     mvkNetFliessweg* flowPath = anlage->flowPaths[i];
@@ -168,7 +438,7 @@ void GasGSAbgleich() {
     for (int way = 0; way < flowPath->wayCount; ++way) {
       flowPath->selectWay(way);
       for (const auto& part : gasTeilwege(*flowPath))
-        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage));
+        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared);
     }
   }
   container->fixedFlowMode = 0;

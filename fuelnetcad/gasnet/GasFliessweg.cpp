@@ -89,7 +89,10 @@ int mvkGasFliessweg::sumLosses(bool all) {
     mvkGasTeilstrecke* gas = asGasSegment(segment);
     if (!compute && gas && gas->reuseSearch == search && gas->reuseZusatzHoehe == gas->zusatzHoehe) continue;
     compute = true;
-    segment->checkDesign();
+    if (container && container->streckenRechner)
+      container->streckenRechner->berechne(*segment);
+    else
+      segment->checkDesign();
     if (gas && search != 0) {
       gas->reuseSearch = search;
       gas->reuseZusatzHoehe = gas->zusatzHoehe;

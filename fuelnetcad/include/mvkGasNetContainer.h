@@ -17,6 +17,16 @@ class CPipeTables;
 
 namespace fuelnet {
 
+class mvkNetTeilstrecke;
+
+// Calculates a segment in place of its own checkDesign while a calculation step sets it on the container
+// (the flow-monitor balancing keeps the log text of the segments its partial flow paths share).
+class GasStreckenRechner {
+ public:
+  virtual ~GasStreckenRechner() = default;
+  virtual void berechne(mvkNetTeilstrecke& segment) = 0;
+};
+
 class mvkGasNetContainer : public mvkNetContainer {
  public:
   static const mvkRuntimeClass classMvkGasNetContainer;
@@ -78,6 +88,8 @@ class mvkGasNetContainer : public mvkNetContainer {
   // results (`GasErgebnisseBehalten`). Every such pass takes the next number.
   uint32_t segmentKeep = 0;
   uint32_t segmentKeepCounter = 0;
+  // Set while a step calculates the flow paths' segments through it (`mvkGasFliessweg::sumLosses`).
+  GasStreckenRechner* streckenRechner = nullptr;
   double fixedFlow = 0.0;
   std::vector<std::string> additionalPipeSystems;  // GAS_HERSTELLER_ADDITIONALROHRSYSTEME
   std::string hersteller;                          // GAS_HERSTELLER
