@@ -1602,7 +1602,20 @@ bool ZirkSimNetz::listNetwork(Take&& take) const {
 }
 
 void ZirkSimNetz::noteNetwork() {
+  // Room for all of it, from the lists' sizes alone (growing would copy what it holds into fresh pages):
+  // the installation's lists, the paths', and the tree segments' with their components and pumps.
+  size_t most = 3 + 1 + 2 * segments_.size() + components_;
+  mvkNetZTeilstreckeIterator rings;
+  system_.appendVenturiRingSegments(rings);
+  const std::vector<mvkNetTeilstrecke*>* lists[] = {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken,
+                                                    &rings.getItems()};
+  for (const std::vector<mvkNetTeilstrecke*>* list : lists) most += 2 * list->size();
+  for (const mvkNetFliessweg* path : system_.zirkFliesswege) {
+    most += 5 + path->getTeilstrecken().size();
+    if (const mvkNetFliessweg* feeding = path->getUpstream()) most += feeding->getTeilstrecken().size();
+  }
   auto noted = std::make_unique<LargeVector<uintptr_t>>();
+  noted->reserve(most);
   listNetwork([&noted](const uintptr_t* values, size_t count) {
     noted->insert(noted->end(), values, values + count);
     return true;
