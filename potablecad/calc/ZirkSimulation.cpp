@@ -535,17 +535,24 @@ int simulationStep(mvkZirkAnlage& system, double /*storageTemperature*/, double&
   return zirkSimStep(system, net, relaxation, maxNorm, residuals);
 }
 
+namespace {
+
+// The running thread's last scope opened.
+thread_local ZirkSimulationScope* zirkSimInnermost = nullptr;
+
+}  // namespace
+
 ZirkSimulationScope::ZirkSimulationScope(mvkZirkAnlage& installation)
-    : installation_(installation), outer_(innermost) {
-  innermost = this;
+    : installation_(installation), outer_(zirkSimInnermost) {
+  zirkSimInnermost = this;
 }
 
 ZirkSimulationScope::~ZirkSimulationScope() {
-  innermost = outer_;
+  zirkSimInnermost = outer_;
 }
 
 ZirkSimulationScope* ZirkSimulationScope::of(const mvkZirkAnlage& installation) {
-  for (ZirkSimulationScope* scope = innermost; scope; scope = scope->outer_)
+  for (ZirkSimulationScope* scope = zirkSimInnermost; scope; scope = scope->outer_)
     if (&scope->installation_ == &installation) return scope;
   return nullptr;
 }

@@ -52,8 +52,7 @@ class ZirkSimulationScope {
   static ZirkSimulationScope* of(const mvkZirkAnlage& installation);
   mvkZirkAnlage& installation_;
   std::unique_ptr<ZirkSimNetz> net_;
-  ZirkSimulationScope* outer_;
-  static inline thread_local ZirkSimulationScope* innermost = nullptr;
+  ZirkSimulationScope* outer_;  // the thread's scope opened before this one
 };
 // The name the circulation master calls the run by.
 inline bool simulateZirkulation(mvkZirkAnlage& installation, ZirkSimulationProgress* progress = nullptr) {
