@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the circulation simulation (potablecad_bench, BM_ZirkEpanet) and the independent network
 solver on the same networks in one run and prints, per size, operating case and network (pipes only, or
-every component kind), our solve time and our first call in a process, the solver's time with and
+every component kind), our solve time (a run on the net a first run built and kept), that first run on a
+network new to the process and our first call in a process, the solver's time with and
 without opening its hydraulics, the ratios and the largest flow and head-loss deviations (and how many
 pipes deviate more than 0.5 % in flow). Set-up and use: bench/README.md."""
 import argparse
@@ -47,10 +48,12 @@ def ours(bench, folder, sizes, cpus, repetitions, clock, modes="", kinds=""):
         _, pipes, mode, kinds = case["name"].split("/")[:4]
         runs.setdefault((int(pipes), int(mode), int(kinds)), []).append(case)
     # Every run's time; the caller takes the median, as the network solver's time is its median.
+    # Each process's first run on its network builds the net the timed runs keep: its own counter.
     times = {}
     for key, cases in runs.items():
         runs_ms = [case["cpu_time" if clock == "cpu" else "real_time"] for case in cases]
-        times[key] = (runs_ms, all(case["converged"] for case in cases), cases[0]["paths"])
+        new_ms = [case["first_cpu_ms" if clock == "cpu" else "first_ms"] for case in cases]
+        times[key] = (runs_ms, all(case["converged"] for case in cases), cases[0]["paths"], new_ms)
     return times
 
 
@@ -59,7 +62,7 @@ def first_calls(bench, folder, keys, cpus, clock):
     first = {}
     for pipes, mode, kinds in keys:
         got = ours(bench, folder, [pipes], cpus, 1, clock, f"{mode}/", f"{kinds}/")
-        first[(pipes, mode, kinds)] = got[(pipes, mode, kinds)][0][0]
+        first[(pipes, mode, kinds)] = got[(pipes, mode, kinds)][3][0]
     return first
 
 
@@ -114,21 +117,21 @@ def main():
             solved = theirs(folder, sorted(times), args.cpus)
             rounds = {key: None for key in times}
         first = first_calls(args.bench, folder, sorted(times), args.cpus, args.clock)
-        print("| pipes | net | paths | case | ours (ms) | first call (ms) | EN_solveH (ms) | EN solve alone (ms) | "
+        print("| pipes | net | paths | case | ours (ms) | new net (ms) | first call (ms) | EN_solveH (ms) | EN solve alone (ms) | "
               "ratio to EN_solveH | ratio to solve alone | converged | flow dev. | pipes > 0.5 % | head-loss dev. | "
               "EN iterations |"
               + (" ratios by round |" if args.paired else ""))
-        print("| ---: | --- | ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: | :-: | ---: | ---: | ---: | ---: |"
+        print("| ---: | --- | ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | :-: | ---: | ---: | ---: | ---: |"
               + (" --- |" if args.paired else ""))
         for pipes, mode, kinds in sorted(times):
-            runs_ms, converged, paths = times[(pipes, mode, kinds)]
+            runs_ms, converged, paths, new_ms = times[(pipes, mode, kinds)]
             ms = statistics.median(runs_ms)
             key = file_key(pipes, mode, kinds)
             flow, loss, beyond = deviations(folder, key, solved[key])
             theirs_ms = statistics.median(solved[key]["runs"]) if args.paired else solved[key][clock]
             alone_ms = solved[key][f"alone_{clock}"]
             by_round = rounds[(pipes, mode, kinds)]
-            print(f"| {pipes} | {NETS[kinds]} | {int(paths)} | {CASES[mode]} | {ms:.1f} | "
+            print(f"| {pipes} | {NETS[kinds]} | {int(paths)} | {CASES[mode]} | {ms:.1f} | {statistics.median(new_ms):.1f} | "
                   f"{first[(pipes, mode, kinds)]:.1f} | {theirs_ms:.1f} | {alone_ms:.1f} | {ms / theirs_ms:.2f} | "
                   f"{ms / alone_ms:.2f} | {'yes' if converged else 'no'} | {100 * flow:.3f} % | {beyond} | "
                   f"{100 * loss:.3f} % | {solved[key].get('iterations', '-')} |"
@@ -150,9 +153,9 @@ def paired(args, folder, sizes, nets, clock):
                     if side == "ours":
                         got = ours(args.bench, folder, [pipes], args.cpus, args.repetitions, args.clock, f"{mode}/",
                                    f"{kinds}/")
-                        runs_ms, converged, paths = got[key]
-                        before = times.get(key, ([], True, paths))
-                        times[key] = (before[0] + runs_ms, before[1] and converged, paths)
+                        runs_ms, converged, paths, new_ms = got[key]
+                        before = times.get(key, ([], True, paths, []))
+                        times[key] = (before[0] + runs_ms, before[1] and converged, paths, before[3] + new_ms)
                         ours_round = statistics.median(runs_ms)
                     else:
                         got = theirs(folder, [key], args.cpus, args.repetitions)[name]

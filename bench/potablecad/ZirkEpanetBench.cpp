@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr double kEpanetBenchPumpHead = 30000;  // Pa
@@ -346,6 +348,13 @@ class EpanetBenchNet {
   std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
 };
 
+// The clock's time in ms.
+double epanetBenchClock(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 void BM_ZirkEpanet(benchmark::State& state) {
   const int pipes = static_cast<int>(state.range(0));
   const int mode = static_cast<int>(state.range(1));
@@ -354,6 +363,14 @@ void BM_ZirkEpanet(benchmark::State& state) {
   net.finish();
   ZirkModus = mode;
   bool converged = false;
+  // The first run builds the net that the timed ones keep (as the solver's solve alone runs on hydraulics
+  // opened once); its own time is a counter.
+  ZirkSimulationScope kept(net.system);
+  const double startWall = epanetBenchClock(CLOCK_MONOTONIC),
+               startCpu = epanetBenchClock(CLOCK_THREAD_CPUTIME_ID);
+  bool firstConverged = simulateCirculation(net.system);
+  state.counters["first_ms"] = epanetBenchClock(CLOCK_MONOTONIC) - startWall;
+  state.counters["first_cpu_ms"] = epanetBenchClock(CLOCK_THREAD_CPUTIME_ID) - startCpu;
   for (auto _ : state) {
     state.PauseTiming();
     net.reset();
@@ -361,6 +378,7 @@ void BM_ZirkEpanet(benchmark::State& state) {
     state.ResumeTiming();
     converged = simulateCirculation(net.system);
   }
+  converged = converged && firstConverged;
   const bool disinfection = mode == ZirkModusDesinfektion;
   const C1988Config& config = getC1988Config();
   if (const char* folder = std::getenv("MVK_EPANET_OUT")) {

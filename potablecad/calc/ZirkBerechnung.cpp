@@ -727,6 +727,8 @@ void calculateThermalDisinfection(mvkZirkAnlage& installation) {
   if (getC1988Config().zirkSimulation == 0) {
     calculateZirkAnlage(&installation);
   } else {
+    // The runs of both cases on one net: between them only pump settings and the heater change.
+    ZirkSimulationScope keptNet(installation);
     zirkBerechnungRedraw();
     ZirkModus = ZirkModusBetrieb;
     simulateZirkulation(installation, zirkBerechnungSimulation());

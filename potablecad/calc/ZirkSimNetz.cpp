@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <typeinfo>
@@ -1556,6 +1557,83 @@ void ZirkSimNetz::leave(size_t s, bool heat, bool losses) {
       ((*component->zirkRecord).*(copy.werte)).dpRohr = length > 0 ? friction * own / length : 0.0;
   }
   if (first && copy.surcharge > 0) segment.zirkZetaSum = 0;
+}
+
+// What the net was built from, each list's size before its entries, handed to `take` as runs of values
+// (false: stop, and so does the walk). Lists of addresses go as they lie, in one run each.
+template <typename Take>
+bool ZirkSimNetz::listNetwork(Take&& take) const {
+  auto one = [&take](uintptr_t value) { return take(&value, 1); };
+  auto all = [&take, &one](const auto& items) {
+    static_assert(sizeof(*items.data()) == sizeof(uintptr_t));
+    return one(items.size()) && take(reinterpret_cast<const uintptr_t*>(items.data()), items.size());
+  };
+  auto address = [&one](const void* pointer) { return one(reinterpret_cast<uintptr_t>(pointer)); };
+  mvkNetZTeilstreckeIterator rings;
+  system_.appendVenturiRingSegments(rings);
+  const std::vector<mvkNetTeilstrecke*>* lists[] = {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken,
+                                                    &rings.getItems()};
+  for (const std::vector<mvkNetTeilstrecke*>* list : lists) {
+    const std::vector<mvkNetTeilstrecke*>& items = *list;
+    if (!all(items)) return false;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k + kZirkSimNetzAhead < items.size()) netPrefetchLine(&items[k + kZirkSimNetzAhead]->zirkRecord);
+      if (!address(items[k]->zirkRecord.get())) return false;
+    }
+  }
+  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+  if (!all(paths)) return false;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i + kZirkSimNetzAhead < paths.size()) netPrefetchLine(&paths[i + kZirkSimNetzAhead]->upstream);
+    const mvkNetFliessweg& path = *paths[i];
+    const mvkNetFliessweg* feeding = path.getUpstream();
+    if (!address(path.getZirkRecord()) || !all(path.getTeilstrecken()) || !address(feeding) ||
+        (feeding && !all(feeding->getTeilstrecken())))
+      return false;
+  }
+  const size_t count = segments_.size();
+  for (size_t s = 0; s < count; ++s) {
+    if (s + kZirkSimNetzAhead < count) netPrefetchLine(&segments_[s + kZirkSimNetzAhead]->bauteile);
+    if (s + kZirkSimNetzAhead / 2 < count)
+      netPrefetchLine(segments_[s + kZirkSimNetzAhead / 2]->bauteile.data());
+    if (!all(segments_[s]->getBauteile()) || (pump_[s] && !address(pump_[s]->zirkRecord.get()))) return false;
+  }
+  return true;
+}
+
+void ZirkSimNetz::noteNetwork() {
+  // Room for all of it, from the lists' sizes alone (growing would copy what it holds into fresh pages):
+  // the installation's lists, the paths', and the tree segments' with their components and pumps.
+  size_t most = 3 + 1 + 2 * segments_.size() + components_;
+  mvkNetZTeilstreckeIterator rings;
+  system_.appendVenturiRingSegments(rings);
+  const std::vector<mvkNetTeilstrecke*>* lists[] = {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken,
+                                                    &rings.getItems()};
+  for (const std::vector<mvkNetTeilstrecke*>* list : lists) most += 2 * list->size();
+  for (const mvkNetFliessweg* path : system_.zirkFliesswege) {
+    most += 5 + path->getTeilstrecken().size();
+    if (const mvkNetFliessweg* feeding = path->getUpstream()) most += feeding->getTeilstrecken().size();
+  }
+  auto noted = std::make_unique<LargeVector<uintptr_t>>();
+  noted->reserve(most);
+  listNetwork([&noted](const uintptr_t* values, size_t count) {
+    noted->insert(noted->end(), values, values + count);
+    return true;
+  });
+  shape_ = std::move(noted);
+}
+
+bool ZirkSimNetz::sameNetwork() const {
+  if (!shape_) return false;
+  const LargeVector<uintptr_t>& noted = *shape_;
+  size_t at = 0;
+  const bool same = listNetwork([&noted, &at](const uintptr_t* values, size_t count) {
+    if (count > noted.size() - at || std::memcmp(noted.data() + at, values, count * sizeof(uintptr_t)) != 0)
+      return false;
+    at += count;
+    return true;
+  });
+  return same && at == noted.size();
 }
 
 void ZirkSimNetz::segmentLosses(size_t s) {

@@ -535,6 +535,43 @@ int simulationStep(mvkZirkAnlage& system, double /*storageTemperature*/, double&
   return zirkSimStep(system, net, relaxation, maxNorm, residuals);
 }
 
+namespace {
+
+// The running thread's last scope opened.
+thread_local ZirkSimulationScope* zirkSimInnermost = nullptr;
+
+}  // namespace
+
+ZirkSimulationScope::ZirkSimulationScope(mvkZirkAnlage& installation)
+    : installation_(installation), outer_(zirkSimInnermost) {
+  zirkSimInnermost = this;
+}
+
+ZirkSimulationScope::~ZirkSimulationScope() {
+  zirkSimInnermost = outer_;
+}
+
+ZirkSimulationScope* ZirkSimulationScope::of(const mvkZirkAnlage& installation) {
+  for (ZirkSimulationScope* scope = zirkSimInnermost; scope; scope = scope->outer_)
+    if (&scope->installation_ == &installation) return scope;
+  return nullptr;
+}
+
+std::unique_ptr<ZirkSimNetz> ZirkSimulationScope::take(mvkZirkAnlage& installation) {
+  ZirkSimulationScope* scope = of(installation);
+  if (!scope || !scope->net_) return nullptr;
+  std::unique_ptr<ZirkSimNetz> net = std::move(scope->net_);
+  return net->sameNetwork() ? std::move(net) : nullptr;
+}
+
+void ZirkSimulationScope::keep(mvkZirkAnlage& installation, std::unique_ptr<ZirkSimNetz> net) {
+  ZirkSimulationScope* scope = of(installation);
+  if (!scope) return;
+  // Noted after its first run: the run made the paths' records it holds.
+  if (!net->networkNoted()) net->noteNetwork();
+  scope->net_ = std::move(net);
+}
+
 bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress) {
   const int n = static_cast<int>(system.zirkFliesswege.size());
   if (n == 0) return false;
@@ -560,7 +597,10 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   // start temperatures in one pass over that list (the net reads no temperature to build its trees),
   // with the opening pressures the start flows read, and the copy of the plain segments in that visit.
   // Nothing reads the paths' other sums before the run's end forms them anew.
-  ZirkSimNetz net(system, true);
+  // Within a scope the net of the last run, where it still fits the installation.
+  std::unique_ptr<ZirkSimNetz> kept = ZirkSimulationScope::take(system);
+  if (!kept) kept = std::make_unique<ZirkSimNetz>(system, true);
+  ZirkSimNetz& net = *kept;
   net.startRun(storage, true);
   zirkSimInitFlows(system, net, true);
 
@@ -616,6 +656,8 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
     progress->progress(100);
     progress->end();
   }
+
+  ZirkSimulationScope::keep(system, std::move(kept));
 
   for (mvkNetFliessweg* path : system.zirkFliesswege) {
     if (Pumpe* pump = findPumpOnPath(*path)) {

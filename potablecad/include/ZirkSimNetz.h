@@ -6,6 +6,7 @@
 // segments distributes the flows, computes the temperatures and sums the losses of all paths, and the
 // Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,15 @@ class ZirkSimNetz {
   // At the run's end: writeBackLosses(), then sumPathValues(), in one visit of each segment.
   void finishRun();
 
+  // A net kept from one run to the next (ZirkSimulationScope) is taken again only while the installation
+  // holds what it was built from: noteNetwork() notes it, sameNetwork() compares. That is the segments of
+  // the installation's lists, each with its record; its paths, each with its record, its segments and
+  // its feeding path's; every tree segment's components, and the record of each pump the net found. The
+  // rest (values, settings, temperatures) each run reads anew.
+  void noteNetwork();
+  bool networkNoted() const { return shape_ != nullptr; }
+  bool sameNetwork() const;
+
  private:
   struct Solver;
   struct LossCopy;
@@ -183,6 +193,10 @@ class ZirkSimNetz {
   void listPathPumps();
   std::unique_ptr<Solver> solver_;
   std::unique_ptr<LossCopy> losses_;
+  // noteNetwork's values, and the walk that lists them in the same order for both.
+  std::unique_ptr<LargeVector<uintptr_t>> shape_;
+  template <typename Take>
+  bool listNetwork(Take&& take) const;
   // The temperature pass clears only the segments outside the trees when it writes every tree segment's
   // enthalpy flows and work flag before anything reads them: each segment a junction mixes comes before
   // the junction's segment in the pass.

@@ -4,6 +4,7 @@
 // loss to the same value. All values go through the mode-selected accessors, so one run serves the
 // operating case that `ZirkModus` selects (1 regular operation, 2 thermal disinfection).
 
+#include <memory>
 #include <string>
 
 class Pumpe;
@@ -27,6 +28,32 @@ class ZirkSimulationProgress {
 // The whole run for the operating case of `ZirkModus`, reporting to progress when given; true when the
 // iteration converged. False at once (no progress, no log) for an installation without flow paths.
 bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress = nullptr);
+
+// While one lives, the runs on its installation keep their net (ZirkSimNetz.h: the paths' trees and their
+// order, what the passes know of each segment's components, the Newton matrix's pattern and elimination
+// order) from one run to the next, as a network solver keeps its analysis between solves: the runs of
+// one calculation, both operating cases, between which settings and temperatures change. A run takes
+// the kept net only where the installation still holds what it was built from (ZirkSimNetz::sameNetwork:
+// segments, records, paths, components), else it builds a new one; a run that does not end (an
+// exception) leaves none. Scopes nest: the innermost one of the installation keeps.
+class ZirkSimulationScope {
+ public:
+  explicit ZirkSimulationScope(mvkZirkAnlage& installation);
+  ~ZirkSimulationScope();
+  ZirkSimulationScope(const ZirkSimulationScope&) = delete;
+  ZirkSimulationScope& operator=(const ZirkSimulationScope&) = delete;
+
+  // The kept net of the installation's scope when it still fits the installation (else null, and the
+  // scope keeps none), and the net to keep after a run.
+  static std::unique_ptr<ZirkSimNetz> take(mvkZirkAnlage& installation);
+  static void keep(mvkZirkAnlage& installation, std::unique_ptr<ZirkSimNetz> net);
+
+ private:
+  static ZirkSimulationScope* of(const mvkZirkAnlage& installation);
+  mvkZirkAnlage& installation_;
+  std::unique_ptr<ZirkSimNetz> net_;
+  ZirkSimulationScope* outer_;  // the thread's scope opened before this one
+};
 // The name the circulation master calls the run by.
 inline bool simulateZirkulation(mvkZirkAnlage& installation, ZirkSimulationProgress* progress = nullptr) {
   return simulateCirculation(installation, progress);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -909,6 +910,100 @@ TEST_F(ZirkSimulationTest, BadNetworksEndWithFiniteValues) {
       const ZirkWerte& values = s->zirkRecord->betrieb;
       for (double value : {values.massenstrom, values.dpGesamt, values.tEin, values.tAus})
         EXPECT_TRUE(std::isfinite(value)) << "segment " << s->number;
+    }
+  }
+}
+
+// Within a scope the runs keep their net from one to the next. A run on the kept net must leave every
+// record and path flow as a run on a net of its own does, in both operating cases; and an edit of the
+// installation between two runs (a value, a component more, records made anew, a segment exchanged on a
+// path, a path less) must be seen as a run without the scope sees it.
+TEST_F(ZirkSimulationTest, AKeptNetGivesEveryRunsOwnResultsAndSeesEditsBetweenRuns) {
+  std::vector<ZirkSimPart*> ends;  // each path's far-end part
+  struct Case {
+    const char* edit;
+    bool changes;  // the flows
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases{
+      {"nothing", false, [] {}},
+      {"a loss coefficient", true, [&ends] { ends[1]->r *= 4; }},
+      {"a pump more on a branch", true,
+       [this, &ends] {
+         mvkNetTeilstrecke& branch = *ends[0]->owningSegment;
+         Pumpe* more = pump(8000);
+         more->owningSegment = &branch;
+         branch.addBauteil(more);
+         more->zirkRecord = std::make_unique<ZirkDaten>();
+         more->zirkRecord->Init();
+       }},
+      {"a segment's and a path's record made anew", false,
+       [this, &ends] {
+         mvkNetTeilstrecke& branch = *ends[2]->owningSegment;
+         branch.zirkRecord.reset();
+         branch.createZirkDaten();
+         system_.zirkFliesswege[2]->zirkRecord.reset();
+       }},
+      {"a segment exchanged on its path", true,
+       [this, &ends] {
+         ZirkSimPart* other = part(kTwRohr, ends[1]->r / 2);
+         link(static_cast<ZirkSimPart*>(ends[1]->getNeighbour(0)), 1, other, 0);
+         mvkNetTeilstrecke* old = ends[1]->owningSegment;
+         mvkNetTeilstrecke* made = segment({other});
+         std::vector<mvkNetTeilstrecke*>& own = system_.zirkFliesswege[1]->teilstrecken;
+         std::replace(own.begin(), own.end(), old, made);
+         std::erase(system_.zirkTeilstrecken, old);
+       }},
+      {"a path less", true,
+       [this, &ends] {
+         // Its far-end segment leaves the installation (its junction then skips it).
+         mvkNetTeilstrecke* far = ends[2]->owningSegment;
+         std::erase(system_.zirkTeilstrecken, far);
+         far->zirkRecord.reset();
+         system_.zirkFliesswege.pop_back();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    tree(20000, 1e8, {2e8, 5e8, 1e9});
+    ends.clear();
+    for (mvkNetFliessweg* made : system_.zirkFliesswege)
+      ends.push_back(static_cast<ZirkSimPart*>(made->getTeilstrecken().back()->getBauteile().front()));
+    // Every record and path flow after a run of the case, from zero segment flows.
+    auto run = [this](int mode) {
+      ZirkModus = mode;
+      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken)
+        made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
+      EXPECT_TRUE(simulateCirculation(system_));
+      std::vector<std::vector<double>> values;
+      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken) {
+        values.push_back(zirkSimRecordValues(*made->zirkRecord));
+        for (const mvkNetBauteil* component : made->getBauteile())
+          values.push_back(zirkSimRecordValues(*component->zirkRecord));
+      }
+      for (mvkNetFliessweg* made : system_.zirkFliesswege)
+        values.push_back({made->getCalcRecord()->GetMassenstrom()});
+      return values;
+    };
+    std::vector<std::vector<double>> kept[3], edited;
+    {
+      ZirkSimulationScope scope(system_);
+      int k = 0;
+      for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion, ZirkModusBetrieb}) kept[k++] = run(mode);
+      c.apply();
+      edited = run(ZirkModusBetrieb);
+    }
+    // The same runs, each on a net of its own (a run leaves the other case's values as they were).
+    EXPECT_EQ(run(ZirkModusBetrieb), edited);
+    const size_t paths = system_.zirkFliesswege.size();
+    EXPECT_EQ(!std::equal(edited.end() - static_cast<std::ptrdiff_t>(paths), edited.end(),
+                          kept[2].end() - static_cast<std::ptrdiff_t>(paths), kept[2].end()),
+              c.changes);
+    if (std::string(c.edit) == "nothing") {
+      EXPECT_EQ(run(ZirkModusDesinfektion), kept[1]);
+      EXPECT_EQ(run(ZirkModusBetrieb), kept[2]);
     }
   }
 }
