@@ -424,8 +424,8 @@ void mvkNetAnlage::sortAndNumberFliesswege(int32_t& counter) {
 }
 
 bool mvkNetAnlage::recalculate() {
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->adjustDimensions();
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->prepareCalculation();
+  hzVisitSegments(teilstrecken, [](mvkNetTeilstrecke& segment) { segment.adjustDimensions(); });
+  hzVisitSegments(teilstrecken, [](mvkNetTeilstrecke& segment) { segment.prepareCalculation(); });
   if (run_ && run_->fits(*this)) {
     run_->takeSums();
     for (size_t i = 0; i < fliesswege.size(); ++i) run_->sumPath(i, *fliesswege[i]);

@@ -148,6 +148,48 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   float maxRValue = 0;    // Pa/m
 };
 
+// Asks for the cache line of the address; only a hint. (GCC drops a __builtin_prefetch whose line the
+// same function does not read afterwards.)
+inline void hzPrefetchLine(const void* address) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address);
+#endif
+}
+
+// Passes over every segment of a large system read each segment, its component list, its components'
+// first lines and their value records through pointers that lie scattered in memory: asks for those of
+// the segments some steps ahead of `i` (each stage reads only what an earlier stage asked for).
+inline void hzPrefetchSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list, size_t i) {
+  constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kValues = 4;
+  const size_t n = list.size();
+  if (i + kSegment < n) {
+    const char* segment = reinterpret_cast<const char*>(list[i + kSegment]);
+    for (size_t line = 0; line < sizeof(mvkNetTeilstrecke); line += 64) hzPrefetchLine(segment + line);
+  }
+  if (i + kList < n && !list[i + kList]->bauteile.empty()) hzPrefetchLine(list[i + kList]->bauteile.data());
+  if (i + kComponents < n)
+    for (const mvkNetBauteil* component : list[i + kComponents]->bauteile) {
+      if (!component) continue;
+      hzPrefetchLine(component);
+      hzPrefetchLine(&component->typeCode);
+      hzPrefetchLine(&component->calcValues);
+    }
+  if (i + kValues < n)
+    for (const mvkNetBauteil* component : list[i + kValues]->bauteile)
+      if (component && component->calcValues) hzPrefetchLine(component->calcValues.get());
+}
+
+// Each segment of the list in order, with those ahead asked for.
+template <class Visit>
+void hzVisitSegments(const std::vector<mvkNetTeilstrecke*>& list, Visit&& visit) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    hzPrefetchSegmentsAhead(list, i);
+    visit(*list[i]);
+  }
+}
+
 class mvkNetFliessweg {
  public:
   mvkNetTeilstrecke* firstTeilstrecke() { return hzCursorFirst(teilstrecken, cursor); }
