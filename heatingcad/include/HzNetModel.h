@@ -8,6 +8,7 @@
 #include "NetLabelModel.h"
 #include "ZusArtikelHersteller.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,6 +159,9 @@ inline void hzPrefetchLine(const void* address) {
 #endif
 }
 
+// How far ahead a walk along a flow path's segments asks for one.
+inline constexpr size_t kHzPathAhead = 8;
+
 // Passes over every segment of a large system read each segment, its component list, its components'
 // first lines and their value records through pointers that lie scattered in memory: asks for those of
 // the segments some steps ahead of `i` (each stage reads only what an earlier stage asked for).
@@ -181,14 +185,33 @@ inline void hzPrefetchSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list,
       if (component && component->calcValues) hzPrefetchLine(component->calcValues.get());
 }
 
-// Each segment of the list in order, with those ahead asked for.
-template <class Visit>
-void hzVisitSegments(const std::vector<mvkNetTeilstrecke*>& list, Visit&& visit) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    hzPrefetchSegmentsAhead(list, i);
-    visit(*list[i]);
-  }
-}
+// The segments of a list in order for a range-for, asking for those ahead at each one.
+class HzSegmentsAhead {
+ public:
+  explicit HzSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list) : list_(list) {}
+  class iterator {
+   public:
+    iterator(const std::vector<mvkNetTeilstrecke*>& list, size_t at) : list_(&list), at_(at) {}
+    mvkNetTeilstrecke* operator*() const {
+      hzPrefetchSegmentsAhead(*list_, at_);
+      return (*list_)[at_];
+    }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const std::vector<mvkNetTeilstrecke*>* list_;
+    size_t at_;
+  };
+  iterator begin() const { return {list_, 0}; }
+  iterator end() const { return {list_, list_.size()}; }
+
+ private:
+  const std::vector<mvkNetTeilstrecke*>& list_;
+};
 
 class mvkNetFliessweg {
  public:
