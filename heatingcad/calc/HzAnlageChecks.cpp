@@ -174,7 +174,7 @@ void mvkNetAnlage::checkPumpDesign(mvkNetBauteil* pump) {
 
 bool mvkNetAnlage::resetDimensions() {
   bool all = true;
-  for (mvkNetTeilstrecke* segment : teilstrecken)
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken))
     for (mvkNetBauteil* component : segment->bauteile) {
       const auto result = static_cast<int16_t>(component->setStartDimension());
       if (result >= 0 || result == -1 || result == -5) continue;

@@ -125,6 +125,9 @@ void anlageWalkLevels(Iterator from, Iterator to, const Marks& marksOf, bool Anl
                       int16_t& count) {
   int32_t running = 0;
   for (; from != to; ++from) {
+    // The path's segments lie apart: the one some steps on is asked for (its number and level).
+    constexpr auto ahead = static_cast<std::ptrdiff_t>(kHzPathAhead);
+    if (to - from > ahead) hzPrefetchLine(&(*(from + ahead))->number);
     mvkNetTeilstrecke* segment = *from;
     const AnlageLevelMarks marks = marksOf(segment);
     if (marks.controlled && !(marks.*excluded)) {
@@ -388,12 +391,15 @@ void mvkNetAnlage::scanComponentKinds() {
 }
 
 void mvkNetAnlage::assignControlLevels() {
-  for (mvkNetTeilstrecke* segment : teilstrecken)
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken))
     if (mvkNetBauteil* control = anlageControlComponent(*segment)) segment->regler = control;
   regelEbenen = 0;
   // What the walks ask of a segment, once per own segment: a segment lies on many paths.
   std::vector<AnlageLevelMarks> marks(teilstrecken.size());
-  for (size_t n = 0; n < teilstrecken.size(); ++n) marks[n] = anlageLevelMarks(*teilstrecken[n]);
+  for (size_t n = 0; n < teilstrecken.size(); ++n) {
+    hzPrefetchSegmentsAhead(teilstrecken, n);
+    marks[n] = anlageLevelMarks(*teilstrecken[n]);
+  }
   auto marksOf = [this, &marks](const mvkNetTeilstrecke* segment) {
     return ownsSegment(segment) ? marks[static_cast<size_t>(segment->number)] : anlageLevelMarks(*segment);
   };
@@ -424,8 +430,8 @@ void mvkNetAnlage::sortAndNumberFliesswege(int32_t& counter) {
 }
 
 bool mvkNetAnlage::recalculate() {
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->adjustDimensions();
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->prepareCalculation();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->adjustDimensions();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->prepareCalculation();
   if (run_ && run_->fits(*this)) {
     run_->takeSums();
     for (size_t i = 0; i < fliesswege.size(); ++i) run_->sumPath(i, *fliesswege[i]);

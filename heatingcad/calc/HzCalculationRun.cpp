@@ -322,7 +322,7 @@ void mvkNetAnlage::runCalculation() {
   assignCircuitTemperatures();
 
   runProgress(*this, "Massenströme ermitteln...", 20);
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->determineMassFlow();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->determineMassFlow();
   recalculate();
   if (countDecentralPumps() > 0)
     getReportList()->addHint(

@@ -188,7 +188,7 @@ void mvkNetAnlage::assignCircuitTemperatures() {
       }
     }
   }
-  for (mvkNetTeilstrecke* segment : teilstrecken) {
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) {
     // A pipe whose fixed size changed takes it at once.
     for (mvkNetBauteil* pipe : segment->unifyFixedDimensions()) pipe->setStartDimension();
     segment->sumComponentLoads();
@@ -254,7 +254,7 @@ void mvkNetAnlage::sumMixingCircuits() {
 }
 
 void mvkNetAnlage::checkPipeMaterials() {
-  for (mvkNetTeilstrecke* segment : teilstrecken) {
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) {
     const mvkNetBauteil* first = segment->firstPipe();
     if (!first) continue;
     // The first pipe names the material the others are compared with (itself it matches): named

@@ -122,6 +122,7 @@ bool mvkNetAnlage::buildFliesswege() {
   if (teilstrecken.empty()) return buildFails(hzLang(kNoSegments));
   int32_t componentNumber = 0;
   for (size_t i = 0; i < teilstrecken.size(); ++i) {
+    hzPrefetchSegmentsAhead(teilstrecken, i);
     mvkNetTeilstrecke* segment = teilstrecken[i];
     segment->setMarked(false);
     segment->number = static_cast<int32_t>(i);
@@ -136,7 +137,7 @@ bool mvkNetAnlage::buildFliesswege() {
       if (neighbour && neighbour->segment && ownsSegment(neighbour->segment))
         starts.push_back(neighbour->segment);
   for (mvkNetTeilstrecke* start : starts) collectFollowingSegments(start);
-  for (mvkNetTeilstrecke* segment : teilstrecken)
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken))
     if (segment->hasEndComponent() || segment->hasHeatExchanger()) segment->folgestrecken.clear();
 
   for (mvkNetTeilstrecke* start : starts) {
@@ -232,10 +233,16 @@ bool mvkNetAnlage::buildFliesswege() {
         paired = true;
         f->setMarked(true);
         while (!g->teilstrecken.empty()) {
+          if (g->teilstrecken.size() > kHzPathAhead)
+            hzPrefetchLine(&g->teilstrecken[g->teilstrecken.size() - 1 - kHzPathAhead]->number);
           mvkNetTeilstrecke* taken = g->teilstrecken.back();
           if (mvkNetBauteil* end = endOf(taken)) f->endBauteil = end;
           if (!filled) {
-            for (const mvkNetTeilstrecke* own : f->teilstrecken) hold(own, i);
+            const std::vector<mvkNetTeilstrecke*>& held = f->teilstrecken;
+            for (size_t k = 0; k < held.size(); ++k) {
+              if (k + kHzPathAhead < held.size()) hzPrefetchLine(&held[k + kHzPathAhead]->number);
+              hold(held[k], i);
+            }
             filled = true;
           }
           if (hold(taken, i)) f->teilstrecken.push_back(taken);

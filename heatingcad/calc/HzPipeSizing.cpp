@@ -266,14 +266,14 @@ bool mvkNetAnlage::dimensionByLimits() {
   SizingWorstCase worstCase;
   hzUi().showWait(getSourceName() + " - " + hzLang("Dimensionieren..."));
   hzUi().setWaitProgress(5);
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->spreadPipeVelocity();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->spreadPipeVelocity();
   recalculate();
   const SizingLimits limits = sizingLimits();
   bool all = true;
   for (mvkNetTeilstrecke* segment : teilstrecken)
     if (!sizingKeepLimits(*this, *segment, limits)) all = false;
   setHzWorstCaseMedium(false);
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->spreadPipeVelocity();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->spreadPipeVelocity();
   recalculate();
   return all;
 }
@@ -316,7 +316,7 @@ bool mvkNetAnlage::dimensionFalling() {
                              towardsStart, layout->segments, mirror))
         all = false;
   }
-  for (mvkNetTeilstrecke* segment : teilstrecken) segment->spreadPipeVelocity();
+  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->spreadPipeVelocity();
   recalculate();
   return all;
 }

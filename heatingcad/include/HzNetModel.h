@@ -8,6 +8,7 @@
 #include "NetLabelModel.h"
 #include "ZusArtikelHersteller.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,6 +147,70 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // The segment's own limits of the sizing; 0: the settings apply.
   float maxVelocity = 0;  // m/s
   float maxRValue = 0;    // Pa/m
+};
+
+// Asks for the cache line of the address; only a hint. (GCC drops a __builtin_prefetch whose line the
+// same function does not read afterwards.)
+inline void hzPrefetchLine(const void* address) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address);
+#endif
+}
+
+// How far ahead a walk along a flow path's segments asks for one.
+inline constexpr size_t kHzPathAhead = 8;
+
+// Passes over every segment of a large system read each segment, its component list, its components'
+// first lines and their value records through pointers that lie scattered in memory: asks for those of
+// the segments some steps ahead of `i` (each stage reads only what an earlier stage asked for).
+inline void hzPrefetchSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list, size_t i) {
+  constexpr size_t kSegment = 16, kList = 12, kComponents = 8, kValues = 4;
+  const size_t n = list.size();
+  if (i + kSegment < n) {
+    const char* segment = reinterpret_cast<const char*>(list[i + kSegment]);
+    for (size_t line = 0; line < sizeof(mvkNetTeilstrecke); line += 64) hzPrefetchLine(segment + line);
+  }
+  if (i + kList < n && !list[i + kList]->bauteile.empty()) hzPrefetchLine(list[i + kList]->bauteile.data());
+  if (i + kComponents < n)
+    for (const mvkNetBauteil* component : list[i + kComponents]->bauteile) {
+      if (!component) continue;
+      hzPrefetchLine(component);
+      hzPrefetchLine(&component->typeCode);
+      hzPrefetchLine(&component->calcValues);
+    }
+  if (i + kValues < n)
+    for (const mvkNetBauteil* component : list[i + kValues]->bauteile)
+      if (component && component->calcValues) hzPrefetchLine(component->calcValues.get());
+}
+
+// The segments of a list in order for a range-for, asking for those ahead at each one.
+class HzSegmentsAhead {
+ public:
+  explicit HzSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list) : list_(list) {}
+  class iterator {
+   public:
+    iterator(const std::vector<mvkNetTeilstrecke*>& list, size_t at) : list_(&list), at_(at) {}
+    mvkNetTeilstrecke* operator*() const {
+      hzPrefetchSegmentsAhead(*list_, at_);
+      return (*list_)[at_];
+    }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const std::vector<mvkNetTeilstrecke*>* list_;
+    size_t at_;
+  };
+  iterator begin() const { return {list_, 0}; }
+  iterator end() const { return {list_, list_.size()}; }
+
+ private:
+  const std::vector<mvkNetTeilstrecke*>& list_;
 };
 
 class mvkNetFliessweg {
