@@ -127,7 +127,7 @@ void anlageWalkLevels(Iterator from, Iterator to, const Marks& marksOf, bool Anl
   for (; from != to; ++from) {
     // The path's segments lie apart: the one some steps on is asked for (its number and level).
     constexpr auto ahead = static_cast<std::ptrdiff_t>(kHzPathAhead);
-    if (to - from > ahead) hzPrefetchLine(&(*(from + ahead))->number);
+    if (to - from > ahead) prefetchLine(&(*(from + ahead))->number);
     mvkNetTeilstrecke* segment = *from;
     const AnlageLevelMarks marks = marksOf(segment);
     if (marks.controlled && !(marks.*excluded)) {

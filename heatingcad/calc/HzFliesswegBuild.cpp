@@ -234,13 +234,13 @@ bool mvkNetAnlage::buildFliesswege() {
         f->setMarked(true);
         while (!g->teilstrecken.empty()) {
           if (g->teilstrecken.size() > kHzPathAhead)
-            hzPrefetchLine(&g->teilstrecken[g->teilstrecken.size() - 1 - kHzPathAhead]->number);
+            prefetchLine(&g->teilstrecken[g->teilstrecken.size() - 1 - kHzPathAhead]->number);
           mvkNetTeilstrecke* taken = g->teilstrecken.back();
           if (mvkNetBauteil* end = endOf(taken)) f->endBauteil = end;
           if (!filled) {
             const std::vector<mvkNetTeilstrecke*>& held = f->teilstrecken;
             for (size_t k = 0; k < held.size(); ++k) {
-              if (k + kHzPathAhead < held.size()) hzPrefetchLine(&held[k + kHzPathAhead]->number);
+              if (k + kHzPathAhead < held.size()) prefetchLine(&held[k + kHzPathAhead]->number);
               hold(held[k], i);
             }
             filled = true;

@@ -6,6 +6,7 @@
 #include "HzBerechnungsWerte.h"
 #include "HzNetBauteil.h"
 #include "NetLabelModel.h"
+#include "PrefetchLine.h"
 #include "ZusArtikelHersteller.h"
 
 #include <cstddef>
@@ -149,16 +150,6 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   float maxRValue = 0;    // Pa/m
 };
 
-// Asks for the cache line of the address; only a hint. (GCC drops a __builtin_prefetch whose line the
-// same function does not read afterwards.)
-inline void hzPrefetchLine(const void* address) {
-#if defined(__x86_64__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-  __builtin_prefetch(address);
-#endif
-}
-
 // How far ahead a walk along a flow path's segments asks for one.
 inline constexpr size_t kHzPathAhead = 8;
 
@@ -170,19 +161,19 @@ inline void hzPrefetchSegmentsAhead(const std::vector<mvkNetTeilstrecke*>& list,
   const size_t n = list.size();
   if (i + kSegment < n) {
     const char* segment = reinterpret_cast<const char*>(list[i + kSegment]);
-    for (size_t line = 0; line < sizeof(mvkNetTeilstrecke); line += 64) hzPrefetchLine(segment + line);
+    for (size_t line = 0; line < sizeof(mvkNetTeilstrecke); line += 64) prefetchLine(segment + line);
   }
-  if (i + kList < n && !list[i + kList]->bauteile.empty()) hzPrefetchLine(list[i + kList]->bauteile.data());
+  if (i + kList < n && !list[i + kList]->bauteile.empty()) prefetchLine(list[i + kList]->bauteile.data());
   if (i + kComponents < n)
     for (const mvkNetBauteil* component : list[i + kComponents]->bauteile) {
       if (!component) continue;
-      hzPrefetchLine(component);
-      hzPrefetchLine(&component->typeCode);
-      hzPrefetchLine(&component->calcValues);
+      prefetchLine(component);
+      prefetchLine(&component->typeCode);
+      prefetchLine(&component->calcValues);
     }
   if (i + kValues < n)
     for (const mvkNetBauteil* component : list[i + kValues]->bauteile)
-      if (component && component->calcValues) hzPrefetchLine(component->calcValues.get());
+      if (component && component->calcValues) prefetchLine(component->calcValues.get());
 }
 
 // The segments of a list in order for a range-for, asking for those ahead at each one.

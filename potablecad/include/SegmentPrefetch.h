@@ -10,6 +10,7 @@
 #include "FluxContainer.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
+#include "PrefetchLine.h"
 #include "Rohr.h"
 #include "Teilstrecke.h"
 
@@ -18,14 +19,9 @@
 #include <typeinfo>
 #include <vector>
 
-// Asks for the cache line of the address (the compiler may drop __builtin_prefetch where nothing reads
-// the line after it in the same function).
+// Asks for the cache line of the address.
 inline void netPrefetchLine(const void* address) {
-#if defined(__x86_64__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-  __builtin_prefetch(address);
-#endif
+  prefetchLine(address);
 }
 
 // Every line of `size` bytes from `start`.
