@@ -9,13 +9,19 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string_view>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -530,8 +536,80 @@ bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8,
   return out.ok && file.Commit();
 }
 
+namespace {
+
+// A regular file's bytes through a mapping: the page cache's pages are parsed where they are, without
+// a copy into a buffer of the process and that buffer's page faults. An anonymous page behind the
+// file's pages holds the zero byte the parser stops at when the file ends on a page's end.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile() {
+    if (map_) ::munmap(map_, length_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False (nothing mapped, errno untouched) for what is not a regular file of at least one byte.
+  bool Map(const char* path) {
+    const int error = errno;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(os::OpenFile(path, "rb"), std::fclose);
+    struct stat st;
+    const int fd = file ? ::fileno(file.get()) : -1;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+      const auto size = static_cast<size_t>(st.st_size);
+      const size_t length = (size / page + 1) * page;
+      void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (region != MAP_FAILED) {
+        // Populated at once: one call instead of a page fault for every few pages.
+        if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED) {
+          map_ = static_cast<char*>(region);
+          size_ = size;
+          length_ = length;
+        } else {
+          ::munmap(region, length);
+        }
+      }
+    }
+    errno = error;
+    return map_ != nullptr;
+  }
+  std::string_view view() const { return {map_, size_}; }
+
+ private:
+  char* map_ = nullptr;
+  size_t size_ = 0;
+  size_t length_ = 0;
+};
+
+// The text of valid UTF-8 with its mark, as DecodeFileText finds it (the mark is known by two bytes,
+// three are dropped); empty for every other text, which is decoded from a read of the file instead.
+std::string_view MappedUtf8Text(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xEF' || bytes[1] != '\xBB') return {};
+  const std::string_view text = bytes.substr(std::min<size_t>(3, bytes.size()));
+  if (text.empty() || !os::IsValidUtf8(text)) return {};
+  return text;
+}
+
+}  // namespace
+
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
                                            unsigned codePage) {
+  if (path && !scrambled && !HasVdiExtension(path)) {
+    MappedFile mapped;
+    if (mapped.Map(path)) {
+      const std::string_view text = MappedUtf8Text(mapped.view());
+      if (!text.empty()) {
+        if (isUnicode) *isUnicode = true;
+        auto root = std::make_unique<CNode>();
+        const char* pos = text.data();
+        ReadState state(text.size());
+        root->ReadTree(pos, separator, state);
+        return root;
+      }
+    }
+  }
   os::FileBytes bytes;
   if (!mvk::ReadFileText(bytes, path)) return nullptr;
   if (isUnicode) *isUnicode = mvk::StartsWithUnicodeMark(bytes.view().substr(0, 3), scrambled);
