@@ -19,6 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,23 +250,76 @@ inline bool SameText(const std::string& a, std::string_view b) {
   return true;
 }
 
-// The characters that end a leaf's name and its value, one look-up per character.
+// The characters that end a leaf's name and its value: a leaf's name ends at the separator ('<' for
+// an XML node's text), a line end or the text's end; a value at LF or the text's end.
+#if defined(__SSE2__)
+// Found 16 bytes at a time. A piece read may reach past the text's terminating zero but never past
+// the memory page the zero stands in, so it reads nothing that is not there (the address sanitizer
+// is told so).
+struct LineStops {
+  __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), separator, angle;
+  char leafSeparator;
+
+  explicit LineStops(char leafSep)
+      : separator(_mm_set1_epi8(leafSep)), angle(_mm_set1_epi8('<')), leafSeparator(leafSep) {}
+
+  // The first byte from p on that equals one of a to d.
+  __attribute__((no_sanitize_address)) static const char* Find(const char* p, __m128i a, __m128i b, __m128i c,
+                                                               __m128i d) {
+    auto found = [&](__m128i x) {
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(x, c), _mm_cmpeq_epi8(x, d)));
+      return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    constexpr uintptr_t kPage = 4096;
+    // Names and values are mostly shorter than 32 bytes: one look at those first.
+    if ((reinterpret_cast<uintptr_t>(p) & (kPage - 1)) <= kPage - 32) {
+      const unsigned hits = found(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) |
+                            found(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))) << 16;
+      if (hits) return p + __builtin_ctz(hits);
+      p += 32;
+    }
+    const char* block = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{15});
+    if (const unsigned hits = found(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >> (p - block))
+      return p + __builtin_ctz(hits);
+    for (;;) {
+      block += 16;
+      if (const unsigned hits = found(_mm_load_si128(reinterpret_cast<const __m128i*>(block))))
+        return block + __builtin_ctz(hits);
+    }
+  }
+  const char* NameEnd(const char* p, bool xml) const {
+    return Find(p, zero, cr, lf, xml ? angle : separator);
+  }
+  const char* LineEnd(const char* p) const { return Find(p, zero, lf, lf, lf); }
+};
+#else
+// One look-up per character.
 struct LineStops {
   std::array<bool, 256> name{}, text{}, value{};  // name: before the separator; text: an XML node's
-  char separator;
+  char leafSeparator;
 
-  explicit LineStops(char leafSeparator) : separator(leafSeparator) {
+  explicit LineStops(char leafSep) : leafSeparator(leafSep) {
     for (auto* stops : {&name, &text}) (*stops)[0] = (*stops)['\r'] = (*stops)['\n'] = true;
-    name[static_cast<unsigned char>(leafSeparator)] = true;
+    name[static_cast<unsigned char>(leafSep)] = true;
     text['<'] = true;
     value[0] = value['\n'] = true;
   }
+  const char* NameEnd(const char* p, bool xml) const {
+    const std::array<bool, 256>& stops = xml ? text : name;
+    while (!stops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
+  const char* LineEnd(const char* p) const {
+    while (!value[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
 };
+#endif
 
 // The end of a value: the line end (LF or CR LF; a CR alone is an ordinary character) or the text's.
 inline const char* ValueEnd(const char* start, const LineStops& stops) {
-  const char* end = start;
-  while (!stops.value[static_cast<unsigned char>(*end)]) ++end;
+  const char* end = stops.LineEnd(start);
   if (*end == '\n' && end > start && end[-1] == '\r') --end;
   return end;
 }
@@ -284,8 +340,7 @@ void ParseTreeNode(const char*& pos, const LineStops& stops, int depth, Sink& si
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
   sink.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
-  const char leafSeparator = xml ? '<' : stops.separator;
-  const std::array<bool, 256>& nameStops = xml ? stops.text : stops.name;
+  const char leafSeparator = xml ? '<' : stops.leafSeparator;
   for (;;) {
     SkipWhite(pos);
     if (*pos == open) {
@@ -303,8 +358,7 @@ void ParseTreeNode(const char*& pos, const LineStops& stops, int depth, Sink& si
       continue;
     }
     // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
-    const char* scan = pos;
-    while (!nameStops[static_cast<unsigned char>(*scan)]) ++scan;
+    const char* scan = stops.NameEnd(pos, xml);
     if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
     if (leafSeparator == '<') {  // an XML node's text: a leaf without name
       sink.Leaf({}, std::string_view(pos, static_cast<size_t>(scan - pos)));
