@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -637,13 +639,23 @@ class MappedFile {
   size_t length_ = 0;
 };
 
-// The text of valid UTF-8 with its mark, as DecodeFileText finds it (the mark is known by two bytes,
-// three are dropped); empty for every other text, which is decoded from a read of the file instead.
+// The text behind a UTF-8 mark, as DecodeFileText finds it (the mark is known by two bytes, three are
+// dropped); empty for every other text, which is decoded from a read of the file instead.
 std::string_view MappedUtf8Text(std::string_view bytes) {
   if (bytes.size() < 2 || bytes[0] != '\xEF' || bytes[1] != '\xBB') return {};
-  const std::string_view text = bytes.substr(std::min<size_t>(3, bytes.size()));
-  if (text.empty() || !os::IsValidUtf8(text)) return {};
-  return text;
+  return bytes.substr(std::min<size_t>(3, bytes.size()));
+}
+
+// A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
+// read's time, most of it reading the text from memory); none when no thread can be had.
+constexpr size_t kCheckBesideBytes = 8 * 1024 * 1024;
+std::future<bool> CheckBeside(std::string_view text) {
+  if (text.size() < kCheckBesideBytes) return {};
+  try {
+    return std::async(std::launch::async, [text] { return os::IsValidUtf8(text); });
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -654,13 +666,20 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
     MappedFile mapped;
     if (mapped.Map(path)) {
       const std::string_view text = MappedUtf8Text(mapped.view());
-      if (!text.empty()) {
+      // A text that is not valid UTF-8 is read and decoded below, whatever its parse gave.
+      std::future<bool> beside = text.empty() ? std::future<bool>() : CheckBeside(text);
+      if (!text.empty() && (beside.valid() || os::IsValidUtf8(text))) {
         if (isUnicode) *isUnicode = true;
         auto root = std::make_unique<CNode>();
         const char* pos = text.data();
         ReadState state(text.size());
-        root->ReadTree(pos, separator, state);
-        return root;
+        try {
+          root->ReadTree(pos, separator, state);
+        } catch (const CExcRead&) {
+          if (!beside.valid() || beside.get()) throw;
+          root.reset();
+        }
+        if (root && (!beside.valid() || beside.get())) return root;
       }
     }
   }
