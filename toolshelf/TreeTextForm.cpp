@@ -594,6 +594,9 @@ bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8,
 
 namespace {
 
+// From this size on a text's UTF-8 check runs beside its parse.
+constexpr size_t kCheckBesideBytes = 8 * 1024 * 1024;
+
 // A regular file's bytes through a mapping: the page cache's pages are parsed where they are, without
 // a copy into a buffer of the process and that buffer's page faults. An anonymous page behind the
 // file's pages holds the zero byte the parser stops at when the file ends on a page's end.
@@ -618,8 +621,10 @@ class MappedFile {
       const size_t length = (size / page + 1) * page;
       void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (region != MAP_FAILED) {
-        // Populated at once: one call instead of a page fault for every few pages.
-        if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED) {
+        // A small file is populated at once (one call instead of a page fault for every few pages); a
+        // big one's pages are met first by its UTF-8 check beside the parser, which takes the faults.
+        const int populate = size < kCheckBesideBytes ? MAP_POPULATE : 0;
+        if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | populate, fd, 0) != MAP_FAILED) {
           map_ = static_cast<char*>(region);
           size_ = size;
           length_ = length;
@@ -648,7 +653,6 @@ std::string_view MappedUtf8Text(std::string_view bytes) {
 
 // A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
 // read's time, most of it reading the text from memory); none when no thread can be had.
-constexpr size_t kCheckBesideBytes = 8 * 1024 * 1024;
 std::future<bool> CheckBeside(std::string_view text) {
   if (text.size() < kCheckBesideBytes) return {};
   try {
