@@ -465,7 +465,7 @@ struct CNode::ReadState {
   std::deque<std::vector<const std::string*>> leafNames;
   TreeLeafCutter cutter;
 
-  explicit ReadState(size_t textBytes) : cutter(textBytes) {}
+  explicit ReadState(size_t textBytes, TreeRegionSupply* regions = nullptr) : cutter(textBytes, regions) {}
 
   const std::string& LeafName(std::vector<const std::string*>& known, size_t at, std::string_view text) {
     if (at < known.size() && SameText(*known[at], text)) return *known[at];
@@ -652,11 +652,20 @@ std::string_view MappedUtf8Text(std::string_view bytes) {
 }
 
 // A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
-// read's time, most of it reading the text from memory); none when no thread can be had.
-std::future<bool> CheckBeside(std::string_view text) {
+// read's time, most of it reading the text from memory), and then makes the regions of the leaves
+// until the parse is over (regions made first delayed the check and cost more than they saved). None
+// when no thread can be had.
+std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) {
   if (text.size() < kCheckBesideBytes) return {};
   try {
-    return std::async(std::launch::async, [text] { return os::IsValidUtf8(text); });
+    return std::async(std::launch::async, [text, &regions] {
+      const bool valid = os::IsValidUtf8(text);
+      try {
+        regions.Fill();
+      } catch (...) {  // the reader makes its own
+      }
+      return valid;
+    });
   } catch (const std::system_error&) {
     return {};
   }
@@ -671,18 +680,25 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
     if (mapped.Map(path)) {
       const std::string_view text = MappedUtf8Text(mapped.view());
       // A text that is not valid UTF-8 is read and decoded below, whatever its parse gave.
-      std::future<bool> beside = text.empty() ? std::future<bool>() : CheckBeside(text);
+      TreeRegionSupply regions;
+      std::future<bool> beside = text.empty() ? std::future<bool>() : CheckBeside(text, regions);
+      struct StopRegions {  // before the helper is waited for, however the parse ends
+        TreeRegionSupply& regions;
+        ~StopRegions() { regions.Stop(); }
+      } stopRegions{regions};
       if (!text.empty() && (beside.valid() || os::IsValidUtf8(text))) {
         if (isUnicode) *isUnicode = true;
         auto root = std::make_unique<CNode>();
         const char* pos = text.data();
-        ReadState state(text.size());
+        ReadState state(text.size(), beside.valid() ? &regions : nullptr);
         try {
           root->ReadTree(pos, separator, state);
         } catch (const CExcRead&) {
+          regions.Stop();
           if (!beside.valid() || beside.get()) throw;
           root.reset();
         }
+        regions.Stop();
         if (root && (!beside.valid() || beside.get())) return root;
       }
     }
