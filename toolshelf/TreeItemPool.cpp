@@ -86,9 +86,10 @@ class TreeBlockCutter {
 
   void* Cut(size_t size) {
     if (!block_ || next_ + size > kTreeBlockBytes) Open();
-    void* item = reinterpret_cast<char*>(block_) + next_;
+    char* item = reinterpret_cast<char*>(block_) + next_;
     next_ += size;
     ++cut_;
+    __builtin_prefetch(item + 512, 1);  // items are written as they are cut: their lines fetched ahead
     return item;
   }
 
