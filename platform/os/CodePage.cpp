@@ -412,7 +412,8 @@ OS_AVX2 bool IsValidUtf8Avx2(const unsigned char* p, size_t n) {
 
 bool IsValidUtf8(std::string_view text) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  // Initialised here too: the check may run in another library's static constructor.
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   if (avx2 && text.size() >= 64)
     return IsValidUtf8Avx2(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 #endif
