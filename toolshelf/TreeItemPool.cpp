@@ -2,8 +2,11 @@
 #include "TreeInternal.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
@@ -59,10 +62,21 @@ void ReleaseTreeBlockCount(TreeBlock* block, uint32_t count) {
     std::free(block);
 }
 
+// A region of its own: 2 MiB, aligned, advised for huge pages; null when none can be had.
+void* NewTreeRegion() {
+  void* memory = nullptr;
+  if (::posix_memalign(&memory, kTreeRegionBytes, kTreeRegionBytes) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, kTreeRegionBytes, MADV_HUGEPAGE);  // advice only: 4 KiB pages do as well
+#endif
+  return memory;
+}
+
 // The block a thread cuts items of one size from.
 class TreeBlockCutter {
  public:
-  explicit TreeBlockCutter(bool regions = false) : regions_(regions) {}
+  explicit TreeBlockCutter(bool regions = false, TreeRegionSupply* supply = nullptr)
+      : regions_(regions), supply_(supply) {}
   ~TreeBlockCutter() {
     Close();
     CloseRegion();
@@ -72,9 +86,10 @@ class TreeBlockCutter {
 
   void* Cut(size_t size) {
     if (!block_ || next_ + size > kTreeBlockBytes) Open();
-    void* item = reinterpret_cast<char*>(block_) + next_;
+    char* item = reinterpret_cast<char*>(block_) + next_;
     next_ += size;
     ++cut_;
+    __builtin_prefetch(item + 512, 1);  // items are written as they are cut: their lines fetched ahead
     return item;
   }
 
@@ -100,11 +115,9 @@ class TreeBlockCutter {
   TreeRegion* RegionRoom() {
     if (region_ && regionNext_ < kTreeRegionBytes) return region_;
     CloseRegion();
-    void* memory = nullptr;
-    if (::posix_memalign(&memory, kTreeRegionBytes, kTreeRegionBytes) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE
-    ::madvise(memory, kTreeRegionBytes, MADV_HUGEPAGE);  // advice only: 4 KiB pages do as well
-#endif
+    void* memory = supply_ ? supply_->Take() : nullptr;
+    if (!memory) memory = NewTreeRegion();
+    if (!memory) return nullptr;
     region_ = new (static_cast<char*>(memory) + kTreeBlockHeader) TreeRegion{{kTreeBlockOpen}};
     regionNext_ = 0;
     regionBlocks_ = 0;
@@ -124,6 +137,7 @@ class TreeBlockCutter {
   size_t next_ = 0;
   uint32_t cut_ = 0;
   bool regions_;
+  TreeRegionSupply* supply_;
   TreeRegion* region_ = nullptr;  // lives in the first block's header room of its region
   size_t regionNext_ = 0;
   uint32_t regionBlocks_ = 0;
@@ -143,12 +157,70 @@ void* CTreeItem::operator new(std::size_t size) {
 }
 
 struct TreeLeafCutter::Blocks {
-  explicit Blocks(bool regions) : cutter(regions) {}
+  Blocks(bool regions, TreeRegionSupply* supply) : cutter(regions, supply) {}
   TreeBlockCutter cutter;
 };
 
-TreeLeafCutter::TreeLeafCutter(size_t textBytes)
-    : blocks_(std::make_unique<Blocks>(textBytes >= kTreeRegionTextBytes)) {}
+TreeLeafCutter::TreeLeafCutter(size_t textBytes, TreeRegionSupply* supply)
+    : blocks_(std::make_unique<Blocks>(textBytes >= kTreeRegionTextBytes, supply)) {}
+
+// A few regions ahead: enough that the reader does not wait, few enough that little is made for
+// nothing at the text's end.
+struct TreeRegionSupply::State {
+  static constexpr size_t kAhead = 4;
+  std::mutex mutex;
+  std::condition_variable wanted;
+  std::deque<void*> ready;
+  bool stopped = false;
+};
+
+TreeRegionSupply::TreeRegionSupply() : state_(std::make_unique<State>()) {}
+
+TreeRegionSupply::~TreeRegionSupply() {
+  for (void* region : state_->ready) std::free(region);
+}
+
+void TreeRegionSupply::Fill() {
+  State& s = *state_;
+  for (;;) {
+    {
+      std::unique_lock lock(s.mutex);
+      s.wanted.wait(lock, [&] { return s.stopped || s.ready.size() < State::kAhead; });
+      if (s.stopped) return;
+    }
+    void* region = NewTreeRegion();
+    if (!region) return;
+    // One write a page makes the kernel back it (a huge page at the first where it gives one).
+    for (size_t at = 0; at < kTreeRegionBytes; at += 4096) static_cast<volatile char*>(region)[at] = 0;
+    std::lock_guard lock(s.mutex);
+    try {
+      s.ready.push_back(region);
+    } catch (...) {
+      std::free(region);
+      throw;
+    }
+  }
+}
+
+void TreeRegionSupply::Stop() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopped = true;
+  }
+  state_->wanted.notify_all();
+}
+
+void* TreeRegionSupply::Take() {
+  void* region = nullptr;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->ready.empty()) return nullptr;
+    region = state_->ready.front();
+    state_->ready.pop_front();
+  }
+  state_->wanted.notify_one();
+  return region;
+}
 TreeLeafCutter::~TreeLeafCutter() = default;
 
 std::unique_ptr<CLeaf> TreeLeafCutter::Make(const std::string* name, std::string_view value) {

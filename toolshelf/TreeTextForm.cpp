@@ -9,13 +9,24 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,23 +252,76 @@ inline bool SameText(const std::string& a, std::string_view b) {
   return true;
 }
 
-// The characters that end a leaf's name and its value, one look-up per character.
+// The characters that end a leaf's name and its value: a leaf's name ends at the separator ('<' for
+// an XML node's text), a line end or the text's end; a value at LF or the text's end.
+#if defined(__SSE2__)
+// Found 16 bytes at a time. A piece read may reach past the text's terminating zero but never past
+// the memory page the zero stands in, so it reads nothing that is not there (the address sanitizer
+// is told so).
+struct LineStops {
+  __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), separator, angle;
+  char leafSeparator;
+
+  explicit LineStops(char leafSep)
+      : separator(_mm_set1_epi8(leafSep)), angle(_mm_set1_epi8('<')), leafSeparator(leafSep) {}
+
+  // The first byte from p on that equals one of a to d.
+  __attribute__((no_sanitize_address)) static const char* Find(const char* p, __m128i a, __m128i b, __m128i c,
+                                                               __m128i d) {
+    auto found = [&](__m128i x) {
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(x, c), _mm_cmpeq_epi8(x, d)));
+      return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    constexpr uintptr_t kPage = 4096;
+    // Names and values are mostly shorter than 32 bytes: one look at those first.
+    if ((reinterpret_cast<uintptr_t>(p) & (kPage - 1)) <= kPage - 32) {
+      const unsigned hits = found(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) |
+                            found(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))) << 16;
+      if (hits) return p + __builtin_ctz(hits);
+      p += 32;
+    }
+    const char* block = reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{15});
+    if (const unsigned hits = found(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >> (p - block))
+      return p + __builtin_ctz(hits);
+    for (;;) {
+      block += 16;
+      if (const unsigned hits = found(_mm_load_si128(reinterpret_cast<const __m128i*>(block))))
+        return block + __builtin_ctz(hits);
+    }
+  }
+  const char* NameEnd(const char* p, bool xml) const {
+    return Find(p, zero, cr, lf, xml ? angle : separator);
+  }
+  const char* LineEnd(const char* p) const { return Find(p, zero, lf, lf, lf); }
+};
+#else
+// One look-up per character.
 struct LineStops {
   std::array<bool, 256> name{}, text{}, value{};  // name: before the separator; text: an XML node's
-  char separator;
+  char leafSeparator;
 
-  explicit LineStops(char leafSeparator) : separator(leafSeparator) {
+  explicit LineStops(char leafSep) : leafSeparator(leafSep) {
     for (auto* stops : {&name, &text}) (*stops)[0] = (*stops)['\r'] = (*stops)['\n'] = true;
-    name[static_cast<unsigned char>(leafSeparator)] = true;
+    name[static_cast<unsigned char>(leafSep)] = true;
     text['<'] = true;
     value[0] = value['\n'] = true;
   }
+  const char* NameEnd(const char* p, bool xml) const {
+    const std::array<bool, 256>& stops = xml ? text : name;
+    while (!stops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
+  const char* LineEnd(const char* p) const {
+    while (!value[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
 };
+#endif
 
 // The end of a value: the line end (LF or CR LF; a CR alone is an ordinary character) or the text's.
 inline const char* ValueEnd(const char* start, const LineStops& stops) {
-  const char* end = start;
-  while (!stops.value[static_cast<unsigned char>(*end)]) ++end;
+  const char* end = stops.LineEnd(start);
   if (*end == '\n' && end > start && end[-1] == '\r') --end;
   return end;
 }
@@ -278,8 +342,7 @@ void ParseTreeNode(const char*& pos, const LineStops& stops, int depth, Sink& si
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
   sink.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
-  const char leafSeparator = xml ? '<' : stops.separator;
-  const std::array<bool, 256>& nameStops = xml ? stops.text : stops.name;
+  const char leafSeparator = xml ? '<' : stops.leafSeparator;
   for (;;) {
     SkipWhite(pos);
     if (*pos == open) {
@@ -297,8 +360,7 @@ void ParseTreeNode(const char*& pos, const LineStops& stops, int depth, Sink& si
       continue;
     }
     // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
-    const char* scan = pos;
-    while (!nameStops[static_cast<unsigned char>(*scan)]) ++scan;
+    const char* scan = stops.NameEnd(pos, xml);
     if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
     if (leafSeparator == '<') {  // an XML node's text: a leaf without name
       sink.Leaf({}, std::string_view(pos, static_cast<size_t>(scan - pos)));
@@ -403,7 +465,7 @@ struct CNode::ReadState {
   std::deque<std::vector<const std::string*>> leafNames;
   TreeLeafCutter cutter;
 
-  explicit ReadState(size_t textBytes) : cutter(textBytes) {}
+  explicit ReadState(size_t textBytes, TreeRegionSupply* regions = nullptr) : cutter(textBytes, regions) {}
 
   const std::string& LeafName(std::vector<const std::string*>& known, size_t at, std::string_view text) {
     if (at < known.size() && SameText(*known[at], text)) return *known[at];
@@ -530,8 +592,117 @@ bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8,
   return out.ok && file.Commit();
 }
 
+namespace {
+
+// From this size on a text's UTF-8 check runs beside its parse.
+constexpr size_t kCheckBesideBytes = 8 * 1024 * 1024;
+
+// A regular file's bytes through a mapping: the page cache's pages are parsed where they are, without
+// a copy into a buffer of the process and that buffer's page faults. An anonymous page behind the
+// file's pages holds the zero byte the parser stops at when the file ends on a page's end.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile() {
+    if (map_) ::munmap(map_, length_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False (nothing mapped, errno untouched) for what is not a regular file of at least one byte.
+  bool Map(const char* path) {
+    const int error = errno;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(os::OpenFile(path, "rb"), std::fclose);
+    struct stat st;
+    const int fd = file ? ::fileno(file.get()) : -1;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+      const auto size = static_cast<size_t>(st.st_size);
+      const size_t length = (size / page + 1) * page;
+      void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (region != MAP_FAILED) {
+        // A small file is populated at once (one call instead of a page fault for every few pages); a
+        // big one's pages are met first by its UTF-8 check beside the parser, which takes the faults.
+        const int populate = size < kCheckBesideBytes ? MAP_POPULATE : 0;
+        if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | populate, fd, 0) != MAP_FAILED) {
+          map_ = static_cast<char*>(region);
+          size_ = size;
+          length_ = length;
+        } else {
+          ::munmap(region, length);
+        }
+      }
+    }
+    errno = error;
+    return map_ != nullptr;
+  }
+  std::string_view view() const { return {map_, size_}; }
+
+ private:
+  char* map_ = nullptr;
+  size_t size_ = 0;
+  size_t length_ = 0;
+};
+
+// The text behind a UTF-8 mark, as DecodeFileText finds it (the mark is known by two bytes, three are
+// dropped); empty for every other text, which is decoded from a read of the file instead.
+std::string_view MappedUtf8Text(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xEF' || bytes[1] != '\xBB') return {};
+  return bytes.substr(std::min<size_t>(3, bytes.size()));
+}
+
+// A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
+// read's time, most of it reading the text from memory), and then makes the regions of the leaves
+// until the parse is over (regions made first delayed the check and cost more than they saved). None
+// when no thread can be had.
+std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) {
+  if (text.size() < kCheckBesideBytes) return {};
+  try {
+    return std::async(std::launch::async, [text, &regions] {
+      const bool valid = os::IsValidUtf8(text);
+      try {
+        regions.Fill();
+      } catch (...) {  // the reader makes its own
+      }
+      return valid;
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
                                            unsigned codePage) {
+  if (path && !scrambled && !HasVdiExtension(path)) {
+    MappedFile mapped;
+    if (mapped.Map(path)) {
+      const std::string_view text = MappedUtf8Text(mapped.view());
+      // A text that is not valid UTF-8 is read and decoded below, whatever its parse gave.
+      TreeRegionSupply regions;
+      std::future<bool> beside = text.empty() ? std::future<bool>() : CheckBeside(text, regions);
+      struct StopRegions {  // before the helper is waited for, however the parse ends
+        TreeRegionSupply& regions;
+        ~StopRegions() { regions.Stop(); }
+      } stopRegions{regions};
+      if (!text.empty() && (beside.valid() || os::IsValidUtf8(text))) {
+        if (isUnicode) *isUnicode = true;
+        auto root = std::make_unique<CNode>();
+        const char* pos = text.data();
+        ReadState state(text.size(), beside.valid() ? &regions : nullptr);
+        try {
+          root->ReadTree(pos, separator, state);
+        } catch (const CExcRead&) {
+          regions.Stop();
+          if (!beside.valid() || beside.get()) throw;
+          root.reset();
+        }
+        regions.Stop();
+        if (root && (!beside.valid() || beside.get())) return root;
+      }
+    }
+  }
   os::FileBytes bytes;
   if (!mvk::ReadFileText(bytes, path)) return nullptr;
   if (isUnicode) *isUnicode = mvk::StartsWithUnicodeMark(bytes.view().substr(0, 3), scrambled);

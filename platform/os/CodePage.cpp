@@ -6,6 +6,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -284,7 +288,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 static_assert(std::endian::native == std::endian::little,
               "the ASCII scan finds a byte by its place in a little-endian word");
 
-bool IsValidUtf8(std::string_view text) {
+namespace {
+
+bool IsValidUtf8Bytewise(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
@@ -324,6 +330,94 @@ bool IsValidUtf8(std::string_view text) {
     }
   }
   return true;
+}
+
+#if defined(__x86_64__)
+#define OS_AVX2 __attribute__((target("avx2")))
+
+// Whole texts are checked 32 bytes at a time by the lookup method of Keiser and Lemire ("Validating
+// UTF-8 in less than one instruction per byte"): three table look-ups by the nibbles of each byte and
+// the byte before tell every wrong pair, and the bytes two and three places behind tell where a
+// continuation must stand.
+constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                  kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                  kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
+
+OS_AVX2 inline __m256i Table(const std::array<uint8_t, 16>& t) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+  return _mm256_broadcastsi128_si256(half);
+}
+
+// The errors of a block, given the block before it.
+OS_AVX2 inline __m256i Utf8BlockErrors(__m256i input, __m256i previous, __m256i firstHigh, __m256i firstLow,
+                                       __m256i secondHigh) {
+  const __m256i carried = _mm256_permute2x128_si256(previous, input, 0x21);
+  const __m256i prev1 = _mm256_alignr_epi8(input, carried, 15);
+  const __m256i prev2 = _mm256_alignr_epi8(input, carried, 14);
+  const __m256i prev3 = _mm256_alignr_epi8(input, carried, 13);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i special = _mm256_and_si256(
+      _mm256_and_si256(_mm256_shuffle_epi8(firstHigh, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+                       _mm256_shuffle_epi8(firstLow, _mm256_and_si256(prev1, nibble))),
+      _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
+  // A third byte behind a lead of three or four bytes, a fourth behind one of four.
+  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m256i must =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(must, special);
+}
+
+OS_AVX2 bool IsValidUtf8Avx2(const unsigned char* p, size_t n) {
+  const __m256i firstHigh =
+      Table({kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
+             kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+             kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4});
+  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+  const __m256i firstLow = Table({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
+                                  kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+                                  kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge});
+  constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+  const __m256i secondHigh =
+      Table({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+             kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge,
+             kCont | kSurrogate | kTooLarge, kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort,
+             kTooShort});
+  __m256i error = _mm256_setzero_si256(), previous = _mm256_setzero_si256();
+  bool previousAscii = true;
+  size_t at = 0;
+  for (; at + 32 <= n; at += 32) {
+    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const bool ascii = _mm256_movemask_epi8(input) == 0;
+    // Two ASCII blocks in a row hold no error.
+    if (!ascii || !previousAscii)
+      error = _mm256_or_si256(error, Utf8BlockErrors(input, previous, firstHigh, firstLow, secondHigh));
+    previous = input;
+    previousAscii = ascii;
+  }
+  // The rest, then a block of zeros: a sequence cut at the end meets a zero where it needs a
+  // continuation.
+  alignas(32) unsigned char rest[64] = {};
+  std::memcpy(rest, p + at, n - at);
+  for (int k = 0; k < 2; ++k) {
+    const __m256i input = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest + 32 * k));
+    error = _mm256_or_si256(error, Utf8BlockErrors(input, previous, firstHigh, firstLow, secondHigh));
+    previous = input;
+  }
+  return _mm256_testz_si256(error, error) != 0;
+}
+#endif
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+#if defined(__x86_64__)
+  // Initialised here too: the check may run in another library's static constructor.
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  if (avx2 && text.size() >= 64)
+    return IsValidUtf8Avx2(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+#endif
+  return IsValidUtf8Bytewise(text);
 }
 
 std::u32string Utf8ToUtf32(std::string_view text) {

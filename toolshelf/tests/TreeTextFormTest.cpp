@@ -404,6 +404,60 @@ TEST(TreeFile, BigTreesAreWrittenInPiecesByteForByte) {
   }
 }
 
+// A file is parsed where it is mapped and a big one while its UTF-8 check runs beside: a broken
+// character anywhere gives the tree of the decoded text (U+FFFD), a damaged one its error, and a
+// file that ends on a memory page's end reads to its last byte.
+TEST(TreeFile, MappedFilesReadAsTheirDecodedText) {
+  TempDir dir;
+  std::string big = "[Katalog]\r\n";
+  for (int a = 0; big.size() < (9u << 20); ++a)
+    big += "\t[Artikel]\r\n\t\tDN:" + std::to_string(a) + ",Größe\r\n\t[ENDE_Artikel]\r\n";
+  big += "[ENDE_Katalog]\r\n";
+  std::string paged = "[A]\r\nB:";
+  paged += std::string(4096 - 3 - paged.size() - 7, 'x') + "\r\n[ENDE_A]";
+  const size_t late = big.rfind("Größe") + 1, early = big.find("Größe") + 1;  // in values
+  struct Case {
+    std::string text;
+    size_t broken;  // where a byte is broken (npos: none)
+    const char* error;
+  } cases[] = {
+      {big, std::string::npos, nullptr},
+      {big, late, nullptr},
+      {big, early, nullptr},
+      {big.substr(0, big.size() - 3), late, treetext::kWrongEnd},
+      {paged, std::string::npos, nullptr},
+      {paged, 10, nullptr},
+  };
+  for (Case& c : cases) {
+    std::string text = c.text;
+    std::string decoded = text;
+    if (c.broken != std::string::npos) {
+      text[c.broken] = '\xC3';
+      decoded.replace(c.broken, 1, "\xEF\xBF\xBD");
+    }
+    const std::string path = dir / "mapped.txt";
+    testutil::WriteBytes(path, "\xEF\xBB\xBF" + text);
+    CNode fromText;
+    const char* pos = decoded.c_str();
+    try {
+      fromText.ReadFromMem(pos, ':');
+      ASSERT_EQ(c.error, nullptr) << c.broken;
+    } catch (const CExcRead& e) {
+      ASSERT_STREQ(e.message, c.error) << c.broken;
+    }
+    bool isUnicode = false;
+    try {
+      std::unique_ptr<CNode> root = CNode::ReadFromFile(path.c_str(), false, ':', &isUnicode);
+      ASSERT_TRUE(root);
+      EXPECT_EQ(c.error, nullptr) << c.broken;
+      EXPECT_EQ(Picture(*root), Picture(fromText)) << text.size() << " " << c.broken;
+    } catch (const CExcRead& e) {
+      EXPECT_STREQ(e.message, c.error) << c.broken;
+    }
+    EXPECT_TRUE(isUnicode);
+  }
+}
+
 // A big file's leaves come from blocks of their own: the tree is the one the text gives, and its
 // leaves may outlive it and be freed by another thread.
 TEST(TreeFile, ABigFileReadsAsItsTextAndItsLeavesAreFreedAnyTime) {

@@ -175,6 +175,35 @@ TEST(CodePageTables, ValidationAgreesWithTheDecoder) {
     }
 }
 
+// Long texts are checked in blocks of 32 bytes: every two-byte text and the sequences of three and
+// four bytes, placed across the blocks' borders and cut at the text's end, agree with the decoder.
+TEST(CodePageTables, ValidationOfLongTextsAgreesWithTheDecoder) {
+  auto decodesCleanly = [](std::string_view text) {
+    bool ok = true;
+    os::ToUtf8(text, os::CP_UTF8, &ok);
+    return ok;
+  };
+  for (size_t at : {0, 29, 30, 31, 32, 62, 63, 64, 95, 97, 98}) {
+    std::string text(100, 'a');
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) {
+        text[at] = static_cast<char>(a), text[at + 1] = static_cast<char>(b);
+        ASSERT_EQ(os::IsValidUtf8(text), decodesCleanly(text)) << at << " " << a << " " << b;
+      }
+    text.assign(100, 'a');
+    for (std::string sequence : {"ä", "€", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xE0\xA0\x80",
+                                 "\xED\x9F\xBF", "\xED\xA0\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",
+                                 "\xF4\x90\x80\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\x80\x80"}) {
+      const std::string placed = text.substr(0, at) + sequence + text.substr(at);
+      EXPECT_EQ(os::IsValidUtf8(placed), decodesCleanly(placed)) << at << " " << sequence;
+      for (size_t cut = 1; cut < sequence.size(); ++cut) {
+        const std::string ended = text.substr(0, at) + sequence.substr(0, cut);
+        EXPECT_EQ(os::IsValidUtf8(ended), decodesCleanly(ended)) << at << " " << sequence << " " << cut;
+      }
+    }
+  }
+}
+
 // Long texts pass the ASCII run and the character tables alike, on several threads at once.
 TEST(CodePageTables, ThreadsConvertAtTheSameTime) {
   std::string utf8;
