@@ -959,15 +959,27 @@ static void FillGroupTexts(CMatTableBody* groups, CMatTableBody* info2Body) {
     return;
   info2->EnsureValues();
   CMatDatenSatz& record = *info2->record;
+  std::vector<const uint32_t*> rows;
   for (auto& sub : groups->subTables) {
     CMatTable* mainTable = MatFullTable(sub.get());
     if (!mainTable || mainTable->type != MAT_STRING || mainTable->valuesPerKey != 1) continue;
     mainTable->EnsureValues();
-    for (CMatTable::Entry& entry : mainTable->entries) {
-      const char* text = record.ValueText(static_cast<uint32_t>(entry.value));
+    // The rows are found first, their index slots fetched a few keys ahead, then their blocks read
+    // a few rows ahead: each look-up is a cache miss otherwise.
+    std::vector<CMatTable::Entry>& entries = mainTable->entries;
+    constexpr size_t kAhead = 16;
+    rows.assign(entries.size(), nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + kAhead < entries.size()) info2->Prefetch(entries[i + kAhead].key);
+      const char* text = record.ValueText(static_cast<uint32_t>(entries[i].value));
       if (text && *text) continue;
-      CMatTable::Entry* row = info2->Find(entry.key);
-      auto* block = row ? reinterpret_cast<const uint32_t*>(row->value) : nullptr;
+      if (CMatTable::Entry* row = info2->Find(entries[i].key))
+        rows[i] = reinterpret_cast<const uint32_t*>(row->value);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + kAhead < entries.size() && rows[i + kAhead]) __builtin_prefetch(rows[i + kAhead]);
+      CMatTable::Entry& entry = entries[i];
+      const uint32_t* block = rows[i];
       if (!block || block[0] == 0) continue;
       uint32_t page = block[1 + 5];
       const char* pageText = record.ValueText(page);
