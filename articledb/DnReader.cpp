@@ -595,22 +595,20 @@ void CDnReader::Header(std::string_view line) {
 }
 
 CMatTableBody* CDnReader::MainGroupTable(const std::string& main) {
-  auto it = mainTables_.find(main);
-  if (it != mainTables_.end()) return it->second;
+  if (CMatTableBody* const* known = mainTables_.Find(main)) return *known;
   CMatTableBody* table = Sub(groups_, "HWG_" + main, MAT_STRING);
   if (mainTables_.size() > 10000) mainTables_.clear();
-  if (table) mainTables_.emplace(main, table);
+  if (table) mainTables_.Emplace(main, table);
   return table;
 }
 
 CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mainTable,
                                      const std::string& group) {
   std::string key = main + '\x1F' + group;
-  auto it = mainTables_.find(key);
-  if (it != mainTables_.end()) return it->second;
+  if (CMatTableBody* const* known = mainTables_.Find(key)) return *known;
   CMatTableBody* table = Sub(mainTable, "WG_" + group, MAT_VOID);
   if (mainTables_.size() > 10000) mainTables_.clear();
-  if (table) mainTables_.emplace(key, table);
+  if (table) mainTables_.Emplace(key, table);
   return table;
 }
 
@@ -627,11 +625,10 @@ void CDnReader::Remember(size_t slot, std::string_view text, MATHANDLE handle) {
 
 MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
-  auto it = handles_.find(text);
-  if (it != handles_.end()) return it->second;
+  if (const MATHANDLE* known = handles_.Find(text)) return *known;
   MATHANDLE handle = DnHandleOf(text);
   if (handles_.size() > 10000) handles_.clear();
-  handles_.emplace(text, handle);
+  handles_.Emplace(text, handle);
   return handle;
 }
 
