@@ -474,7 +474,10 @@ int CDnReader::Load(const std::string& path, bool oem) {
   size_t articles = 0;
   for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
-    if (CMatTable* t = MatFullTable(table)) t->index.reserve(t->index.size() + articles);
+    if (CMatTable* t = MatFullTable(table)) {
+      t->entries.reserve(t->entries.size() + articles);
+      t->index.reserve(t->index.size() + articles);
+    }
   handles_.clear();
   mainTables_.clear();
   for (Recent& recent : recent_) recent = {};
