@@ -443,6 +443,8 @@ int CDnReader::Load(const std::string& path, bool oem) {
   decodedLines_.clear();
   const std::string_view text = unicode ? std::string_view(text_) : bytes;
   const char* const end = text.data() + text.size();
+  // Records are rarely shorter than this: the list of lines is made once, not doubled step by step.
+  lines_.reserve(text.size() / 48 + 16);
   for (const char* p = text.data(); p < end;) {
     const char* lineEnd;
     const char* next = NextDnLine(p, end, lineEnd);
