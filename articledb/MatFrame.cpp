@@ -1,10 +1,7 @@
 #include "MatModel.h"
 #include "os/MessageBox.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------
@@ -39,7 +36,7 @@ void* MatArena::Allocate(size_t size, bool align) {
       if (room > need) {
         uint32_t used = used_[b];
         if (align) used = (used + 3) & ~3u;
-        std::byte* block = blocks_[b];
+        std::byte* block = blocks_[b].get();
         uint32_t grown = used + static_cast<uint32_t>(size);
         std::memcpy(block, &grown, 4);
         used_[b] = grown;
@@ -49,40 +46,22 @@ void* MatArena::Allocate(size_t size, bool align) {
     }
     runRoom_[run] = most;  // every block of the run was read: the bound is exact
   }
+  std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[kBlockSize]);
+  if (!block) return nullptr;
+  uint32_t used = static_cast<uint32_t>(size);
+  std::memcpy(block.get(), &used, 4);
+  std::byte* piece = block.get() + 4;
   // The lists grow together or not at all.
   used_.reserve(blocks_.size() + 1);
   runRoom_.reserve(blocks_.size() / kRun + 1);
-  blocks_.reserve(blocks_.size() + 1);
-  regions_.reserve(regions_.size() + 1);
-  std::byte* block = NewBlock();
-  if (!block) return nullptr;
-  uint32_t used = static_cast<uint32_t>(size);
-  std::memcpy(block, &used, 4);
   const auto room = static_cast<uint32_t>(kBlockPayload - size);
   if (blocks_.size() % kRun == 0)
     runRoom_.push_back(room);
   else
     runRoom_.back() = std::max(runRoom_.back(), room);
-  blocks_.push_back(block);
+  blocks_.push_back(std::move(block));
   used_.push_back(used);
-  return block + 4;
-}
-
-std::byte* MatArena::NewBlock() {
-  const size_t n = blocks_.size();
-  if (n < kRun) {
-    auto* block = static_cast<std::byte*>(std::malloc(kBlockSize));
-    if (block) regions_.emplace_back(block);
-    return block;
-  }
-  if (n % kRun == 0) {
-    constexpr size_t kRegion = kRun * kBlockSize;
-    auto* region = static_cast<std::byte*>(std::aligned_alloc(kRegion, kRegion));
-    if (!region) return nullptr;
-    ::madvise(region, kRegion, MADV_HUGEPAGE);  // advice only: small pages do as well
-    regions_.emplace_back(region);
-  }
-  return regions_.back().get() + (n % kRun) * kBlockSize;
+  return piece;
 }
 
 void MatArena::GiveBack(void* piece, size_t size) {
@@ -102,7 +81,6 @@ char* MatArena::CopyText(std::string_view text) {
 
 void MatArena::Clear() {
   blocks_.clear();
-  regions_.clear();
   used_.clear();
   free_.clear();
   runRoom_.clear();
@@ -111,7 +89,7 @@ void MatArena::Clear() {
 int MatArena::BlockOf(const void* piece) const {
   auto* p = static_cast<const std::byte*>(piece);
   for (size_t b = 0; b < blocks_.size(); ++b)
-    if (p >= blocks_[b] + 4 && p < blocks_[b] + kBlockSize) return static_cast<int>(b);
+    if (p >= blocks_[b].get() + 4 && p < blocks_[b].get() + kBlockSize) return static_cast<int>(b);
   return -1;
 }
 

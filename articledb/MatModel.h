@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -42,16 +41,7 @@ class ARTICLEDB_API MatArena {
   int BlockOf(const void* piece) const;
 
  private:
-  // A new block; null when the heap is exhausted.
-  std::byte* NewBlock();
-  std::vector<std::byte*> blocks_;  // oldest first
-  // Where the blocks live: the first kRun blocks one allocation each, then regions of kRun blocks
-  // (2 MiB, advised for large pages), so a big record's first touches take a fault a region, not a
-  // page.
-  struct FreeRegion {
-    void operator()(std::byte* memory) const { std::free(memory); }
-  };
-  std::vector<std::unique_ptr<std::byte, FreeRegion>> regions_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;  // oldest first
   // Each block's count of used bytes beside its own: the search for room reads one small array
   // instead of a cache line of every block.
   std::vector<uint32_t> used_;
