@@ -52,6 +52,7 @@ void* MatArena::Allocate(size_t size, bool align) {
   std::memcpy(block.get(), &used, 4);
   std::byte* piece = block.get() + 4;
   // The lists grow together or not at all.
+  blocks_.reserve(blocks_.size() + 1);
   used_.reserve(blocks_.size() + 1);
   runRoom_.reserve(blocks_.size() / kRun + 1);
   const auto room = static_cast<uint32_t>(kBlockPayload - size);
