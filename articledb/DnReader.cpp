@@ -443,6 +443,8 @@ int CDnReader::Load(const std::string& path, bool oem) {
   decodedLines_.clear();
   const std::string_view text = unicode ? std::string_view(text_) : bytes;
   const char* const end = text.data() + text.size();
+  // Records are rarely shorter than this: the list of lines is made once, not doubled step by step.
+  lines_.reserve(text.size() / 48 + 16);
   for (const char* p = text.data(); p < end;) {
     const char* lineEnd;
     const char* next = NextDnLine(p, end, lineEnd);
@@ -474,7 +476,10 @@ int CDnReader::Load(const std::string& path, bool oem) {
   size_t articles = 0;
   for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
-    if (CMatTable* t = MatFullTable(table)) t->index.reserve(t->index.size() + articles);
+    if (CMatTable* t = MatFullTable(table)) {
+      t->entries.reserve(t->entries.size() + articles);
+      t->index.reserve(t->index.size() + articles);
+    }
   handles_.clear();
   mainTables_.clear();
   for (Recent& recent : recent_) recent = {};
@@ -595,22 +600,20 @@ void CDnReader::Header(std::string_view line) {
 }
 
 CMatTableBody* CDnReader::MainGroupTable(const std::string& main) {
-  auto it = mainTables_.find(main);
-  if (it != mainTables_.end()) return it->second;
+  if (CMatTableBody* const* known = mainTables_.Find(main)) return *known;
   CMatTableBody* table = Sub(groups_, "HWG_" + main, MAT_STRING);
   if (mainTables_.size() > 10000) mainTables_.clear();
-  if (table) mainTables_.emplace(main, table);
+  if (table) mainTables_.Emplace(main, table);
   return table;
 }
 
 CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mainTable,
                                      const std::string& group) {
   std::string key = main + '\x1F' + group;
-  auto it = mainTables_.find(key);
-  if (it != mainTables_.end()) return it->second;
+  if (CMatTableBody* const* known = mainTables_.Find(key)) return *known;
   CMatTableBody* table = Sub(mainTable, "WG_" + group, MAT_VOID);
   if (mainTables_.size() > 10000) mainTables_.clear();
-  if (table) mainTables_.emplace(key, table);
+  if (table) mainTables_.Emplace(key, table);
   return table;
 }
 
@@ -627,11 +630,10 @@ void CDnReader::Remember(size_t slot, std::string_view text, MATHANDLE handle) {
 
 MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
-  auto it = handles_.find(text);
-  if (it != handles_.end()) return it->second;
+  if (const MATHANDLE* known = handles_.Find(text)) return *known;
   MATHANDLE handle = DnHandleOf(text);
   if (handles_.size() > 10000) handles_.clear();
-  handles_.emplace(text, handle);
+  handles_.Emplace(text, handle);
   return handle;
 }
 
@@ -959,15 +961,27 @@ static void FillGroupTexts(CMatTableBody* groups, CMatTableBody* info2Body) {
     return;
   info2->EnsureValues();
   CMatDatenSatz& record = *info2->record;
+  std::vector<const uint32_t*> rows;
   for (auto& sub : groups->subTables) {
     CMatTable* mainTable = MatFullTable(sub.get());
     if (!mainTable || mainTable->type != MAT_STRING || mainTable->valuesPerKey != 1) continue;
     mainTable->EnsureValues();
-    for (CMatTable::Entry& entry : mainTable->entries) {
-      const char* text = record.ValueText(static_cast<uint32_t>(entry.value));
+    // The rows are found first, their index slots fetched a few keys ahead, then their blocks read
+    // a few rows ahead: each look-up is a cache miss otherwise.
+    std::vector<CMatTable::Entry>& entries = mainTable->entries;
+    constexpr size_t kAhead = 16;
+    rows.assign(entries.size(), nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + kAhead < entries.size()) info2->Prefetch(entries[i + kAhead].key);
+      const char* text = record.ValueText(static_cast<uint32_t>(entries[i].value));
       if (text && *text) continue;
-      CMatTable::Entry* row = info2->Find(entry.key);
-      auto* block = row ? reinterpret_cast<const uint32_t*>(row->value) : nullptr;
+      if (CMatTable::Entry* row = info2->Find(entries[i].key))
+        rows[i] = reinterpret_cast<const uint32_t*>(row->value);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + kAhead < entries.size() && rows[i + kAhead]) __builtin_prefetch(rows[i + kAhead]);
+      CMatTable::Entry& entry = entries[i];
+      const uint32_t* block = rows[i];
       if (!block || block[0] == 0) continue;
       uint32_t page = block[1 + 5];
       const char* pageText = record.ValueText(page);

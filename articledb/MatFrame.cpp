@@ -13,40 +13,53 @@ void* MatArena::Allocate(size_t size, bool align) {
     return nullptr;
   }
   // Pieces given back, of exactly this size.
-  if (auto it = free_.find(size); it != free_.end()) {
-    auto& pieces = it->second;
-    for (size_t i = pieces.size(); i-- > 0;) {
-      std::byte* piece = pieces[i];
-      if (align && reinterpret_cast<uintptr_t>(piece) % 4 != 0) continue;
-      pieces.erase(pieces.begin() + static_cast<ptrdiff_t>(i));
-      if (pieces.empty()) free_.erase(it);
-      return piece;
+  if (!free_.empty())
+    if (auto it = free_.find(size); it != free_.end()) {
+      auto& pieces = it->second;
+      for (size_t i = pieces.size(); i-- > 0;) {
+        std::byte* piece = pieces[i];
+        if (align && reinterpret_cast<uintptr_t>(piece) % 4 != 0) continue;
+        pieces.erase(pieces.begin() + static_cast<ptrdiff_t>(i));
+        if (pieces.empty()) free_.erase(it);
+        return piece;
+      }
     }
-  }
-  size_t roomFound = 0;
-  for (size_t b = blocks_.size(); b-- > 0;) {
-    // No older block has room enough: leave them unread.
-    if (b + 1 < blocks_.size() && roomBelow_ <= size) break;
-    uint32_t used = used_[b];
-    if (b + 1 < blocks_.size()) roomFound = std::max(roomFound, kBlockPayload - used);
-    if (align) used = (used + 3) & ~3u;
-    // A request that would exactly fill the rest goes on to the next block.
-    if (used < kBlockPayload && kBlockPayload - used > size) {
-      std::byte* block = blocks_[b].get();
-      uint32_t grown = used + static_cast<uint32_t>(size);
-      std::memcpy(block, &grown, 4);
-      used_[b] = grown;
-      return block + 4 + used;
+  // The newest block whose room is more than the request (an aligned one counts the room after its
+  // padding, a multiple of 4 as the payload is): a request that would exactly fill the rest goes on.
+  const size_t need = align ? ((size + 4) & ~size_t{3}) - 1 : size;
+  for (size_t run = runRoom_.size(); run-- > 0;) {
+    if (runRoom_[run] <= need) continue;
+    const size_t first = run * kRun;
+    uint32_t most = 0;
+    for (size_t b = std::min(blocks_.size(), first + kRun); b-- > first;) {
+      const uint32_t room = static_cast<uint32_t>(kBlockPayload) - used_[b];
+      if (room > need) {
+        uint32_t used = used_[b];
+        if (align) used = (used + 3) & ~3u;
+        std::byte* block = blocks_[b].get();
+        uint32_t grown = used + static_cast<uint32_t>(size);
+        std::memcpy(block, &grown, 4);
+        used_[b] = grown;
+        return block + 4 + used;
+      }
+      most = std::max(most, room);
     }
-    if (b == 0) roomBelow_ = roomFound;  // every older block was read: the bound is exact
+    runRoom_[run] = most;  // every block of the run was read: the bound is exact
   }
-  if (!blocks_.empty()) roomBelow_ = std::max(roomBelow_, kBlockPayload - used_.back());
   std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[kBlockSize]);
   if (!block) return nullptr;
   uint32_t used = static_cast<uint32_t>(size);
   std::memcpy(block.get(), &used, 4);
   std::byte* piece = block.get() + 4;
-  used_.reserve(blocks_.size() + 1);  // the two lists grow together or not at all
+  // The lists grow together or not at all.
+  blocks_.reserve(blocks_.size() + 1);
+  used_.reserve(blocks_.size() + 1);
+  runRoom_.reserve(blocks_.size() / kRun + 1);
+  const auto room = static_cast<uint32_t>(kBlockPayload - size);
+  if (blocks_.size() % kRun == 0)
+    runRoom_.push_back(room);
+  else
+    runRoom_.back() = std::max(runRoom_.back(), room);
   blocks_.push_back(std::move(block));
   used_.push_back(used);
   return piece;
@@ -71,7 +84,7 @@ void MatArena::Clear() {
   blocks_.clear();
   used_.clear();
   free_.clear();
-  roomBelow_ = 0;
+  runRoom_.clear();
 }
 
 int MatArena::BlockOf(const void* piece) const {

@@ -46,8 +46,10 @@ class ARTICLEDB_API MatArena {
   // instead of a cache line of every block.
   std::vector<uint32_t> used_;
   std::map<size_t, std::vector<std::byte*>> free_;
-  // At least the free room of every block but the last: a request this big skips the search.
-  size_t roomBelow_ = 0;
+  // At least the free room of every block of each run of kRun blocks: the search for room skips a run
+  // that cannot take the request instead of reading each of its blocks.
+  static constexpr size_t kRun = 64;
+  std::vector<uint32_t> runRoom_;
 };
 
 // Case-insensitive index of a table list by name: the first visible table of each name.
@@ -116,6 +118,10 @@ class ARTICLEDB_API MatKeyIndex {
       if (slot.pos == kEmpty) return nullptr;
       if (slot.key == key) return &slot.pos;
     }
+  }
+  // Asks the memory for the slot where a key's search begins.
+  void Prefetch(MATHANDLE key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(key) & (slots_.size() - 1)]);
   }
   // Adds a key that is absent; a present key keeps its position.
   void emplace(MATHANDLE key, uint32_t pos) {
@@ -257,6 +263,8 @@ class ARTICLEDB_API CMatTable : public CMatTableBody {
   void EnsureValues() override;
 
   Entry* Find(MATHANDLE key);
+  // Asks the memory for where Find of a key begins: a walk that finds keys a few steps ahead.
+  void Prefetch(MATHANDLE key);
   Entry& Insert(MATHANDLE key, uintptr_t value);  // appends; the key must be absent
   bool Erase(MATHANDLE key);
   void ClearValues();  // forgets every key and element (kept in the file: read again on next use)

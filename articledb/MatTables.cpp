@@ -63,6 +63,12 @@ CMatTable::Entry* CMatTable::Find(MATHANDLE key) {
   return pos ? &entries[*pos] : nullptr;
 }
 
+void CMatTable::Prefetch(MATHANDLE key) {
+  if (key > maxKey_ || entries.size() <= kLinearKeys) return;
+  if (indexed_ != entries.size()) RebuildIndex();
+  index.Prefetch(key);
+}
+
 CMatTable::Entry& CMatTable::Insert(MATHANDLE key, uintptr_t value) {
   // The index follows on the next look-up that needs it: a bulk import of fresh keys never waits
   // for it.

@@ -6,13 +6,13 @@
 // fields behind it.
 
 #include "ArticleDb.h"
+#include "DnTextMap.h"
 #include "os/FileSystem.h"
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class ARTICLEDB_API CDnReader {
@@ -83,12 +83,8 @@ class ARTICLEDB_API CDnReader {
   std::string lastMainGroup_;
   // Handles and group tables of the few values that repeat on every article.
   MATHANDLE Cached(std::string_view text);
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_map<std::string, MATHANDLE, TextHash, std::equal_to<>> handles_;
-  std::unordered_map<std::string, CMatTableBody*> mainTables_;
+  DnTextMap<MATHANDLE> handles_;
+  DnTextMap<CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
   // The handles of the article and long-text numbers met last: the records behind an article name
   // them again. 0 when the text is none of them.
