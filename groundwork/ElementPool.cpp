@@ -30,12 +30,7 @@ void* CElement::operator new(std::size_t size) {
 }
 
 void CElement::operator delete(void* element, std::size_t size) noexcept {
-  if (!element) return;
-  if (!FromBlocks(size)) {
-    ::operator delete(element);
-    return;
-  }
-  os::BlockCutter::Free(element);
+  os::BlockCutter::Delete(element, FromBlocks(size));
 }
 
 }  // namespace gw

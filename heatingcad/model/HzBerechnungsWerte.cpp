@@ -150,12 +150,7 @@ void* hzRecordNew(std::size_t size) {
 }
 
 void hzRecordDelete(void* record, std::size_t size) noexcept {
-  if (!record) return;
-  if (!fromRecordBlocks(size)) {
-    ::operator delete(record);
-    return;
-  }
-  os::BlockCutter::Free(record);
+  os::BlockCutter::Delete(record, fromRecordBlocks(size));
 }
 
 }  // namespace heating

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace os {
 
@@ -51,6 +52,15 @@ class OS_API BlockCutter {
   void* Cut(std::size_t bytes);
   // Counts the block of an object Cut gave down; the block goes with its last object.
   static void Free(void* object) noexcept;
+  // Frees an object: from its block when Cut gave it, else from the heap.
+  static void Delete(void* object, bool cut) noexcept {
+    if (!object) return;
+    if (cut) {
+      Free(object);
+    } else {
+      ::operator delete(object);
+    }
+  }
 
  private:
   struct Block;
