@@ -2,7 +2,10 @@
 // The calculation values every heating component owns and every segment and flow path embeds, their
 // hydraulic calculation, and the pipe-dimension record the pipe tables fill.
 
+#include "HzRecordBlocks.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +25,13 @@ bool getHzWorstCaseMedium();
 void setHzWorstCaseMedium(bool on);
 
 struct HzBerechnungsWerte {
+  // Cut from the network's record blocks (HzRecordBlocks.h).
+  static void* operator new(std::size_t size) { return heating::hzRecordNew(size); }
+  static void operator delete(void* record, std::size_t size) noexcept {
+    heating::hzRecordDelete(record, size);
+  }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
   float heatFlow = 0;  // W
   float massFlow = 0;  // kg/s
   float value2 = 0;

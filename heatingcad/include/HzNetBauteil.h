@@ -4,6 +4,7 @@
 // layout, calculation values, two article sets) and the operations all classes share.
 
 #include "HzBerechnungsWerte.h"
+#include "HzRecordBlocks.h"
 #include "NetModel.h"
 
 #include <array>
@@ -94,6 +95,11 @@ class mvkNetBauteil : public mvkNetComponent {
   ~mvkNetBauteil() override;
   mvkNetBauteil(const mvkNetBauteil&) = delete;
   mvkNetBauteil& operator=(const mvkNetBauteil&) = delete;
+  // Cut from the network's record blocks (HzRecordBlocks.h).
+  static void* operator new(std::size_t size) { return hzRecordNew(size); }
+  static void operator delete(void* record, std::size_t size) noexcept { hzRecordDelete(record, size); }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   // Base behaviour of the virtual operations.
   virtual int balance() { return kHzOk; }

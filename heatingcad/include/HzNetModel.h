@@ -5,6 +5,7 @@
 
 #include "HzBerechnungsWerte.h"
 #include "HzNetBauteil.h"
+#include "HzRecordBlocks.h"
 #include "NetLabelModel.h"
 #include "PrefetchLine.h"
 #include "ZusArtikelHersteller.h"
@@ -54,6 +55,11 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   ~mvkNetTeilstrecke() override;
   mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
   mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
+  // Cut from the network's record blocks (HzRecordBlocks.h).
+  static void* operator new(std::size_t size) { return hzRecordNew(size); }
+  static void operator delete(void* record, std::size_t size) noexcept { hzRecordDelete(record, size); }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   mvkNetBauteil* firstComponent() { return hzCursorFirst(bauteile, cursor); }
   mvkNetBauteil* nextComponent() { return hzCursorNext(bauteile, cursor); }
