@@ -97,6 +97,7 @@ class VentilDatenbank {
   // (every consumer asks on every recalculation of a run).
   const std::vector<Kandidat>& kandidaten(const VentilDaten& record, int kind);
   std::vector<std::unique_ptr<VentilHersteller>> lists_[4];
+  void forgetKandidaten();  // after the data changed
   std::vector<KandidatenListe> kandidatenListen_;
 };
 

@@ -4,7 +4,6 @@
 #include "HeizungConfig.h"
 #include "MarvekLib.h"
 #include "PipeMedium.h"
-#include "os/BlockCutter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,26 +130,3 @@ void HzRohrDimension::Reset() {
   const char* text = getLangText("@LayerPart-Bezeichnung@Unbenannt");
   name = text ? text : "Unbenannt";
 }
-
-namespace heating {
-
-namespace {
-
-bool fromRecordBlocks(std::size_t size) {
-  return os::BlockCutter::Enabled() && os::BlockCutter::Fits(size);
-}
-
-}  // namespace
-
-void* hzRecordNew(std::size_t size) {
-  if (!fromRecordBlocks(size)) return ::operator new(size);
-  // One cutter for every record class of a thread, so a component and its value record lie together.
-  thread_local os::BlockCutter cutter;
-  return cutter.Cut(size);
-}
-
-void hzRecordDelete(void* record, std::size_t size) noexcept {
-  os::BlockCutter::Delete(record, fromRecordBlocks(size));
-}
-
-}  // namespace heating

@@ -71,6 +71,10 @@ struct VentilDatenbank::KandidatenListe {
 VentilDatenbank::VentilDatenbank() = default;
 VentilDatenbank::~VentilDatenbank() = default;
 
+void VentilDatenbank::forgetKandidaten() {
+  kandidatenListen_.clear();
+}
+
 const std::vector<VentilDatenbank::Kandidat>& VentilDatenbank::kandidaten(const VentilDaten& record,
                                                                           int kind) {
   static const std::vector<Kandidat> none;

@@ -56,7 +56,7 @@ bool VentilDatenbank::HasData() const {
 
 void VentilDatenbank::Clear() {
   for (auto& list : lists_) list.clear();
-  kandidatenListen_.clear();
+  forgetKandidaten();
 }
 
 int VentilDatenbank::Load() {
@@ -169,7 +169,7 @@ int VentilDatenbank::LoadFile(const std::string& path) {
   std::string key, value;
   std::vector<VentilTyp*> types;
   // The choices found so far may miss what the file adds.
-  kandidatenListen_.clear();
+  forgetKandidaten();
   for (const std::string& line : lines) {
     if (!splitPvfLine(line, key, value)) continue;
     if (skipping) {
