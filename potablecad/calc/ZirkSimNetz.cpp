@@ -1617,6 +1617,7 @@ void ZirkSimNetz::noteNetwork() {
   auto noted = std::make_unique<LargeVector<uintptr_t>>();
   noted->reserve(most);
   listNetwork([&noted](const uintptr_t* values, size_t count) {
+    if (count == 0) return true;  // an empty list may have no data
     noted->insert(noted->end(), values, values + count);
     return true;
   });
@@ -1628,6 +1629,7 @@ bool ZirkSimNetz::sameNetwork() const {
   const LargeVector<uintptr_t>& noted = *shape_;
   size_t at = 0;
   const bool same = listNetwork([&noted, &at](const uintptr_t* values, size_t count) {
+    if (count == 0) return true;  // an empty list may have no data
     if (count > noted.size() - at || std::memcmp(noted.data() + at, values, count * sizeof(uintptr_t)) != 0)
       return false;
     at += count;
