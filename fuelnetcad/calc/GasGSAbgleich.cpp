@@ -1,5 +1,6 @@
 // The gas-flow-monitor balancing run.
 #include "GasGSAbgleich.h"
+#include "GasTypFall.h"
 
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
@@ -188,8 +189,8 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     const auto [known, added] = absperrung_.try_emplace(&segment, false);
     if (added)
       for (const mvkNetBauteil* component : segment.components)
-        if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
-            dynamic_cast<const mvkGasTAE*>(component))
+        if (gasTypFall<const mvkGasHahn>(component) || gasTypFall<const mvkGasSchieber>(component) ||
+            gasTypFall<const mvkGasTAE>(component))
           known->second = true;
     return known->second;
   }
@@ -229,9 +230,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     };
     for (const mvkNetBauteil* component : segment.components) {
       if (!component) continue;
-      if (dynamic_cast<const mvkGasUebergang*>(component)) add(at(*component, 1));
-      if (oevgw_ && (dynamic_cast<const mvkGasAbzweig*>(component) ||
-                     dynamic_cast<const mvkGasDoppelabzweig*>(component)))
+      if (gasTypFall<const mvkGasUebergang>(component)) add(at(*component, 1));
+      if (oevgw_ &&
+          (gasTypFall<const mvkGasAbzweig>(component) || gasTypFall<const mvkGasDoppelabzweig>(component)))
         for (int i = 0; i < component->getAnschlussAnzahl(); ++i) add(at(*component, i));
     }
     if (dynamic_)

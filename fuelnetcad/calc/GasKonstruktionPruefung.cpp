@@ -1,5 +1,6 @@
 // Construction and rule checks of a gas installation.
 #include "GasKonstruktionPruefung.h"
+#include "GasTypFall.h"
 
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
@@ -42,7 +43,7 @@ mvkNetBauteil* gasKlasseInStrecke(const mvkNetTeilstrecke& segment, const char* 
 
 // Where a flow monitor is required: one appliance up to 12.8 m³/h, several up to 16 m³/h.
 bool gasImGsBereich(const mvkNetTeilstrecke* segment) {
-  const auto* gas = dynamic_cast<const mvkGasTeilstrecke*>(segment);
+  const auto* gas = gasTypFall<const mvkGasTeilstrecke>(segment);
   if (!gas) return false;
   const double flow = roundToDecimals(gas->getAnschlussbelastung(3), 1);
   if (gas->lastAnzahl == 1) return flow <= 12.8;
@@ -88,7 +89,7 @@ bool gasGsKettenPruefen(mvkNetAnlage& anlage, GasGsMarken& upstream) {
         }
         prev = nominal;
         if (prev <= 0.0) {
-          const auto* gas = dynamic_cast<const mvkGasTeilstrecke*>(segment);
+          const auto* gas = gasTypFall<const mvkGasTeilstrecke>(segment);
           gasAnlageFehler(
               2, "Fehler GS-Prüfung", component, true,
               "Der Gasströmungswächters Nr %d kann nicht berücksichtigt werden\n Hier wurde kein GS "
@@ -109,7 +110,7 @@ bool gasGsKettenPruefen(mvkNetAnlage& anlage, GasGsMarken& upstream) {
 // A monitor within three components behind the house entry or regulator, with at most 0.5 m of pipe.
 bool gasGsDahinterPruefen(mvkNetBauteil* from, const GasGsMarken& upstream, const char* missing,
                           const char* far) {
-  const auto* segment = dynamic_cast<const mvkNetTeilstrecke*>(from->getOwner());
+  const auto* segment = gasTypFall<const mvkNetTeilstrecke>(from->getOwner());
   if (!segment) return true;
   const auto mark = upstream.find(segment);
   if ((mark != upstream.end() && mark->second) || !gasImGsBereich(segment)) return true;

@@ -1,5 +1,6 @@
 // Network preparation of the current installation before sizing.
 #include "GasNetzVorbereitung.h"
+#include "GasTypFall.h"
 
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
@@ -18,7 +19,7 @@ namespace {
 
 bool vorbHoldsBranch(const mvkNetTeilstrecke& segment) {
   for (const mvkNetBauteil* component : segment.components)
-    if (dynamic_cast<const mvkNetAbzweig*>(component) || dynamic_cast<const mvkNetDoppelabzweig*>(component))
+    if (gasTypFall<const mvkNetAbzweig>(component) || gasTypFall<const mvkNetDoppelabzweig>(component))
       return true;
   return false;
 }
@@ -30,7 +31,7 @@ bool vorbHolds(const mvkNetTeilstrecke& segment, const char* className) {
 }
 
 mvkGasTeilstrecke* vorbGas(mvkNetTeilstrecke* segment) {
-  return dynamic_cast<mvkGasTeilstrecke*>(segment);
+  return gasTypFall<mvkGasTeilstrecke>(segment);
 }
 
 // The way's segments from the start; a copy, since callers select other ways meanwhile.

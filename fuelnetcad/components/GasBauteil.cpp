@@ -1,5 +1,6 @@
 // The common frame of the gas component classes: connection set-up, calculation log, description
 // lines, label tags and the reading of keywords and connection variants.
+#include "GasTypFall.h"
 #include "mvkGasBauteil.h"
 
 #include "GasEinstellungen.h"
@@ -18,11 +19,11 @@
 namespace fuelnet {
 
 mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component) {
-  return dynamic_cast<mvkNetTeilstrecke*>(component.getOwner());
+  return gasTypFall<mvkNetTeilstrecke>(component.getOwner());
 }
 
 mvkNetBauteilGasExt* mvkNetBauteil::asGasExt() {
-  return dynamic_cast<mvkNetBauteilGasExt*>(this);
+  return gasTypFall<mvkNetBauteilGasExt>(this);
 }
 
 const mvkGasTeilstrecke* gasStreckeOf(const mvkNetBauteil& component) {

@@ -1,4 +1,5 @@
 // The gas segment: loads, sizes, hydraulic calculation and sizing step.
+#include "GasTypFall.h"
 #include "mvkGasTeilstrecke.h"
 
 #include "GasEigenschaften.h"
@@ -442,8 +443,7 @@ bool mvkGasTeilstrecke::liestUeberNachbarnHinaus() const {
   for (const mvkNetBauteil* component : components) {
     // A class whose calculation is not known here; a manifold piece reads the other pieces and meters.
     if (!component || !component->asGasExt()) return true;
-    if (const auto* tee = dynamic_cast<const mvkGasAbzweig*>(component); tee && tee->manifold != 0)
-      return true;
+    if (const auto* tee = gasTypFall<const mvkGasAbzweig>(component); tee && tee->manifold != 0) return true;
   }
   return false;
 }
@@ -462,13 +462,12 @@ void mvkGasTeilstrecke::gelesenSammeln() {
   for (mvkNetTeilstrecke* next : neighbours) add(next ? next->asGasStrecke() : nullptr);
   for (const mvkNetBauteil* component : components) {
     for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
-      if (const auto* meter = dynamic_cast<const mvkGasZaehler*>(component->getNachbar(i));
+      if (const auto* meter = gasTypFall<const mvkGasZaehler>(component->getNachbar(i));
           meter && std::find(zaehler_.begin(), zaehler_.end(), meter) == zaehler_.end())
         zaehler_.push_back(meter);
-    const bool readsNeighbours = component->getAnschlussAnzahl() > 2 ||
-                                 dynamic_cast<const mvkNetAbzweig*>(component) ||
-                                 dynamic_cast<const mvkNetDoppelabzweig*>(component) ||
-                                 dynamic_cast<const mvkNetUebergang*>(component);
+    const bool readsNeighbours =
+        component->getAnschlussAnzahl() > 2 || gasTypFall<const mvkNetAbzweig>(component) ||
+        gasTypFall<const mvkNetDoppelabzweig>(component) || gasTypFall<const mvkNetUebergang>(component);
     if (!readsNeighbours) continue;
     for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
       if (const mvkNetBauteil* neighbour = component->getNachbar(i)) add(gasStreckeOf(*neighbour));
