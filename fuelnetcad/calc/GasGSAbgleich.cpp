@@ -1,9 +1,9 @@
 // The gas-flow-monitor balancing run.
 #include "GasGSAbgleich.h"
-#include "GasTypFall.h"
 
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
+#include "GasTypFall.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
@@ -334,8 +334,7 @@ bool gasOrdnerBeschreibbar(const std::string& folder) {
 
 // The monitor's log of the partial flow path's next calculation (kept whole, made at its close); false
 // when no folder can take it.
-bool gasAbgleichLogOeffnen(const mvkNetBauteil& monitor, int flowPathNumber) {
-  const std::string folder = GasAbgleichLogOrdner();
+bool gasAbgleichLogOeffnen(const std::string& folder, const mvkNetBauteil& monitor, int flowPathNumber) {
   if (folder.empty()) return false;
   CLogList& log = getLogList();
   log.enabled = true;
@@ -361,7 +360,7 @@ void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
 
 void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
                           const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
-                          GasAbgleichStrecken& shared) {
+                          GasAbgleichStrecken& shared, const std::string& logFolder) {
   container.fixedFlowMode = 0;
   container.fixedFlow = 0.0;
   part.setFlagA(0);
@@ -375,7 +374,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   container.fixedFlowMode = 1;
   // The first calculation is logged: when it needs no size step, the logged one after it would compute
   // the same again (same sizes, same flow), so it stands for that one.
-  bool logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
+  bool logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
   double loss = gasAbgleichVerlust(part);
   if (loss > pressure) {
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
@@ -390,7 +389,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
     }
     shared.stufen(false);
     container.fixedFlowMode = 1;
-    logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
+    logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
     loss = gasAbgleichVerlust(part);
   }
   if (logged) gasAbgleichLogSchliessen(loss, pressure, true);
@@ -432,6 +431,8 @@ void GasGSAbgleich() {
   if (wait.progress) wait.progress(0);
   const size_t count = anlage->flowPaths.size();
   GasAbgleichStrecken shared(*container);
+  // Found (and made) once: the balancing writes thousands of logs into it.
+  const std::string logFolder = GasAbgleichLogOrdner();
   for (size_t i = 0; i < count; ++i) {
     if (wait.progress) wait.progress(static_cast<int>(i * 100 / count));
     mvkNetFliessweg* flowPath = anlage->flowPaths[i];
@@ -439,7 +440,8 @@ void GasGSAbgleich() {
     for (int way = 0; way < flowPath->wayCount; ++way) {
       flowPath->selectWay(way);
       for (const auto& part : gasTeilwege(*flowPath))
-        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared);
+        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared,
+                             logFolder);
     }
   }
   container->fixedFlowMode = 0;

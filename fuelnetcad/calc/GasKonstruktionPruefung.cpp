@@ -1,11 +1,11 @@
 // Construction and rule checks of a gas installation.
 #include "GasKonstruktionPruefung.h"
-#include "GasTypFall.h"
 
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
 #include "GasNetzWege.h"
 #include "GasPruefMeldung.h"
+#include "GasTypFall.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
@@ -325,7 +325,7 @@ int GasKonstruktionPruefen() {
       for (auto s = flowPath->working.rbegin(); s != flowPath->working.rend(); ++s)
         for (auto c = (*s)->components.rbegin(); c != (*s)->components.rend(); ++c) {
           mvkNetBauteil* component = *c;
-          if (dynamic_cast<mvkNetRohr*>(component) && component->getLength() * 1000.0 <= radius) {
+          if (gasTypFall<mvkNetRohr>(component) && component->getLength() * 1000.0 <= radius) {
             const std::string text =
                 CStringFormat(CtrString::translate("Rohrstück (Nr. %d) mit einer Länge (%.2f mm) kleiner als "
                                                    "Suchradius (%.2f mm) gefunden."),

@@ -1,9 +1,9 @@
 // Network preparation of the current installation before sizing.
 #include "GasNetzVorbereitung.h"
-#include "GasTypFall.h"
 
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
+#include "GasTypFall.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasTeilstrecke.h"
 
@@ -273,9 +273,9 @@ void GasFormstueckAnteileBerechnen() {
   for (mvkNetTeilstrecke* segment : installation->segments)
     if (mvkGasTeilstrecke* gas = vorbGas(segment)) gas->zetaSummeFittings = 0.0;
   for (mvkNetBauteil* component : installation->components) {
-    if (auto* tee = dynamic_cast<mvkGasAbzweig*>(component))
+    if (auto* tee = gasTypFall<mvkGasAbzweig>(component))
       tee->assignSegmentZetas();
-    else if (auto* cross = dynamic_cast<mvkGasDoppelabzweig*>(component))
+    else if (auto* cross = gasTypFall<mvkGasDoppelabzweig>(component))
       cross->assignSegmentZetas();
   }
 }

@@ -1,11 +1,11 @@
 // The common frame of the gas component classes: connection set-up, calculation log, description
 // lines, label tags and the reading of keywords and connection variants.
-#include "GasTypFall.h"
 #include "mvkGasBauteil.h"
 
 #include "GasEinstellungen.h"
 #include "GasMaterial.h"
 #include "GasNetContainer.h"
+#include "GasTypFall.h"
 #include "mvkGasNetContainer.h"
 
 #include "CtrString.h"

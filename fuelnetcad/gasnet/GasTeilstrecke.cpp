@@ -1,11 +1,11 @@
 // The gas segment: loads, sizes, hydraulic calculation and sizing step.
-#include "GasTypFall.h"
 #include "mvkGasTeilstrecke.h"
 
 #include "GasEigenschaften.h"
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
+#include "GasTypFall.h"
 #include "GasZeta.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
@@ -392,8 +392,7 @@ double mvkGasTeilstrecke::getHoehendifferenz(const mvkGasNetContainer* container
   double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
   // Outlets are network ends: the cheap test first, the type walk only for those.
   for (const mvkNetBauteil* component : components)
-    if (const auto* outlet =
-            component->isNetworkEnd() ? dynamic_cast<const mvkNetAusgang*>(component) : nullptr;
+    if (const auto* outlet = component->isNetworkEnd() ? gasTypFall<const mvkNetAusgang>(component) : nullptr;
         outlet && outlet->getPartner()) {
       height += outlet->getHoehenDifferenz();
       break;
