@@ -10,6 +10,9 @@
 #include "XDataFiler.h"
 #include "pipetables/PipeTablesExports.h"
 
+#include <map>
+#include <utility>
+
 namespace fuelnet {
 
 int mvkNetBauteilGasExt::readData(mvkDbXDataFiler& filer) {
@@ -74,27 +77,50 @@ pt::CPipeSeries* mvkNetBauteilGasExt::getRohrreihe() {
   return pipeSeries;
 }
 
+namespace {
+
+// The first available row of a size in a series. While a pass keeping segment results lasts (the
+// tables do not change in it) each series and size is looked up once: the trials select sizes of every
+// component size after size, and the rows are a list walked from its first row.
+const pt::CPipeDimension* availableRow(const pt::CPipeSeries* series, int dn) {
+  auto walk = [series, dn]() -> const pt::CPipeDimension* {
+    for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(series); size;
+         size = PipeTables_GetNextSize(series, size))
+      if (size->dn == dn && (pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) return size;
+    return nullptr;
+  };
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  const uint32_t scope = container ? container->segmentKeep : 0;
+  if (scope == 0) return walk();
+  struct Found {
+    uint32_t scope = 0;
+    std::map<std::pair<const pt::CPipeSeries*, int>, const pt::CPipeDimension*> rows;
+  };
+  static thread_local Found found;
+  if (found.scope != scope) {
+    found.rows.clear();
+    found.scope = scope;
+  }
+  const auto [at, added] = found.rows.try_emplace({series, dn}, nullptr);
+  if (added) at->second = walk();
+  return at->second;
+}
+
+}  // namespace
+
 bool mvkNetBauteilGasExt::hasDimension(int dn) const {
-  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(pipeSeries); size;
-       size = PipeTables_GetNextSize(pipeSeries, size))
-    if (size->dn == dn && (pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) return true;
-  return false;
+  return availableRow(pipeSeries, dn) != nullptr;
 }
 
 bool mvkNetBauteilGasExt::selectDimension(int dn) {
   if (!pipeSeries) return false;
-  selectedSize = nullptr;
-  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(pipeSeries); size;
-       size = PipeTables_GetNextSize(pipeSeries, size)) {
-    if (size->dn != dn || !(pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) continue;
-    selectedSize = size;
-    nominalSize = size->dn;
-    roughness = pipeSeries->roughness * 0.001;
-    innerDiameter = size->innerDiameter() * 0.001;
-    outerDiameter = size->outerDiameter * 0.001;
-    return true;
-  }
-  return false;
+  selectedSize = availableRow(pipeSeries, dn);
+  if (!selectedSize) return false;
+  nominalSize = selectedSize->dn;
+  roughness = pipeSeries->roughness * 0.001;
+  innerDiameter = selectedSize->innerDiameter() * 0.001;
+  outerDiameter = selectedSize->outerDiameter * 0.001;
+  return true;
 }
 
 bool mvkNetBauteilGasExt::updateRohrreihe() {
