@@ -79,6 +79,8 @@ pt::CPipeSeries* mvkNetBauteilGasExt::getRohrreihe() {
 
 namespace {
 
+thread_local std::map<std::pair<const pt::CPipeSeries*, int>, const pt::CPipeDimension*> foundRows;
+
 // The first available row of a size in a series. While a pass keeping segment results lasts (the
 // tables do not change in it) each series and size is looked up once: the trials select sizes of every
 // component size after size, and the rows are a list walked from its first row.
@@ -90,23 +92,17 @@ const pt::CPipeDimension* availableRow(const pt::CPipeSeries* series, int dn) {
     return nullptr;
   };
   const mvkGasNetContainer* container = getActiveGasContainer();
-  const uint32_t scope = container ? container->segmentKeep : 0;
-  if (scope == 0) return walk();
-  struct Found {
-    uint32_t scope = 0;
-    std::map<std::pair<const pt::CPipeSeries*, int>, const pt::CPipeDimension*> rows;
-  };
-  static thread_local Found found;
-  if (found.scope != scope) {
-    found.rows.clear();
-    found.scope = scope;
-  }
-  const auto [at, added] = found.rows.try_emplace({series, dn}, nullptr);
+  if (!container || container->segmentKeep == 0) return walk();
+  const auto [at, added] = foundRows.try_emplace({series, dn}, nullptr);
   if (added) at->second = walk();
   return at->second;
 }
 
 }  // namespace
+
+void gasGroessenZeilenVergessen() {
+  foundRows.clear();
+}
 
 bool mvkNetBauteilGasExt::hasDimension(int dn) const {
   return availableRow(pipeSeries, dn) != nullptr;

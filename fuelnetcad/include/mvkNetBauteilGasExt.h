@@ -60,4 +60,8 @@ class mvkNetBauteilGasExt {
   int32_t bends90 = 0;
 };
 
+// Drops the rows of sizes found while a pass keeping segment results lasts (`GasErgebnisseBehalten`
+// calls it at the start and end of each such pass).
+void gasGroessenZeilenVergessen();
+
 }  // namespace fuelnet
