@@ -13,14 +13,14 @@ GasErgebnisseBehalten::GasErgebnisseBehalten(const mvkNetAnlage* installation) {
   container_ = getActiveGasContainer();
   if (!container_) return;
   outside_ = container_->segmentKeep;
-  gasGroessenZeilenVergessen();
+  gasGroessenZeilenBehalten(true);
   container_->segmentKeep = ++container_->segmentKeepCounter;
 }
 
 GasErgebnisseBehalten::~GasErgebnisseBehalten() {
   if (!container_) return;
   container_->segmentKeep = outside_;
-  gasGroessenZeilenVergessen();
+  gasGroessenZeilenBehalten(false);
 }
 
 }  // namespace fuelnet

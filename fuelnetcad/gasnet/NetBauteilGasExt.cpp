@@ -10,8 +10,8 @@
 #include "XDataFiler.h"
 #include "pipetables/PipeTablesExports.h"
 
-#include <map>
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace fuelnet {
 
@@ -79,7 +79,15 @@ pt::CPipeSeries* mvkNetBauteilGasExt::getRohrreihe() {
 
 namespace {
 
-thread_local std::map<std::pair<const pt::CPipeSeries*, int>, const pt::CPipeDimension*> foundRows;
+// The rows found per series, by size, while a pass keeping segment results lasts.
+struct FoundRows {
+  const pt::CPipeSeries* series = nullptr;
+  std::vector<const pt::CPipeDimension*> rows;
+  std::vector<bool> looked;
+};
+thread_local std::vector<FoundRows> foundRows;
+thread_local int passesKeeping = 0;
+constexpr int kLargestKeptSize = 4096;
 
 // The first available row of a size in a series. While a pass keeping segment results lasts (the
 // tables do not change in it) each series and size is looked up once: the trials select sizes of every
@@ -91,17 +99,27 @@ const pt::CPipeDimension* availableRow(const pt::CPipeSeries* series, int dn) {
       if (size->dn == dn && (pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) return size;
     return nullptr;
   };
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  if (!container || container->segmentKeep == 0) return walk();
-  const auto [at, added] = foundRows.try_emplace({series, dn}, nullptr);
-  if (added) at->second = walk();
-  return at->second;
+  if (passesKeeping == 0 || dn < 0 || dn > kLargestKeptSize) return walk();
+  auto found = std::find_if(foundRows.begin(), foundRows.end(),
+                            [series](const FoundRows& entry) { return entry.series == series; });
+  if (found == foundRows.end()) found = foundRows.insert(foundRows.end(), FoundRows{series, {}, {}});
+  const auto at = static_cast<size_t>(dn);
+  if (found->rows.size() <= at) {
+    found->rows.resize(at + 1, nullptr);
+    found->looked.resize(at + 1, false);
+  }
+  if (!found->looked[at]) {
+    found->rows[at] = walk();
+    found->looked[at] = true;
+  }
+  return found->rows[at];
 }
 
 }  // namespace
 
-void gasGroessenZeilenVergessen() {
+void gasGroessenZeilenBehalten(bool keeping) {
   foundRows.clear();
+  passesKeeping += keeping ? 1 : -1;
 }
 
 bool mvkNetBauteilGasExt::hasDimension(int dn) const {
