@@ -2,6 +2,7 @@
 
 #include "GasHydraulik.h"
 #include "mvkGasNetContainer.h"
+#include "mvkNetBauteilGasExt.h"
 
 #include "LogList.h"
 
@@ -12,11 +13,14 @@ GasErgebnisseBehalten::GasErgebnisseBehalten(const mvkNetAnlage* installation) {
   container_ = getActiveGasContainer();
   if (!container_) return;
   outside_ = container_->segmentKeep;
+  gasGroessenZeilenBehalten(true);
   container_->segmentKeep = ++container_->segmentKeepCounter;
 }
 
 GasErgebnisseBehalten::~GasErgebnisseBehalten() {
-  if (container_) container_->segmentKeep = outside_;
+  if (!container_) return;
+  container_->segmentKeep = outside_;
+  gasGroessenZeilenBehalten(false);
 }
 
 }  // namespace fuelnet

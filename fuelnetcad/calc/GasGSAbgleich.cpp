@@ -3,6 +3,7 @@
 
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
+#include "GasTypFall.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
@@ -188,8 +189,8 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     const auto [known, added] = absperrung_.try_emplace(&segment, false);
     if (added)
       for (const mvkNetBauteil* component : segment.components)
-        if (dynamic_cast<const mvkGasHahn*>(component) || dynamic_cast<const mvkGasSchieber*>(component) ||
-            dynamic_cast<const mvkGasTAE*>(component))
+        if (gasTypFall<const mvkGasHahn>(component) || gasTypFall<const mvkGasSchieber>(component) ||
+            gasTypFall<const mvkGasTAE>(component))
           known->second = true;
     return known->second;
   }
@@ -229,9 +230,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     };
     for (const mvkNetBauteil* component : segment.components) {
       if (!component) continue;
-      if (dynamic_cast<const mvkGasUebergang*>(component)) add(at(*component, 1));
-      if (oevgw_ && (dynamic_cast<const mvkGasAbzweig*>(component) ||
-                     dynamic_cast<const mvkGasDoppelabzweig*>(component)))
+      if (gasTypFall<const mvkGasUebergang>(component)) add(at(*component, 1));
+      if (oevgw_ &&
+          (gasTypFall<const mvkGasAbzweig>(component) || gasTypFall<const mvkGasDoppelabzweig>(component)))
         for (int i = 0; i < component->getAnschlussAnzahl(); ++i) add(at(*component, i));
     }
     if (dynamic_)
@@ -333,8 +334,7 @@ bool gasOrdnerBeschreibbar(const std::string& folder) {
 
 // The monitor's log of the partial flow path's next calculation (kept whole, made at its close); false
 // when no folder can take it.
-bool gasAbgleichLogOeffnen(const mvkNetBauteil& monitor, int flowPathNumber) {
-  const std::string folder = GasAbgleichLogOrdner();
+bool gasAbgleichLogOeffnen(const std::string& folder, const mvkNetBauteil& monitor, int flowPathNumber) {
   if (folder.empty()) return false;
   CLogList& log = getLogList();
   log.enabled = true;
@@ -360,7 +360,7 @@ void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
 
 void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
                           const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
-                          GasAbgleichStrecken& shared) {
+                          GasAbgleichStrecken& shared, const std::string& logFolder) {
   container.fixedFlowMode = 0;
   container.fixedFlow = 0.0;
   part.setFlagA(0);
@@ -374,7 +374,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
   container.fixedFlowMode = 1;
   // The first calculation is logged: when it needs no size step, the logged one after it would compute
   // the same again (same sizes, same flow), so it stands for that one.
-  bool logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
+  bool logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
   double loss = gasAbgleichVerlust(part);
   if (loss > pressure) {
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
@@ -389,7 +389,7 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
     }
     shared.stufen(false);
     container.fixedFlowMode = 1;
-    logged = gasAbgleichLogOeffnen(*monitor, flowPath.getNumber());
+    logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
     loss = gasAbgleichVerlust(part);
   }
   if (logged) gasAbgleichLogSchliessen(loss, pressure, true);
@@ -431,6 +431,8 @@ void GasGSAbgleich() {
   if (wait.progress) wait.progress(0);
   const size_t count = anlage->flowPaths.size();
   GasAbgleichStrecken shared(*container);
+  // Found (and made) once: the balancing writes thousands of logs into it.
+  const std::string logFolder = GasAbgleichLogOrdner();
   for (size_t i = 0; i < count; ++i) {
     if (wait.progress) wait.progress(static_cast<int>(i * 100 / count));
     mvkNetFliessweg* flowPath = anlage->flowPaths[i];
@@ -438,7 +440,8 @@ void GasGSAbgleich() {
     for (int way = 0; way < flowPath->wayCount; ++way) {
       flowPath->selectWay(way);
       for (const auto& part : gasTeilwege(*flowPath))
-        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared);
+        gasTeilwegAbgleichen(*part, *container, *flowPath, way, dynamic_cast<mvkGasAnlage*>(anlage), shared,
+                             logFolder);
     }
   }
   container->fixedFlowMode = 0;

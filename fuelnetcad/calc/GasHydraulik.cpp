@@ -1,6 +1,7 @@
 // Loss of a branching fitting between two segments.
 #include "GasHydraulik.h"
 
+#include "GasTypFall.h"
 #include "mvkGasTeilstrecke.h"
 
 namespace fuelnet {
@@ -8,8 +9,7 @@ namespace fuelnet {
 double GasAbzweigVerlust(const mvkGasTeilstrecke* segment, const mvkGasTeilstrecke* next) {
   if (!segment || !next || segment->components.empty()) return 0.0;
   const mvkNetBauteil* last = segment->components.back();
-  const bool branching =
-      dynamic_cast<const mvkNetAbzweig*>(last) || dynamic_cast<const mvkNetDoppelabzweig*>(last);
+  const bool branching = gasTypFall<const mvkNetAbzweig>(last) || gasTypFall<const mvkNetDoppelabzweig>(last);
   if (!branching || last->getAnschlussAnzahl() < 3) return 0.0;
   return last->getAnschlussDruckverlust(next);
 }

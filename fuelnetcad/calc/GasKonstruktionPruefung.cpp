@@ -5,6 +5,7 @@
 #include "GasHydraulik.h"
 #include "GasNetzWege.h"
 #include "GasPruefMeldung.h"
+#include "GasTypFall.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
@@ -42,7 +43,7 @@ mvkNetBauteil* gasKlasseInStrecke(const mvkNetTeilstrecke& segment, const char* 
 
 // Where a flow monitor is required: one appliance up to 12.8 m³/h, several up to 16 m³/h.
 bool gasImGsBereich(const mvkNetTeilstrecke* segment) {
-  const auto* gas = dynamic_cast<const mvkGasTeilstrecke*>(segment);
+  const auto* gas = gasTypFall<const mvkGasTeilstrecke>(segment);
   if (!gas) return false;
   const double flow = roundToDecimals(gas->getAnschlussbelastung(3), 1);
   if (gas->lastAnzahl == 1) return flow <= 12.8;
@@ -88,7 +89,7 @@ bool gasGsKettenPruefen(mvkNetAnlage& anlage, GasGsMarken& upstream) {
         }
         prev = nominal;
         if (prev <= 0.0) {
-          const auto* gas = dynamic_cast<const mvkGasTeilstrecke*>(segment);
+          const auto* gas = gasTypFall<const mvkGasTeilstrecke>(segment);
           gasAnlageFehler(
               2, "Fehler GS-Prüfung", component, true,
               "Der Gasströmungswächters Nr %d kann nicht berücksichtigt werden\n Hier wurde kein GS "
@@ -109,7 +110,7 @@ bool gasGsKettenPruefen(mvkNetAnlage& anlage, GasGsMarken& upstream) {
 // A monitor within three components behind the house entry or regulator, with at most 0.5 m of pipe.
 bool gasGsDahinterPruefen(mvkNetBauteil* from, const GasGsMarken& upstream, const char* missing,
                           const char* far) {
-  const auto* segment = dynamic_cast<const mvkNetTeilstrecke*>(from->getOwner());
+  const auto* segment = gasTypFall<const mvkNetTeilstrecke>(from->getOwner());
   if (!segment) return true;
   const auto mark = upstream.find(segment);
   if ((mark != upstream.end() && mark->second) || !gasImGsBereich(segment)) return true;
@@ -324,7 +325,7 @@ int GasKonstruktionPruefen() {
       for (auto s = flowPath->working.rbegin(); s != flowPath->working.rend(); ++s)
         for (auto c = (*s)->components.rbegin(); c != (*s)->components.rend(); ++c) {
           mvkNetBauteil* component = *c;
-          if (dynamic_cast<mvkNetRohr*>(component) && component->getLength() * 1000.0 <= radius) {
+          if (gasTypFall<mvkNetRohr>(component) && component->getLength() * 1000.0 <= radius) {
             const std::string text =
                 CStringFormat(CtrString::translate("Rohrstück (Nr. %d) mit einer Länge (%.2f mm) kleiner als "
                                                    "Suchradius (%.2f mm) gefunden."),

@@ -3,6 +3,7 @@
 
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
+#include "GasTypFall.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasTeilstrecke.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 bool vorbHoldsBranch(const mvkNetTeilstrecke& segment) {
   for (const mvkNetBauteil* component : segment.components)
-    if (dynamic_cast<const mvkNetAbzweig*>(component) || dynamic_cast<const mvkNetDoppelabzweig*>(component))
+    if (gasTypFall<const mvkNetAbzweig>(component) || gasTypFall<const mvkNetDoppelabzweig>(component))
       return true;
   return false;
 }
@@ -30,7 +31,7 @@ bool vorbHolds(const mvkNetTeilstrecke& segment, const char* className) {
 }
 
 mvkGasTeilstrecke* vorbGas(mvkNetTeilstrecke* segment) {
-  return dynamic_cast<mvkGasTeilstrecke*>(segment);
+  return gasTypFall<mvkGasTeilstrecke>(segment);
 }
 
 // The way's segments from the start; a copy, since callers select other ways meanwhile.
@@ -272,9 +273,9 @@ void GasFormstueckAnteileBerechnen() {
   for (mvkNetTeilstrecke* segment : installation->segments)
     if (mvkGasTeilstrecke* gas = vorbGas(segment)) gas->zetaSummeFittings = 0.0;
   for (mvkNetBauteil* component : installation->components) {
-    if (auto* tee = dynamic_cast<mvkGasAbzweig*>(component))
+    if (auto* tee = gasTypFall<mvkGasAbzweig>(component))
       tee->assignSegmentZetas();
-    else if (auto* cross = dynamic_cast<mvkGasDoppelabzweig*>(component))
+    else if (auto* cross = gasTypFall<mvkGasDoppelabzweig>(component))
       cross->assignSegmentZetas();
   }
 }

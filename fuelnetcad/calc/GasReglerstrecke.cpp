@@ -1,6 +1,7 @@
 // Sizing of the sections from the network start to each pressure regulator.
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
+#include "GasTypFall.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasEingang.h"
@@ -26,7 +27,7 @@ struct ReglerStrecke {
 mvkGasDruckregler* streckeRegler(const mvkNetFliessweg& flowPath) {
   for (const mvkNetTeilstrecke* segment : flowPath.selectedWay())
     for (mvkNetBauteil* component : segment->components)
-      if (auto* regler = dynamic_cast<mvkGasDruckregler*>(component); regler && !regler->getFlagA())
+      if (auto* regler = gasTypFall<mvkGasDruckregler>(component); regler && !regler->getFlagA())
         return regler;
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "GasEinstellungen.h"
 #include "GasMaterial.h"
 #include "GasNetContainer.h"
+#include "GasTypFall.h"
 #include "mvkGasNetContainer.h"
 
 #include "CtrString.h"
@@ -18,11 +19,11 @@
 namespace fuelnet {
 
 mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component) {
-  return dynamic_cast<mvkNetTeilstrecke*>(component.getOwner());
+  return gasTypFall<mvkNetTeilstrecke>(component.getOwner());
 }
 
 mvkNetBauteilGasExt* mvkNetBauteil::asGasExt() {
-  return dynamic_cast<mvkNetBauteilGasExt*>(this);
+  return gasTypFall<mvkNetBauteilGasExt>(this);
 }
 
 const mvkGasTeilstrecke* gasStreckeOf(const mvkNetBauteil& component) {

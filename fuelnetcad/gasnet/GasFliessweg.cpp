@@ -66,15 +66,17 @@ bool mvkGasFliessweg::hasHoeheOverride() const {
 
 int mvkGasFliessweg::checkDesign() {
   const mvkGasNetContainer* container = getActiveGasContainer();
-  double behind = 0.0;
   for (mvkNetTeilstrecke* way : selectedWay())
-    if (mvkGasTeilstrecke* segment = asGasSegment(way)) {
-      segment->zusatzHoehe = 0.0;
-      if (segment->hinterRegler) behind += segment->getHoehendifferenz(container);
-    }
+    if (mvkGasTeilstrecke* segment = asGasSegment(way)) segment->zusatzHoehe = 0.0;
+  // The height behind the regulator is only needed for an override (asking a height has no effect).
   if (hasHoeheOverride() && !selectedWay().empty())
-    if (mvkGasTeilstrecke* last = asGasSegment(selectedWay().back()))
+    if (mvkGasTeilstrecke* last = asGasSegment(selectedWay().back())) {
+      double behind = 0.0;
+      for (mvkNetTeilstrecke* way : selectedWay())
+        if (mvkGasTeilstrecke* segment = asGasSegment(way); segment && segment->hinterRegler)
+          behind += segment->getHoehendifferenz(container);
       last->zusatzHoehe = hoeheOverride - behind;
+    }
   return sumLosses(false);
 }
 

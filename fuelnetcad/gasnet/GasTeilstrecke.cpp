@@ -5,6 +5,7 @@
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
+#include "GasTypFall.h"
 #include "GasZeta.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
@@ -391,8 +392,7 @@ double mvkGasTeilstrecke::getHoehendifferenz(const mvkGasNetContainer* container
   double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
   // Outlets are network ends: the cheap test first, the type walk only for those.
   for (const mvkNetBauteil* component : components)
-    if (const auto* outlet =
-            component->isNetworkEnd() ? dynamic_cast<const mvkNetAusgang*>(component) : nullptr;
+    if (const auto* outlet = component->isNetworkEnd() ? gasTypFall<const mvkNetAusgang>(component) : nullptr;
         outlet && outlet->getPartner()) {
       height += outlet->getHoehenDifferenz();
       break;
@@ -442,8 +442,7 @@ bool mvkGasTeilstrecke::liestUeberNachbarnHinaus() const {
   for (const mvkNetBauteil* component : components) {
     // A class whose calculation is not known here; a manifold piece reads the other pieces and meters.
     if (!component || !component->asGasExt()) return true;
-    if (const auto* tee = dynamic_cast<const mvkGasAbzweig*>(component); tee && tee->manifold != 0)
-      return true;
+    if (const auto* tee = gasTypFall<const mvkGasAbzweig>(component); tee && tee->manifold != 0) return true;
   }
   return false;
 }
@@ -462,13 +461,12 @@ void mvkGasTeilstrecke::gelesenSammeln() {
   for (mvkNetTeilstrecke* next : neighbours) add(next ? next->asGasStrecke() : nullptr);
   for (const mvkNetBauteil* component : components) {
     for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
-      if (const auto* meter = dynamic_cast<const mvkGasZaehler*>(component->getNachbar(i));
+      if (const auto* meter = gasTypFall<const mvkGasZaehler>(component->getNachbar(i));
           meter && std::find(zaehler_.begin(), zaehler_.end(), meter) == zaehler_.end())
         zaehler_.push_back(meter);
-    const bool readsNeighbours = component->getAnschlussAnzahl() > 2 ||
-                                 dynamic_cast<const mvkNetAbzweig*>(component) ||
-                                 dynamic_cast<const mvkNetDoppelabzweig*>(component) ||
-                                 dynamic_cast<const mvkNetUebergang*>(component);
+    const bool readsNeighbours =
+        component->getAnschlussAnzahl() > 2 || gasTypFall<const mvkNetAbzweig>(component) ||
+        gasTypFall<const mvkNetDoppelabzweig>(component) || gasTypFall<const mvkNetUebergang>(component);
     if (!readsNeighbours) continue;
     for (int i = 0; i < component->getAnschlussAnzahl(); ++i)
       if (const mvkNetBauteil* neighbour = component->getNachbar(i)) add(gasStreckeOf(*neighbour));

@@ -10,6 +10,9 @@
 #include "XDataFiler.h"
 #include "pipetables/PipeTablesExports.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace fuelnet {
 
 int mvkNetBauteilGasExt::readData(mvkDbXDataFiler& filer) {
@@ -74,27 +77,64 @@ pt::CPipeSeries* mvkNetBauteilGasExt::getRohrreihe() {
   return pipeSeries;
 }
 
+namespace {
+
+// The rows found per series, by size, while a pass keeping segment results lasts.
+struct FoundRows {
+  const pt::CPipeSeries* series = nullptr;
+  std::vector<const pt::CPipeDimension*> rows;
+  std::vector<bool> looked;
+};
+thread_local std::vector<FoundRows> foundRows;
+thread_local int passesKeeping = 0;
+constexpr int kLargestKeptSize = 4096;
+
+// The first available row of a size in a series. While a pass keeping segment results lasts (the
+// tables do not change in it) each series and size is looked up once: the trials select sizes of every
+// component size after size, and the rows are a list walked from its first row.
+const pt::CPipeDimension* availableRow(const pt::CPipeSeries* series, int dn) {
+  auto walk = [series, dn]() -> const pt::CPipeDimension* {
+    for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(series); size;
+         size = PipeTables_GetNextSize(series, size))
+      if (size->dn == dn && (pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) return size;
+    return nullptr;
+  };
+  if (passesKeeping == 0 || dn < 0 || dn > kLargestKeptSize) return walk();
+  auto found = std::find_if(foundRows.begin(), foundRows.end(),
+                            [series](const FoundRows& entry) { return entry.series == series; });
+  if (found == foundRows.end()) found = foundRows.insert(foundRows.end(), FoundRows{series, {}, {}});
+  const auto at = static_cast<size_t>(dn);
+  if (found->rows.size() <= at) {
+    found->rows.resize(at + 1, nullptr);
+    found->looked.resize(at + 1, false);
+  }
+  if (!found->looked[at]) {
+    found->rows[at] = walk();
+    found->looked[at] = true;
+  }
+  return found->rows[at];
+}
+
+}  // namespace
+
+void gasGroessenZeilenBehalten(bool keeping) {
+  foundRows.clear();
+  passesKeeping += keeping ? 1 : -1;
+}
+
 bool mvkNetBauteilGasExt::hasDimension(int dn) const {
-  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(pipeSeries); size;
-       size = PipeTables_GetNextSize(pipeSeries, size))
-    if (size->dn == dn && (pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) return true;
-  return false;
+  return availableRow(pipeSeries, dn) != nullptr;
 }
 
 bool mvkNetBauteilGasExt::selectDimension(int dn) {
   if (!pipeSeries) return false;
-  selectedSize = nullptr;
-  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(pipeSeries); size;
-       size = PipeTables_GetNextSize(pipeSeries, size)) {
-    if (size->dn != dn || !(pt::PipeRowFlags(*size) & pt::kDimensionAvailable)) continue;
-    selectedSize = size;
-    nominalSize = size->dn;
-    roughness = pipeSeries->roughness * 0.001;
-    innerDiameter = size->innerDiameter() * 0.001;
-    outerDiameter = size->outerDiameter * 0.001;
-    return true;
-  }
-  return false;
+  selectedSize = availableRow(pipeSeries, dn);
+  if (!selectedSize) return false;
+  nominalSize = selectedSize->dn;
+  roughness = pipeSeries->roughness * 0.001;
+  innerDiameter = selectedSize->innerDiameter() * 0.001;
+  outerDiameter = selectedSize->outerDiameter * 0.001;
+  return true;
 }
 
 bool mvkNetBauteilGasExt::updateRohrreihe() {

@@ -60,4 +60,8 @@ class mvkNetBauteilGasExt {
   int32_t bends90 = 0;
 };
 
+// A pass keeping segment results starts (true) or ends (false): the rows of sizes found while such a
+// pass lasts are kept until the next start or end (`GasErgebnisseBehalten` calls it).
+void gasGroessenZeilenBehalten(bool keeping);
+
 }  // namespace fuelnet

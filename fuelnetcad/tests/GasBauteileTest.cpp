@@ -1,5 +1,6 @@
 #include "GasMaterial.h"
 #include "GasTestDrawing.h"
+#include "GasTypFall.h"
 #include "mvkGasAusgang.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasEingang.h"
@@ -94,6 +95,33 @@ TEST_F(GasBauteile, EveryClassIsCreatedByItsNameWithItsRecordAndLabelKey) {
     EXPECT_EQ(component->getClassKey(), c.key) << c.name;
   }
   EXPECT_EQ(createObjectByName("mvkGasUnbekannt"), nullptr);
+}
+
+// The type checks answered per dynamic type give what dynamic_cast gives, also for the second object
+// of a type (taken from what the first left) and for a base that does not start the object.
+TEST_F(GasBauteile, TypeChecksPerDynamicTypeGiveWhatTheCastGives) {
+  for (const ClassCase& c : kClasses) {
+    std::unique_ptr<mvkNetObject> first = createObjectByName(c.name);
+    std::unique_ptr<mvkNetObject> second = createObjectByName(c.name);
+    for (mvkNetObject* object : {first.get(), second.get()}) {
+      auto* component = dynamic_cast<mvkNetBauteil*>(object);
+      ASSERT_NE(component, nullptr) << c.name;
+      const mvkNetBauteil* constant = component;
+      EXPECT_EQ(gasTypFall<mvkNetBauteilGasExt>(component), dynamic_cast<mvkNetBauteilGasExt*>(component))
+          << c.name;
+      EXPECT_EQ(gasTypFall<const mvkNetAbzweig>(constant), dynamic_cast<const mvkNetAbzweig*>(constant))
+          << c.name;
+      EXPECT_EQ(gasTypFall<const mvkNetUebergang>(constant), dynamic_cast<const mvkNetUebergang*>(constant))
+          << c.name;
+      EXPECT_EQ(gasTypFall<const mvkGasZaehler>(constant), dynamic_cast<const mvkGasZaehler*>(constant))
+          << c.name;
+      EXPECT_EQ(gasTypFall<mvkNetRohr>(component), dynamic_cast<mvkNetRohr*>(component)) << c.name;
+      EXPECT_EQ(gasTypFall<const mvkNetAusgang>(constant), dynamic_cast<const mvkNetAusgang*>(constant))
+          << c.name;
+      EXPECT_EQ(gasTypFall<mvkNetTeilstrecke>(object), nullptr) << c.name;
+    }
+  }
+  EXPECT_EQ(gasTypFall<mvkNetRohr>(static_cast<mvkNetBauteil*>(nullptr)), nullptr);
 }
 
 TEST_F(GasBauteile, OnNoSegmentTheCalculationAnswersMinusOneWithAZeroRecord) {
