@@ -50,7 +50,9 @@ void CLog::Close(bool keep) {
 
 void CLog::WriteString(const std::string& text) {
   if (!open) return;
-  mvkStrUtil::writeStringToFile(text, file.get(), kCodePageOneByte);
+  bytes_.clear();
+  mvkStrUtil::appendFileBytes(text, kCodePageOneByte, bytes_);
+  std::fwrite(bytes_.data(), 1, bytes_.size(), file.get());
   // Readable while the calculation still runs.
   if (wholePath_.empty()) std::fflush(file.get());
 }
@@ -99,9 +101,10 @@ bool formatPlain(const char* format, va_list args, std::string& text) {
 
 }  // namespace
 
-CLog* CLogList::find(const std::string& name) const {
+CLog* CLogList::find(std::string_view name) const {
+  if (last_ && last_->name == name) return last_;
   for (const auto& log : logs)
-    if (log->name == name) return log.get();
+    if (log->name == name) return last_ = log.get();
   return nullptr;
 }
 
@@ -126,7 +129,8 @@ void CLogList::WriteLine(const char* name, const char* format, ...) {
   va_list measured, formatted;
   va_copy(measured, args);
   va_copy(formatted, args);
-  std::string text;
+  std::string& text = text_;
+  text.clear();
   if (!formatPlain(format, args, text)) {
     text.clear();
     const int length = std::vsnprintf(nullptr, 0, format, measured);
@@ -146,6 +150,7 @@ void CLogList::Close(const std::string& name, bool keep) {
   auto it = std::find_if(logs.begin(), logs.end(), [&](const auto& log) { return log->name == name; });
   if (it == logs.end()) return;
   (*it)->Close(keep);
+  if (last_ == it->get()) last_ = nullptr;
   logs.erase(it);
 }
 

@@ -374,15 +374,44 @@ bool mvkStrUtil::writeStringlistToFile(const std::vector<std::string>& lines, co
   return os::WriteFileAtomic(path, bytes);
 }
 
+bool mvkStrUtil::appendFileBytes(std::string_view text, unsigned codePage, std::string& bytes) {
+  if (codePage != kCodePageOneByte) {
+    std::string lines;
+    lines.reserve(text.size() + 16);
+    for (char c : text) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    std::string encoded;
+    if (!EncodeForWriting(lines, codePage, encoded)) return false;
+    bytes += encoded;
+    return true;
+  }
+  // One pass: line ends and characters as EncodeForWriting gives them for the text with CR LF (the CR
+  // added is ASCII, so the runs of other bytes are the same).
+  bytes.reserve(bytes.size() + text.size() + 16);
+  for (size_t i = 0; i < text.size();) {
+    size_t plain = i;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80 && text[plain] != '\n')
+      ++plain;
+    bytes.append(text, i, plain - i);
+    i = plain;
+    if (i == text.size()) break;
+    if (text[i] == '\n') {
+      bytes += "\r\n";
+      ++i;
+      continue;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) ++i;
+    for (char32_t c : os::Utf8ToUtf32(text.substr(plain, i - plain)))
+      bytes += c <= 0xFF ? static_cast<char>(c) : '?';
+  }
+  return true;
+}
+
 bool mvkStrUtil::writeStringToFile(const std::string& text, std::FILE* file, unsigned codePage) {
   if (!file) return false;
-  std::string lines;
-  lines.reserve(text.size() + 16);
-  for (char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
   std::string bytes;
-  if (!EncodeForWriting(lines, codePage, bytes)) return false;
+  if (!appendFileBytes(text, codePage, bytes)) return false;
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CLog {
@@ -32,6 +33,8 @@ class CLog {
   std::string wholePath_;
   char* wholeBytes_ = nullptr;
   size_t wholeSize_ = 0;
+  // The bytes of the line being written, kept for the next line.
+  std::string bytes_;
 };
 
 class CLogList {
@@ -49,10 +52,16 @@ class CLogList {
   void WriteLine(const char* name, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Closes and forgets the log of that name, also while disabled (`keep` as in CLog::Close).
   void Close(const std::string& name, bool keep = true);
-  CLog* find(const std::string& name) const;
+  CLog* find(std::string_view name) const;
 
   std::vector<std::unique_ptr<CLog>> logs;
   bool enabled = false;
+
+ private:
+  // The log found last (a calculation writes many lines to one), and the text of the line being
+  // formatted, kept for the next line.
+  mutable CLog* last_ = nullptr;
+  std::string text_;
 };
 
 // The module's log list, from its first use until the module unloads.

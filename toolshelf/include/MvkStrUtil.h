@@ -61,6 +61,8 @@ class TOOLSHELF_API mvkStrUtil {
   // in the code pages above but never with a mark. False when the code page is unknown or the bytes
   // could not all be written.
   static bool writeStringToFile(const std::string& text, std::FILE* file, unsigned codePage);
+  // The bytes writeStringToFile writes for the text, appended to `bytes`; false for an unknown code page.
+  static bool appendFileBytes(std::string_view text, unsigned codePage, std::string& bytes);
 };
 
 namespace mvk {
