@@ -56,6 +56,9 @@ start_display() {
   xvfb=$!
   until_true 300 grep -q . "$tmp/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$tmp/display")"
+  # On a loaded machine the first connection has failed although the number was out: wait for one.
+  until_true 300 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+    fail "Xvfb does not answer on $DISPLAY: $(cat "$tmp/xvfb.log")"
 }
 # The display libraries' own allocations at exit are not the program's leaks.
 printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
