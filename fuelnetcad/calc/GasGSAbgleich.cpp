@@ -3,6 +3,7 @@
 
 #include "GasHydraulik.h"
 #include "GasModuleHooks.h"
+#include "GasNetzWege.h"
 #include "GasTypFall.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -67,11 +69,12 @@ std::vector<std::unique_ptr<mvkGasFliessweg>> gasTeilwege(const mvkNetFliessweg&
 
 // Partial flow paths share the segments they have in common. A segment calculated for one of them with
 // its log open keeps its inputs (closing flow, flow mode, extra height, inlet and operating pressure, size,
-// and what it reads of the segments beside it), the results its calculation leaves on it and hands its
-// following segments, and its log bytes; another calculation of it with the same inputs takes them
-// instead of calculating again. The size steps of a logged partial flow path share the same way; each
-// step drops what the segments it changed, their neighbours and the segments with shut-off devices kept.
-// Every component is calculated again by the flow paths' calculation after the balancing.
+// what it reads of the segments beside it, and the state its shut-off devices carry from one calculation
+// to the next), the results its calculation leaves on it, on its shut-off devices and hands its following
+// segments, and its log bytes; another calculation of it with the same inputs takes them instead of
+// calculating again. The size steps of a logged partial flow path share the same way; each step drops
+// what the segments it changed, their neighbours and their feeding segment kept. Every component is
+// calculated again by the flow paths' calculation after the balancing.
 class GasAbgleichStrecken final : public GasStreckenRechner {
  public:
   explicit GasAbgleichStrecken(mvkGasNetContainer& container)
@@ -89,11 +92,13 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     CLog* gs = log.enabled ? log.find("GS") : nullptr;
     const bool logging = gs && gs->open && gs->file;
     mvkGasTeilstrecke* gas = segment.asGasStrecke();
+    if (logging && !gas) durchgang_.offen = false;
     if (!gas || (!logging && !stufen_)) {
       segment.checkDesign();
       return;
     }
     const Eingaben inputs = eingaben(*gas);
+    if (logging && durchgang_.offen) durchgang_.gelesen.push_back({gas, inputs});
     std::vector<Gerechnet>& kept = kept_[gas];
     // The last segment is calculated: the balance reads its monitor's own record.
     for (const Gerechnet& entry : kept)
@@ -129,6 +134,47 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   // While a logged partial flow path is sized up its calculations (without log) are shared as well.
   void stufen(bool on) { stufen_ = on; }
 
+  // A logged calculation of the partial flow path begins: what each segment's calculation reads is noted.
+  void durchgang() {
+    durchgang_.gelesen.clear();
+    durchgang_.offen = true;
+    durchgang_.schluss = {};
+  }
+
+  // The logged calculation just made was the partial flow path's last: its balance with what it was made
+  // at, for a partial flow path after it that is the same.
+  void abgeschlossen(const mvkNetFliessweg& part, const mvkNetBauteil& monitor, int flowPathNumber,
+                     double closing, double pressure, double loss) {
+    durchgang_.schluss = {&monitor, flowPathNumber, bits(closing), bits(pressure), loss, part.selectedWay()};
+    durchgang_.offen = false;
+  }
+
+  // A partial flow path the same as the one balanced last (segments, monitor, closing flow, pressure), its
+  // calculation ending without a size step, where every segment would read what it read in that one's last
+  // calculation and holds what that calculation left on it, its shut-off devices and the segments after
+  // it: calculating it changes nothing and gives the same balance and log. That balance, else none.
+  std::optional<double> wiederholung(const mvkNetFliessweg& part, const mvkNetBauteil& monitor,
+                                     int flowPathNumber, double closing, double pressure) {
+    const Durchgang::Schluss& last = durchgang_.schluss;
+    const auto& way = part.selectedWay();
+    if (last.monitor != &monitor || last.flowPath != flowPathNumber || last.closing != bits(closing) ||
+        last.pressure != bits(pressure) || !(last.loss <= pressure) || last.way != way ||
+        durchgang_.gelesen.size() != way.size())
+      return std::nullopt;
+    for (size_t i = 0; i < way.size(); ++i) {
+      mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
+      if (!gas || durchgang_.gelesen[i].first != gas) return std::nullopt;
+      const Eingaben inputs = eingaben(*gas);
+      if (!(inputs == durchgang_.gelesen[i].second)) return std::nullopt;
+      const auto kept = kept_.find(gas);
+      if (kept == kept_.end()) return std::nullopt;
+      const auto entry = std::find_if(kept->second.begin(), kept->second.end(),
+                                      [&inputs](const Gerechnet& e) { return e.inputs == inputs; });
+      if (entry == kept->second.end() || !haelt(*gas, *entry)) return std::nullopt;
+    }
+    return last.loss;
+  }
+
   // The partial flow path calculated next.
   void teilweg(const mvkNetFliessweg& part) {
     ende_ = part.selectedWay().empty() || !part.selectedWay().back()
@@ -147,14 +193,14 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   }
 
   // The partial flow path was sized up: a segment whose size changed keeps nothing, nor do its
-  // neighbours and the segment feeding it (their fittings' losses read its size); nor does a segment
-  // whose cocks or shut-off devices were sized again at the stepping's flow.
+  // neighbours and the segment feeding it (their fittings' losses read its size). What its shut-off
+  // devices were sized to at the stepping's flow is among a segment's inputs.
   void vergessen(const mvkNetFliessweg& part, const std::vector<int32_t>& before) {
     const auto& way = part.selectedWay();
     for (size_t i = 0; i < way.size(); ++i) {
       mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
       if (!gas) continue;
-      if (i < before.size() && before[i] == gas->nennweite && !mitAbsperrung(*gas)) continue;
+      if (i < before.size() && before[i] == gas->nennweite) continue;
       kept_.erase(gas);
       if (i > 0) kept_.erase(way[i - 1] ? way[i - 1]->asGasStrecke() : nullptr);
       for (mvkNetTeilstrecke* neighbour : gas->neighbours)
@@ -168,7 +214,23 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     // Of each segment beside it: what its fittings and reducers read (velocity, dynamic pressure,
     // diameter, size).
     std::vector<uint64_t> beside;
+    // Of each shut-off device: its size and meter mark from its last calculation, its meter's type.
+    std::vector<int32_t> devices;
     bool operator==(const Eingaben&) const = default;
+  };
+  // What a shut-off device's calculation leaves on it and a later calculation reads: cocks, gate valves
+  // and thermal shut-off devices are sized at the flow while a partial flow path is sized up (flow mode
+  // 2) and keep that size at the closing flow; one at a meter takes the meter's size and keeps its mark.
+  struct Absperrung {
+    mvkNetBauteil* component = nullptr;
+    mvkGasHahn* cock = nullptr;
+    mvkGasSchieber* gate = nullptr;
+    mvkGasTAE* device = nullptr;
+    const mvkGasZaehler* meter = nullptr;  // at its connection 1
+  };
+  struct Geraetestand {
+    int32_t sizeIndex = 0, nennweite = 0, meterMark = 0, variantFlag = 0;
+    uint8_t pipesOnly = 0;
   };
   // What a calculation hands a following segment.
   struct Weitergabe {
@@ -180,19 +242,93 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     std::array<double, 18> values{};
     int32_t nennweite = 0, festeNennweite = 0;
     std::vector<Weitergabe> handed;
+    std::vector<Geraetestand> devices;
     std::string text;
   };
 
-  // Cocks, gate valves and thermal shut-off devices are sized at the flow while a partial flow path is
-  // sized up, and keep that size at the closing flow (asked once a segment).
-  bool mitAbsperrung(const mvkGasTeilstrecke& segment) {
-    const auto [known, added] = absperrung_.try_emplace(&segment, false);
+  // The logged calculation of a partial flow path under way or made last: each segment with what it read.
+  struct Durchgang {
+    struct Schluss {
+      const mvkNetBauteil* monitor = nullptr;
+      int flowPath = 0;
+      uint64_t closing = 0, pressure = 0;
+      double loss = 0.0;
+      std::vector<mvkNetTeilstrecke*> way;
+    };
+    std::vector<std::pair<const mvkGasTeilstrecke*, Eingaben>> gelesen;
+    bool offen = false;
+    Schluss schluss;
+  };
+
+  // Whether the segment, its shut-off devices and its following segments hold to the bit what the kept
+  // calculation left on them.
+  bool haelt(mvkGasTeilstrecke& segment, const Gerechnet& entry) {
+    const auto fields = felder(segment);
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (bits(*fields[i]) != bits(entry.values[i])) return false;
+    if (segment.nennweite != entry.nennweite || segment.festeNennweite != entry.festeNennweite) return false;
+    const std::vector<Absperrung>& devices = absperrungen(segment);
+    if (devices.size() != entry.devices.size()) return false;
+    for (size_t i = 0; i < devices.size(); ++i) {
+      const Geraetestand now = stand(devices[i]), then = entry.devices[i];
+      if (now.sizeIndex != then.sizeIndex || now.nennweite != then.nennweite ||
+          now.meterMark != then.meterMark || now.variantFlag != then.variantFlag ||
+          now.pipesOnly != then.pipesOnly)
+        return false;
+    }
+    for (const Weitergabe& handed : entry.handed) {
+      const mvkGasTeilstrecke& next = *handed.next;
+      if (bits(next.uebergangsverlust) != bits(handed.uebergangsverlust) ||
+          bits(next.eingangsdruck) != bits(handed.eingangsdruck))
+        return false;
+      if (dynamic_ && (bits(next.staudruck) != bits(handed.staudruck) || bits(next.w) != bits(handed.w) ||
+                       bits(next.kinAenderung) != bits(handed.kinAenderung)))
+        return false;
+    }
+    return true;
+  }
+
+  // The segment's cocks, gate valves and thermal shut-off devices (asked once a segment).
+  const std::vector<Absperrung>& absperrungen(const mvkGasTeilstrecke& segment) {
+    const auto [known, added] = absperrung_.try_emplace(&segment);
     if (added)
-      for (const mvkNetBauteil* component : segment.components)
-        if (gasTypFall<const mvkGasHahn>(component) || gasTypFall<const mvkGasSchieber>(component) ||
-            gasTypFall<const mvkGasTAE>(component))
-          known->second = true;
+      for (mvkNetBauteil* component : segment.components) {
+        Absperrung found{component, gasTypFall<mvkGasHahn>(component), gasTypFall<mvkGasSchieber>(component),
+                         gasTypFall<mvkGasTAE>(component), nullptr};
+        if (!found.cock && !found.gate && !found.device) continue;
+        found.meter = GetZaehlerAmAnschluss(1, component);
+        known->second.push_back(found);
+      }
     return known->second;
+  }
+
+  static Geraetestand stand(const Absperrung& entry) {
+    if (entry.cock)
+      return {entry.cock->sizeIndex, entry.cock->nennweite, entry.cock->meterCock, entry.cock->variantFlag,
+              entry.cock->pipesOnly};
+    if (entry.device)
+      return {entry.device->sizeIndex, entry.device->nennweite, entry.device->meterDevice,
+              entry.device->variantFlag, entry.device->pipesOnly};
+    return {entry.gate->sizeIndex, entry.gate->nennweite, 0, 0, 0};
+  }
+
+  static void setzen(const Absperrung& entry, const Geraetestand& state) {
+    if (entry.cock) {
+      entry.cock->sizeIndex = state.sizeIndex;
+      entry.cock->nennweite = state.nennweite;
+      entry.cock->meterCock = state.meterMark;
+      entry.cock->variantFlag = state.variantFlag;
+      entry.cock->pipesOnly = state.pipesOnly;
+    } else if (entry.device) {
+      entry.device->sizeIndex = state.sizeIndex;
+      entry.device->nennweite = state.nennweite;
+      entry.device->meterDevice = state.meterMark;
+      entry.device->variantFlag = state.variantFlag;
+      entry.device->pipesOnly = state.pipesOnly;
+    } else {
+      entry.gate->sizeIndex = state.sizeIndex;
+      entry.gate->nennweite = state.nennweite;
+    }
   }
 
   static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
@@ -205,11 +341,17 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
                     bits(segment.betriebsdruck),
                     (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
                         static_cast<uint32_t>(segment.festeNennweite),
+                    {},
                     {}};
     for (const mvkGasTeilstrecke* other : daneben(segment))
       inputs.beside.insert(inputs.beside.end(),
                            {bits(other->w), bits(other->staudruck), bits(other->innendurchmesser),
                             static_cast<uint64_t>(static_cast<uint32_t>(other->nennweite))});
+    for (const Absperrung& entry : absperrungen(segment)) {
+      const Geraetestand state = stand(entry);
+      inputs.devices.insert(inputs.devices.end(),
+                            {state.sizeIndex, state.meterMark, entry.meter ? entry.meter->meterType : -1});
+    }
     return inputs;
   }
 
@@ -273,25 +415,30 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     return entry;
   }
 
-  void merken(mvkGasTeilstrecke& segment, Gerechnet& entry) const {
+  void merken(mvkGasTeilstrecke& segment, Gerechnet& entry) {
     entry.handed.clear();
     const auto fields = felder(segment);
     for (size_t i = 0; i < fields.size(); ++i) entry.values[i] = *fields[i];
     entry.nennweite = segment.nennweite;
     entry.festeNennweite = segment.festeNennweite;
+    entry.devices.clear();
+    for (const Absperrung& device : absperrungen(segment)) entry.devices.push_back(stand(device));
     for (mvkNetTeilstrecke* neighbour : segment.neighbours)
       if (mvkGasTeilstrecke* next = neighbour ? neighbour->asGasStrecke() : nullptr)
         entry.handed.push_back({next, next->uebergangsverlust, next->eingangsdruck, next->kinAenderung,
                                 next->staudruck, next->w});
   }
 
-  // The calculation's results back on the segment and its following segments, as calculating again sets
-  // them (the dynamic pressure's fields only when it is on).
-  void zurueck(mvkGasTeilstrecke& segment, const Gerechnet& entry) const {
+  // The calculation's results back on the segment, its shut-off devices and its following segments, as
+  // calculating again sets them (the dynamic pressure's fields only when it is on).
+  void zurueck(mvkGasTeilstrecke& segment, const Gerechnet& entry) {
     const auto fields = felder(segment);
     for (size_t i = 0; i < fields.size(); ++i) *fields[i] = entry.values[i];
     segment.nennweite = entry.nennweite;
     segment.festeNennweite = entry.festeNennweite;
+    const std::vector<Absperrung>& devices = absperrungen(segment);
+    for (size_t i = 0; i < devices.size() && i < entry.devices.size(); ++i)
+      setzen(devices[i], entry.devices[i]);
     for (const Weitergabe& handed : entry.handed) {
       if (dynamic_) {
         handed.next->staudruck = handed.staudruck;
@@ -312,8 +459,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   const mvkGasTeilstrecke* ende_ = nullptr;
   bool stufen_ = false;
   std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
-  std::unordered_map<const mvkGasTeilstrecke*, bool> absperrung_;
+  std::unordered_map<const mvkGasTeilstrecke*, std::vector<Absperrung>> absperrung_;
   std::unordered_map<const mvkGasTeilstrecke*, std::vector<const mvkGasTeilstrecke*>> daneben_;
+  Durchgang durchgang_;
 };
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {
@@ -332,13 +480,17 @@ bool gasOrdnerBeschreibbar(const std::string& folder) {
   return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
 }
 
+std::string gasAbgleichLogDatei(const std::string& folder, const mvkNetBauteil& monitor, int flowPathNumber) {
+  return folder + CStringFormat("GS Nr%d FL Nr%d.log", monitor.getNumber(), flowPathNumber);
+}
+
 // The monitor's log of the partial flow path's next calculation (kept whole, made at its close); false
 // when no folder can take it.
 bool gasAbgleichLogOeffnen(const std::string& folder, const mvkNetBauteil& monitor, int flowPathNumber) {
   if (folder.empty()) return false;
   CLogList& log = getLogList();
   log.enabled = true;
-  log.Open("GS", folder + CStringFormat("GS Nr%d FL Nr%d.log", monitor.getNumber(), flowPathNumber), true);
+  log.Open("GS", gasAbgleichLogDatei(folder, monitor, flowPathNumber), true);
   log.WriteLine("GS", "%s", "\n\n///////////////////Anfang GS-Abgleich///////////////////////////");
   log.WriteLine("GS", "\nGasströmungswächter Nr. %d Strömungsweg Nr. %d", monitor.getNumber(),
                 flowPathNumber);
@@ -358,23 +510,15 @@ void gasAbgleichLogSchliessen(double loss, double pressure, bool keep) {
   log.enabled = false;
 }
 
-void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
-                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
-                          GasAbgleichStrecken& shared, const std::string& logFolder) {
-  container.fixedFlowMode = 0;
-  container.fixedFlow = 0.0;
-  part.setFlagA(0);
-  mvkNetBauteil* monitor = part.getVorgeschalteterGS();
-  if (!monitor) return;
-  const double closing = gasSchliessdurchfluss(monitor);
-  if (!(closing > 0.0)) return;
-  shared.teilweg(part);
-  container.fixedFlow = closing;
-  const double pressure = std::min(part.getEndDruck(0), 2300.0);
-  container.fixedFlowMode = 1;
+// The partial flow path calculated at the monitor's closing flow and sized up until its loss is within
+// the pressure; its balance.
+double gasTeilwegRechnen(mvkGasFliessweg& part, mvkGasNetContainer& container, const mvkNetBauteil& monitor,
+                         int flowPathNumber, double pressure, double closing, GasAbgleichStrecken& shared,
+                         const std::string& logFolder) {
   // The first calculation is logged: when it needs no size step, the logged one after it would compute
   // the same again (same sizes, same flow), so it stands for that one.
-  bool logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
+  bool logged = gasAbgleichLogOeffnen(logFolder, monitor, flowPathNumber);
+  shared.durchgang();
   double loss = gasAbgleichVerlust(part);
   if (loss > pressure) {
     if (logged) gasAbgleichLogSchliessen(loss, pressure, false);
@@ -389,14 +533,43 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
     }
     shared.stufen(false);
     container.fixedFlowMode = 1;
-    logged = gasAbgleichLogOeffnen(logFolder, *monitor, flowPath.getNumber());
+    logged = gasAbgleichLogOeffnen(logFolder, monitor, flowPathNumber);
+    shared.durchgang();
     loss = gasAbgleichVerlust(part);
   }
-  if (logged) gasAbgleichLogSchliessen(loss, pressure, true);
+  if (logged) {
+    gasAbgleichLogSchliessen(loss, pressure, true);
+    shared.abgeschlossen(part, monitor, flowPathNumber, closing, pressure, loss);
+  }
+  return loss;
+}
+
+void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
+                          const mvkNetFliessweg& flowPath, int way, mvkGasAnlage* anlage,
+                          GasAbgleichStrecken& shared, const std::string& logFolder) {
+  container.fixedFlowMode = 0;
+  container.fixedFlow = 0.0;
+  part.setFlagA(0);
+  mvkNetBauteil* monitor = part.getVorgeschalteterGS();
+  if (!monitor) return;
+  const double closing = gasSchliessdurchfluss(monitor);
+  if (!(closing > 0.0)) return;
+  shared.teilweg(part);
+  container.fixedFlow = closing;
+  const double pressure = std::min(part.getEndDruck(0), 2300.0);
+  container.fixedFlowMode = 1;
+  // The same partial flow path as the one before (the last two of a way whose last monitor is in its last
+  // segment): its log stands, when it was written, and so does its balance.
+  std::optional<double> loss = shared.wiederholung(part, *monitor, flowPath.getNumber(), closing, pressure);
+  if (loss && ::access(gasAbgleichLogDatei(logFolder, *monitor, flowPath.getNumber()).c_str(), W_OK) != 0)
+    loss.reset();
+  if (!loss)
+    loss = gasTeilwegRechnen(part, container, *monitor, flowPath.getNumber(), pressure, closing, shared,
+                             logFolder);
   if (!anlage) return;
   CGsAbgleich record;
   record.reglerdruck = pressure;
-  record.druckverlust = loss;
+  record.druckverlust = *loss;
   record.fliesswegNummer = flowPath.getNumber();
   record.weg = flowPath.isRing() ? way : -1;
   if (isGasKlasse(monitor, "mvkGasGS"))
@@ -405,7 +578,6 @@ void gasTeilwegAbgleichen(mvkGasFliessweg& part, mvkGasNetContainer& container,
     record.regler = monitor;
   anlage->addGsAbgleich(record);
 }
-
 }  // namespace
 
 std::string GasAbgleichLogOrdner() {

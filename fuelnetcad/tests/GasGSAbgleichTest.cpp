@@ -196,7 +196,8 @@ TEST_F(GasGSAbgleichen, APathSharingSegmentsWithAnotherIsBalancedAsAlone) {
 }
 
 // Through the calculation run: with the balancing logs written (shared segments taken over) every
-// segment's and flow path's values are those of a run whose logs cannot be written (no segment shared),
+// segment's and flow path's values and every balance are those of a run whose logs cannot be written (no
+// segment shared),
 // under TRGI and under ÖVGW (its fittings read the segments beside them; it calculates dynamic pressure).
 TEST(GasGSAbgleichLogs, TheRunGivesTheSameValuesWithAndWithoutLogs) {
   os::RecordingMessageBoxHost boxes;
@@ -210,13 +211,14 @@ TEST(GasGSAbgleichLogs, TheRunGivesTheSameValuesWithAndWithoutLogs) {
       gastest::GasTestGebaeude building(2, 0, 3, 4);
       getActiveGasContainer()->getEinstellungen().verfahren = method;
       EXPECT_EQ(building.run(), 10) << building.firstMessage();
-      return building.records();
+      return building.records() + building.balances();
     };
     std::remove((folder.path() + "/GS Nr0 FL Nr1.log").c_str());
     const std::string logged = records(folder.path() + "/", folder.path());
     const std::string unlogged = records("/proc/no-such-folder/", "/proc/no-such-folder");
     EXPECT_TRUE(std::ifstream(folder.path() + "/GS Nr0 FL Nr1.log").good()) << method;
     EXPECT_NE(logged.find("\nP "), std::string::npos);
+    EXPECT_NE(logged.find("\nA "), std::string::npos);
     EXPECT_EQ(logged, unlogged) << method;
   }
   getModulePaths() = mvkModulePaths();

@@ -116,6 +116,19 @@ class GasTestGebaeude : GasTestZeichnung, TestAnlage {
               anlage_.messages().getAt(i).text + "\n";
     return text;
   }
+  // The balancing's records (flow path, way, monitor, pressure, loss; floats in hexadecimal).
+  std::string balances() const {
+    std::string text;
+    for (const CGsAbgleich& record : anlage_.getGsAbgleiche()) {
+      const mvkNetBauteil* monitor = record.gs ? record.gs : record.regler;
+      char line[256];
+      std::snprintf(line, sizeof line, "A %d %d %d %a %a %a\n", record.fliesswegNummer, record.weg,
+                    monitor ? monitor->getNumber() : -1, record.reglerdruck, record.abzugsdruck,
+                    record.druckverlust);
+      text += line;
+    }
+    return text;
+  }
   std::string firstMessage() {
     return anlage_.messages().getCount() ? anlage_.messages().getAt(0).text : std::string();
   }
