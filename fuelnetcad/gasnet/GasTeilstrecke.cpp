@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace fuelnet {
 
@@ -481,21 +482,24 @@ bool mvkGasTeilstrecke::eingabenLesen(const mvkGasNetContainer* container) {
     gelesenScope_ = scope;
   }
   if (nieBehalten_) return false;
+  // Written in place: the key is read for every segment of every flow path in each pass.
   std::vector<double>& key = keyNeu_;
-  key.clear();
+  key.resize(16 + 9 * gelesen_.size() + zaehler_.size());
+  double* at = key.data();
+  auto put = [&at](std::initializer_list<double> values) {
+    for (const double value : values) *at++ = value;
+  };
   // Its own last applied size too: its pipes' connections carry it until they are set up again.
-  key.insert(key.end(), {static_cast<double>(getNennweite()), static_cast<double>(nennweite),
-                         static_cast<double>(berechneteNennweite), static_cast<double>(festeNennweite),
-                         zusatzHoehe, streckenbelastung, betriebsdruck, kleineLasten, grosseLasten,
-                         separateLasten, static_cast<double>(lastAnzahl), static_cast<double>(hinterRegler),
-                         static_cast<double>(bogen90), zetaSummeFittings,
-                         static_cast<double>(container->fixedFlowMode), container->fixedFlow});
+  put({static_cast<double>(getNennweite()), static_cast<double>(nennweite),
+       static_cast<double>(berechneteNennweite), static_cast<double>(festeNennweite), zusatzHoehe,
+       streckenbelastung, betriebsdruck, kleineLasten, grosseLasten, separateLasten,
+       static_cast<double>(lastAnzahl), static_cast<double>(hinterRegler), static_cast<double>(bogen90),
+       zetaSummeFittings, static_cast<double>(container->fixedFlowMode), container->fixedFlow});
   for (const mvkGasTeilstrecke* other : gelesen_)
-    key.insert(key.end(),
-               {static_cast<double>(other->berechneteNennweite), static_cast<double>(other->getNennweite()),
-                other->innendurchmesser, other->aussendurchmesser, other->w, other->staudruck,
-                other->streckenbelastung, other->betriebsdruck, other->kinAenderung});
-  for (const mvkGasZaehler* meter : zaehler_) key.push_back(static_cast<double>(meter->meterType));
+    put({static_cast<double>(other->berechneteNennweite), static_cast<double>(other->getNennweite()),
+         other->innendurchmesser, other->aussendurchmesser, other->w, other->staudruck,
+         other->streckenbelastung, other->betriebsdruck, other->kinAenderung});
+  for (const mvkGasZaehler* meter : zaehler_) *at++ = static_cast<double>(meter->meterType);
   return true;
 }
 
