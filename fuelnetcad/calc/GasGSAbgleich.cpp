@@ -97,9 +97,9 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
       segment.checkDesign();
       return;
     }
-    const Eingaben inputs = eingaben(*gas);
+    const Eingaben& inputs = eingaben(*gas);
     if (logging && durchgang_.offen) durchgang_.gelesen.push_back({gas, inputs});
-    std::vector<Gerechnet>& kept = kept_[gas];
+    std::vector<Gerechnet>& kept = strecke(*gas).kept;
     // The last segment is calculated: the balance reads its monitor's own record.
     for (const Gerechnet& entry : kept)
       if (entry.inputs == inputs && gas != ende_) {
@@ -164,13 +164,12 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     for (size_t i = 0; i < way.size(); ++i) {
       mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
       if (!gas || durchgang_.gelesen[i].first != gas) return std::nullopt;
-      const Eingaben inputs = eingaben(*gas);
+      const Eingaben& inputs = eingaben(*gas);
       if (!(inputs == durchgang_.gelesen[i].second)) return std::nullopt;
-      const auto kept = kept_.find(gas);
-      if (kept == kept_.end()) return std::nullopt;
-      const auto entry = std::find_if(kept->second.begin(), kept->second.end(),
+      const std::vector<Gerechnet>& kept = strecke(*gas).kept;
+      const auto entry = std::find_if(kept.begin(), kept.end(),
                                       [&inputs](const Gerechnet& e) { return e.inputs == inputs; });
-      if (entry == kept->second.end() || !haelt(*gas, *entry)) return std::nullopt;
+      if (entry == kept.end() || !haelt(*gas, *entry)) return std::nullopt;
     }
     return last.loss;
   }
@@ -201,10 +200,10 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
       mvkGasTeilstrecke* gas = way[i] ? way[i]->asGasStrecke() : nullptr;
       if (!gas) continue;
       if (i < before.size() && before[i] == gas->nennweite) continue;
-      kept_.erase(gas);
-      if (i > 0) kept_.erase(way[i - 1] ? way[i - 1]->asGasStrecke() : nullptr);
+      vergiss(gas);
+      if (i > 0) vergiss(way[i - 1] ? way[i - 1]->asGasStrecke() : nullptr);
       for (mvkNetTeilstrecke* neighbour : gas->neighbours)
-        if (neighbour) kept_.erase(neighbour->asGasStrecke());
+        if (neighbour) vergiss(neighbour->asGasStrecke());
     }
   }
 
@@ -288,18 +287,42 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     return true;
   }
 
+  // What is known of a segment: its kept calculations, its shut-off devices, the segments beside it.
+  struct Strecke {
+    std::vector<Gerechnet> kept;
+    std::vector<Absperrung> devices;
+    bool devicesKnown = false;
+    std::vector<const mvkGasTeilstrecke*> beside;
+    bool besideKnown = false;
+  };
+
+  // Asked several times in a row for the same segment: the last one is at hand.
+  Strecke& strecke(const mvkGasTeilstrecke& segment) {
+    if (&segment != letzte_) {
+      letzteStrecke_ = &strecken_[&segment];
+      letzte_ = &segment;
+    }
+    return *letzteStrecke_;
+  }
+
+  void vergiss(const mvkGasTeilstrecke* segment) {
+    if (const auto known = strecken_.find(segment); known != strecken_.end()) known->second.kept.clear();
+  }
+
   // The segment's cocks, gate valves and thermal shut-off devices (asked once a segment).
   const std::vector<Absperrung>& absperrungen(const mvkGasTeilstrecke& segment) {
-    const auto [known, added] = absperrung_.try_emplace(&segment);
-    if (added)
+    Strecke& known = strecke(segment);
+    if (!known.devicesKnown) {
+      known.devicesKnown = true;
       for (mvkNetBauteil* component : segment.components) {
         Absperrung found{component, gasTypFall<mvkGasHahn>(component), gasTypFall<mvkGasSchieber>(component),
                          gasTypFall<mvkGasTAE>(component), nullptr};
         if (!found.cock && !found.gate && !found.device) continue;
         found.meter = GetZaehlerAmAnschluss(1, component);
-        known->second.push_back(found);
+        known.devices.push_back(found);
       }
-    return known->second;
+    }
+    return known.devices;
   }
 
   static Geraetestand stand(const Absperrung& entry) {
@@ -333,16 +356,19 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
 
   static uint64_t bits(double value) { return std::bit_cast<uint64_t>(value); }
 
-  Eingaben eingaben(const mvkGasTeilstrecke& segment) {
-    Eingaben inputs{bits(container_.fixedFlow),
-                    static_cast<uint32_t>(container_.fixedFlowMode),
-                    bits(segment.zusatzHoehe),
-                    bits(segment.eingangsdruck),
-                    bits(segment.betriebsdruck),
-                    (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
-                        static_cast<uint32_t>(segment.festeNennweite),
-                    {},
-                    {}};
+  // Read into one kept record (a copy is made only of what is kept): every calculation of a partial
+  // flow path reads them for each of its segments.
+  const Eingaben& eingaben(const mvkGasTeilstrecke& segment) {
+    Eingaben& inputs = eingabe_;
+    inputs.flow = bits(container_.fixedFlow);
+    inputs.mode = static_cast<uint32_t>(container_.fixedFlowMode);
+    inputs.height = bits(segment.zusatzHoehe);
+    inputs.inlet = bits(segment.eingangsdruck);
+    inputs.pressure = bits(segment.betriebsdruck);
+    inputs.sizes = (static_cast<uint64_t>(static_cast<uint32_t>(segment.nennweite)) << 32) |
+                   static_cast<uint32_t>(segment.festeNennweite);
+    inputs.beside.clear();
+    inputs.devices.clear();
     for (const mvkGasTeilstrecke* other : daneben(segment))
       inputs.beside.insert(inputs.beside.end(),
                            {bits(other->w), bits(other->staudruck), bits(other->innendurchmesser),
@@ -359,9 +385,10 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   // reducer's outlet, those at a tee's or cross's connections under ÖVGW, the following ones while the
   // dynamic pressure is on (their velocity is calculated from their diameter).
   const std::vector<const mvkGasTeilstrecke*>& daneben(const mvkGasTeilstrecke& segment) {
-    const auto [known, added] = daneben_.try_emplace(&segment);
-    if (!added) return known->second;
-    std::vector<const mvkGasTeilstrecke*>& found = known->second;
+    Strecke& known = strecke(segment);
+    if (known.besideKnown) return known.beside;
+    known.besideKnown = true;
+    std::vector<const mvkGasTeilstrecke*>& found = known.beside;
     auto add = [&found, &segment](const mvkGasTeilstrecke* other) {
       if (other && other != &segment && std::find(found.begin(), found.end(), other) == found.end())
         found.push_back(other);
@@ -458,10 +485,11 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   const bool oevgw_;
   const mvkGasTeilstrecke* ende_ = nullptr;
   bool stufen_ = false;
-  std::unordered_map<const mvkGasTeilstrecke*, std::vector<Gerechnet>> kept_;
-  std::unordered_map<const mvkGasTeilstrecke*, std::vector<Absperrung>> absperrung_;
-  std::unordered_map<const mvkGasTeilstrecke*, std::vector<const mvkGasTeilstrecke*>> daneben_;
+  std::unordered_map<const mvkGasTeilstrecke*, Strecke> strecken_;
+  const mvkGasTeilstrecke* letzte_ = nullptr;
+  Strecke* letzteStrecke_ = nullptr;
   Durchgang durchgang_;
+  Eingaben eingabe_;
 };
 
 double gasSchliessdurchfluss(const mvkNetBauteil* monitor) {
