@@ -217,16 +217,16 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     std::vector<int32_t> devices;
     bool operator==(const Eingaben&) const = default;
   };
-  // What a shut-off device's calculation leaves on it and a later calculation reads: cocks, gate valves
-  // and thermal shut-off devices are sized at the flow while a partial flow path is sized up (flow mode
-  // 2) and keep that size at the closing flow; one at a meter takes the meter's size and keeps its mark.
+  // A shut-off device of a segment. Cocks, gate valves and thermal shut-off devices size themselves (by
+  // the segment's size) only in flow modes 0 and 2, while a partial flow path is sized up, and keep that
+  // size at the closing flow; one at a meter takes the meter's size and keeps its mark.
   struct Absperrung {
-    mvkNetBauteil* component = nullptr;
     mvkGasHahn* cock = nullptr;
     mvkGasSchieber* gate = nullptr;
     mvkGasTAE* device = nullptr;
     const mvkGasZaehler* meter = nullptr;  // at its connection 1
   };
+  // What a device's calculation leaves on it (a later calculation reads the size index and mark).
   struct Geraetestand {
     int32_t sizeIndex = 0, nennweite = 0, meterMark = 0, variantFlag = 0;
     uint8_t pipesOnly = 0;
@@ -315,7 +315,7 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     if (!known.devicesKnown) {
       known.devicesKnown = true;
       for (mvkNetBauteil* component : segment.components) {
-        Absperrung found{component, gasTypFall<mvkGasHahn>(component), gasTypFall<mvkGasSchieber>(component),
+        Absperrung found{gasTypFall<mvkGasHahn>(component), gasTypFall<mvkGasSchieber>(component),
                          gasTypFall<mvkGasTAE>(component), nullptr};
         if (!found.cock && !found.gate && !found.device) continue;
         found.meter = GetZaehlerAmAnschluss(1, component);
