@@ -193,7 +193,7 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
 
   // The partial flow path was sized up: a segment whose size changed keeps nothing, nor do its
   // neighbours and the segment feeding it (their fittings' losses read its size). What its shut-off
-  // devices were sized to at the stepping's flow is among a segment's inputs.
+  // devices were sized to while stepping is among a segment's inputs.
   void vergessen(const mvkNetFliessweg& part, const std::vector<int32_t>& before) {
     const auto& way = part.selectedWay();
     for (size_t i = 0; i < way.size(); ++i) {
