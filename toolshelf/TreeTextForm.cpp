@@ -519,7 +519,7 @@ struct CNode::ReadSink {
     if (!text.empty()) node.name_ = &state.Name(text);
   }
   ReadSink Child() {
-    CNode* added = node.AddChild(std::make_unique<CNode>());
+    CNode* added = node.AddChild(state.cutter.MakeNode());
     // The child decides its own form by its first character.
     added->simpleXml_ = false;
     return ReadSink(*added, state, level + 1);
@@ -651,19 +651,33 @@ std::string_view MappedUtf8Text(std::string_view bytes) {
   return bytes.substr(std::min<size_t>(3, bytes.size()));
 }
 
+// The end of a piece of the text to check from at: at a byte that begins a character (or, in broken
+// text, behind three continuation bytes), so the text is valid exactly when each piece is.
+size_t CheckPieceEnd(std::string_view text, size_t at) {
+  constexpr size_t kPiece = 1024 * 1024;
+  if (text.size() - at <= kPiece) return text.size();
+  size_t end = at + kPiece;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
+  return end;
+}
+
 // A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
-// read's time, most of it reading the text from memory), and then makes the regions of the leaves
-// until the parse is over (regions made first delayed the check and cost more than they saved). None
-// when no thread can be had.
+// read's time, most of it reading the text from memory), a piece at a time and between the pieces a
+// region of the leaves made when fewer than a few are ready, so the check stays ahead of the parser
+// (it takes the mapping's page faults) and the parser finds its regions made from the start. After the
+// check the thread makes regions until the parse is over. None when no thread can be had.
 std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) {
   if (text.size() < kCheckBesideBytes) return {};
   try {
     return std::async(std::launch::async, [text, &regions] {
-      const bool valid = os::IsValidUtf8(text);
-      try {
-        regions.Fill();
-      } catch (...) {  // the reader makes its own
+      bool valid = true;
+      for (size_t at = 0; valid && at < text.size();) {
+        const size_t end = CheckPieceEnd(text, at);
+        valid = os::IsValidUtf8(text.substr(at, end - at));
+        at = end;
+        regions.TopUp();
       }
+      regions.Fill();
       return valid;
     });
   } catch (const std::system_error&) {
