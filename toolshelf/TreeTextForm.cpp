@@ -528,7 +528,8 @@ struct CNode::ReadSink {
     return ReadSink(*added, state, level + 1);
   }
   void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
-  void Leaf(std::string_view name, std::string_view value) {
+  // Inline in the parser's loop: one leaf a line.
+  [[gnu::always_inline]] void Leaf(std::string_view name, std::string_view value) {
     auto& leaves = node.leaves_;
     const size_t at = leaves.size() - before;
     if (at == 0 && known.lastLeaves > 1) leaves.reserve(before + known.lastLeaves);
