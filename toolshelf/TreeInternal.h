@@ -36,7 +36,7 @@ class TreeRegionSupply {
   // On the helper thread: keeps regions ready until Stop (or none can be had).
   void Fill();
   // On the helper thread: one region made when fewer than a few are ready (none after Stop).
-  void TopUp();
+  void TopUp() noexcept;
   void Stop();
   // A ready region (to be freed with std::free), or null: none ready.
   void* Take();

@@ -222,8 +222,8 @@ bool TreeRegionSupply::MakeOne() noexcept {
   void* region = NewTreeRegion();
   if (!region) return false;
   for (size_t at = 0; at < kTreeRegionBytes; at += 4096) static_cast<volatile char*>(region)[at] = 0;
-  std::lock_guard lock(state_->mutex);
   try {
+    std::lock_guard lock(state_->mutex);
     state_->ready.push_back(region);
   } catch (...) {
     std::free(region);
@@ -244,10 +244,12 @@ void TreeRegionSupply::Fill() {
   }
 }
 
-void TreeRegionSupply::TopUp() {
-  {
+void TreeRegionSupply::TopUp() noexcept {
+  try {
     std::lock_guard lock(state_->mutex);
     if (state_->stopped || state_->ready.size() >= State::kAhead) return;
+  } catch (...) {  // the reader makes its own
+    return;
   }
   MakeOne();
 }

@@ -456,7 +456,7 @@ void CTreeTextWriter::EndNode() {
 }
 
 // What one read of a text keeps: the names met last (a tree repeats a few names millions of times, so
-// most names are found here without the pool), and per level the leaves of the node being read.
+// most names are found here without the pool), and per level what the nodes read there last had.
 struct CNode::ReadState {
   // Per level: the leaf names of the nodes read last there, by place (sibling nodes mostly name their
   // leaves alike and in the same order, so a name is mostly found by one comparison), and how many
@@ -681,7 +681,10 @@ std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) 
         at = end;
         regions.TopUp();
       }
-      regions.Fill();
+      try {
+        regions.Fill();
+      } catch (...) {  // the reader makes its own
+      }
       return valid;
     });
   } catch (const std::system_error&) {
