@@ -96,8 +96,8 @@ std::string FormatDouble(double value, const char* format) {
   return s;
 }
 
-template <typename T>
-size_t IndexOf(const std::vector<std::unique_ptr<T>>& items, const T* item) {
+template <typename List, typename T>
+size_t IndexOf(const List& items, const T* item) {
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].get() == item) return i;
   return items.size();
@@ -105,16 +105,16 @@ size_t IndexOf(const std::vector<std::unique_ptr<T>>& items, const T* item) {
 
 // Where a search that goes on from previous starts: just after it, at the start without one, at the
 // end when previous is not in the list.
-template <typename T>
-size_t StartAfter(const std::vector<std::unique_ptr<T>>& items, const T* previous) {
+template <typename List, typename T>
+size_t StartAfter(const List& items, const T* previous) {
   if (!previous) return 0;
   size_t at = IndexOf(items, previous);
   return at == items.size() ? at : at + 1;
 }
 
 // The next item after previous with the name.
-template <typename T>
-T* FindNamed(const std::vector<std::unique_ptr<T>>& items, const char* name, const T* previous, bool noCase) {
+template <typename List, typename T>
+T* FindNamed(const List& items, const char* name, const T* previous, bool noCase) {
   for (size_t i = StartAfter(items, previous); i < items.size(); ++i)
     if (NameMatches(items[i]->GetName(), name, noCase)) return items[i].get();
   return nullptr;
@@ -218,9 +218,10 @@ bool SeekField(const mvk::CompactText& value, int index, char separator) {
 }
 
 // The item under a 1-based cursor, moving the cursor on; 0 is past the end and stays there.
-template <typename T>
-T* StepCursor(const std::vector<std::unique_ptr<T>>& items, size_t& cursor) {
-  if (cursor == 0 || cursor > items.size()) return cursor = 0, nullptr;
+template <typename List>
+auto* StepCursor(const List& items, size_t& cursor) {
+  using T = typename List::value_type::element_type;
+  if (cursor == 0 || cursor > items.size()) return cursor = 0, static_cast<T*>(nullptr);
   T* item = items[cursor - 1].get();
   cursor = cursor < items.size() ? cursor + 1 : 0;
   return item;

@@ -18,19 +18,7 @@
 
 namespace {
 
-// g++ names address sanitizer builds __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TREE_ITEM_POOL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(TREE_ITEM_POOL_ASAN)
-constexpr bool kTreeItemBlocks = false;
-#else
-constexpr bool kTreeItemBlocks = true;
-#endif
-
-constexpr size_t kTreeBlockBytes = 64 * 1024;
+constexpr size_t kTreeBlockBytes = TreeBlockCutter::kBlockBytes;
 // Added to a block's count while a thread still cuts items from it, so frees never reach zero then.
 constexpr uint32_t kTreeBlockOpen = 1u << 30;
 
@@ -38,6 +26,9 @@ constexpr uint32_t kTreeBlockOpen = 1u << 30;
 // its millions of leaves then cost a few dozen page faults instead of one per 4 KiB. A region goes
 // back to the heap when the last item of its last block is freed.
 constexpr size_t kTreeRegionBytes = 2 * 1024 * 1024;
+
+}  // namespace
+
 struct TreeRegion {
   std::atomic<uint32_t> blocks;  // blocks not yet freed (plus kTreeBlockOpen while open)
 };
@@ -46,6 +37,9 @@ struct TreeBlock {
   std::atomic<uint32_t> live;  // items not yet freed (plus kTreeBlockOpen while open)
   TreeRegion* region;          // null: a heap block of its own
 };
+
+namespace {
+
 constexpr size_t kTreeBlockHeader = 16;
 static_assert(sizeof(TreeBlock) <= kTreeBlockHeader && sizeof(TreeRegion) <= kTreeBlockHeader);
 
@@ -72,82 +66,58 @@ void* NewTreeRegion() {
   return memory;
 }
 
-// The block a thread cuts items of one size from.
-class TreeBlockCutter {
- public:
-  explicit TreeBlockCutter(bool regions = false, TreeRegionSupply* supply = nullptr)
-      : regions_(regions), supply_(supply) {}
-  ~TreeBlockCutter() {
-    Close();
-    CloseRegion();
-  }
-  TreeBlockCutter(const TreeBlockCutter&) = delete;
-  TreeBlockCutter& operator=(const TreeBlockCutter&) = delete;
-
-  void* Cut(size_t size) {
-    if (!block_ || next_ + size > kTreeBlockBytes) Open();
-    char* item = reinterpret_cast<char*>(block_) + next_;
-    next_ += size;
-    ++cut_;
-    __builtin_prefetch(item + 512, 1);  // items are written as they are cut: their lines fetched ahead
-    return item;
-  }
-
- private:
-  void Open() {
-    Close();
-    next_ = kTreeBlockHeader;
-    TreeRegion* region = regions_ ? RegionRoom() : nullptr;
-    void* memory = nullptr;
-    if (region) {
-      memory = reinterpret_cast<char*>(region_) - kTreeBlockHeader + regionNext_;
-      if (regionNext_ == 0) next_ += kTreeBlockHeader;  // the region's count behind the first block's
-      regionNext_ += kTreeBlockBytes;
-      ++regionBlocks_;
-    } else if (::posix_memalign(&memory, kTreeBlockBytes, kTreeBlockBytes) != 0) {
-      throw std::bad_alloc();
-    }
-    block_ = new (memory) TreeBlock{{kTreeBlockOpen}, region};
-    cut_ = 0;
-  }
-  // The region the next block comes from; null when none can be had (the block then comes from the
-  // heap alone).
-  TreeRegion* RegionRoom() {
-    if (region_ && regionNext_ < kTreeRegionBytes) return region_;
-    CloseRegion();
-    void* memory = supply_ ? supply_->Take() : nullptr;
-    if (!memory) memory = NewTreeRegion();
-    if (!memory) return nullptr;
-    region_ = new (static_cast<char*>(memory) + kTreeBlockHeader) TreeRegion{{kTreeBlockOpen}};
-    regionNext_ = 0;
-    regionBlocks_ = 0;
-    return region_;
-  }
-  // The items cut stay counted; the open mark goes.
-  void Close() {
-    if (block_) ReleaseTreeBlockCount(block_, kTreeBlockOpen - cut_);
-    block_ = nullptr;
-  }
-  void CloseRegion() {
-    if (region_) ReleaseTreeRegionCount(region_, kTreeBlockOpen - regionBlocks_);
-    region_ = nullptr;
-  }
-
-  TreeBlock* block_ = nullptr;
-  size_t next_ = 0;
-  uint32_t cut_ = 0;
-  bool regions_;
-  TreeRegionSupply* supply_;
-  TreeRegion* region_ = nullptr;  // lives in the first block's header room of its region
-  size_t regionNext_ = 0;
-  uint32_t regionBlocks_ = 0;
-};
-
 bool FromTreeBlocks(std::size_t size) {
   return kTreeItemBlocks && (size == sizeof(CLeaf) || size == sizeof(CNode));
 }
 
 }  // namespace
+
+TreeBlockCutter::~TreeBlockCutter() {
+  Close();
+  CloseRegion();
+}
+
+void TreeBlockCutter::Open() {
+  Close();
+  next_ = kTreeBlockHeader;
+  TreeRegion* region = regions_ ? RegionRoom() : nullptr;
+  void* memory = nullptr;
+  if (region) {
+    memory = reinterpret_cast<char*>(region_) - kTreeBlockHeader + regionNext_;
+    if (regionNext_ == 0) next_ += kTreeBlockHeader;  // the region's count behind the first block's
+    regionNext_ += kTreeBlockBytes;
+    ++regionBlocks_;
+  } else if (::posix_memalign(&memory, kTreeBlockBytes, kTreeBlockBytes) != 0) {
+    throw std::bad_alloc();
+  }
+  block_ = new (memory) TreeBlock{{kTreeBlockOpen}, region};
+  cut_ = 0;
+}
+
+// The region the next block comes from; null when none can be had (the block then comes from the heap
+// alone).
+TreeRegion* TreeBlockCutter::RegionRoom() {
+  if (region_ && regionNext_ < kTreeRegionBytes) return region_;
+  CloseRegion();
+  void* memory = supply_ ? supply_->Take() : nullptr;
+  if (!memory) memory = NewTreeRegion();
+  if (!memory) return nullptr;
+  region_ = new (static_cast<char*>(memory) + kTreeBlockHeader) TreeRegion{{kTreeBlockOpen}};
+  regionNext_ = 0;
+  regionBlocks_ = 0;
+  return region_;
+}
+
+// The items cut stay counted; the open mark goes.
+void TreeBlockCutter::Close() {
+  if (block_) ReleaseTreeBlockCount(block_, kTreeBlockOpen - cut_);
+  block_ = nullptr;
+}
+
+void TreeBlockCutter::CloseRegion() {
+  if (region_) ReleaseTreeRegionCount(region_, kTreeBlockOpen - regionBlocks_);
+  region_ = nullptr;
+}
 
 void* CTreeItem::operator new(std::size_t size) {
   if (!FromTreeBlocks(size)) return ::operator new(size);
@@ -156,13 +126,79 @@ void* CTreeItem::operator new(std::size_t size) {
   return (size == sizeof(CLeaf) ? leaves : nodes).Cut((size + 7) & ~size_t{7});
 }
 
-struct TreeLeafCutter::Blocks {
-  Blocks(bool regions, TreeRegionSupply* supply) : cutter(regions, supply) {}
-  TreeBlockCutter cutter;
-};
+namespace {
+
+// The lists' cutter of the big text being read on this thread, if any.
+thread_local TreeBlockCutter* tListCutter = nullptr;
+
+// A list's head: where it came from.
+constexpr size_t kListHead = 8;
+constexpr uint64_t kListFromHeap = 0x4C48, kListFromBlock = 0x4C42;
+// Longer lists (a node of hundreds of items) come from the heap, so a block is not left mostly empty.
+constexpr size_t kListBlockBytes = 4096;
+
+}  // namespace
+
+void* treelist::Allocate(std::size_t bytes) {
+  char* memory;
+  if (kTreeItemBlocks && tListCutter && bytes <= kListBlockBytes) {
+    memory = static_cast<char*>(tListCutter->Cut((kListHead + bytes + 7) & ~size_t{7}));
+    *reinterpret_cast<uint64_t*>(memory) = kListFromBlock;
+  } else {
+    memory = static_cast<char*>(std::malloc(kListHead + bytes));
+    if (!memory) throw std::bad_alloc();
+    *reinterpret_cast<uint64_t*>(memory) = kListFromHeap;
+  }
+  return memory + kListHead;
+}
+
+void treelist::Free(void* list) noexcept {
+  if (!list) return;
+  char* memory = static_cast<char*>(list) - kListHead;
+  if (*reinterpret_cast<const uint64_t*>(memory) == kListFromHeap)
+    std::free(memory);
+  else
+    ReleaseTreeBlockCount(
+        reinterpret_cast<TreeBlock*>(reinterpret_cast<uintptr_t>(memory) & ~(kTreeBlockBytes - 1)), 1);
+}
 
 TreeLeafCutter::TreeLeafCutter(size_t textBytes, TreeRegionSupply* supply)
-    : blocks_(std::make_unique<Blocks>(textBytes >= kTreeRegionTextBytes, supply)) {}
+    : cutter_(textBytes >= kTreeRegionTextBytes, supply), outerLists_(tListCutter) {
+  if (kTreeItemBlocks && cutter_.regions()) tListCutter = &cutter_;
+}
+
+TreeLeafCutter::~TreeLeafCutter() {
+  if (cutter_.regions()) tListCutter = outerLists_;
+}
+
+std::unique_ptr<CNode> TreeLeafCutter::MakeNode() {
+  if (!kTreeItemBlocks || !cutter_.regions()) return std::make_unique<CNode>();
+  void* memory = cutter_.Cut((sizeof(CNode) + 7) & ~size_t{7});
+  try {
+    return std::unique_ptr<CNode>(::new (memory) CNode());
+  } catch (...) {
+    CTreeItem::operator delete(memory, sizeof(CNode));
+    throw;
+  }
+}
+
+std::unique_ptr<CLeaf> TreeLeafCutter::MakeOther(const std::string* name, std::string_view value) {
+  std::unique_ptr<CLeaf> leaf;
+  if (kTreeItemBlocks) {
+    void* memory = cutter_.Cut((sizeof(CLeaf) + 7) & ~size_t{7});
+    try {
+      leaf.reset(::new (memory) CLeaf());
+    } catch (...) {
+      CTreeItem::operator delete(memory, sizeof(CLeaf));
+      throw;
+    }
+  } else {
+    leaf = std::make_unique<CLeaf>();
+  }
+  if (name) leaf->name_ = name;
+  leaf->value_.assign(value);
+  return leaf;
+}
 
 // A few regions ahead: enough that the reader does not wait, few enough that little is made for
 // nothing at the text's end.
@@ -180,6 +216,22 @@ TreeRegionSupply::~TreeRegionSupply() {
   for (void* region : state_->ready) std::free(region);
 }
 
+// A region first touched, one write a page (the kernel backs it then, with a huge page where it gives
+// one), put with the ready ones; false when none can be had.
+bool TreeRegionSupply::MakeOne() noexcept {
+  void* region = NewTreeRegion();
+  if (!region) return false;
+  for (size_t at = 0; at < kTreeRegionBytes; at += 4096) static_cast<volatile char*>(region)[at] = 0;
+  try {
+    std::lock_guard lock(state_->mutex);
+    state_->ready.push_back(region);
+  } catch (...) {
+    std::free(region);
+    return false;
+  }
+  return true;
+}
+
 void TreeRegionSupply::Fill() {
   State& s = *state_;
   for (;;) {
@@ -188,18 +240,18 @@ void TreeRegionSupply::Fill() {
       s.wanted.wait(lock, [&] { return s.stopped || s.ready.size() < State::kAhead; });
       if (s.stopped) return;
     }
-    void* region = NewTreeRegion();
-    if (!region) return;
-    // One write a page makes the kernel back it (a huge page at the first where it gives one).
-    for (size_t at = 0; at < kTreeRegionBytes; at += 4096) static_cast<volatile char*>(region)[at] = 0;
-    std::lock_guard lock(s.mutex);
-    try {
-      s.ready.push_back(region);
-    } catch (...) {
-      std::free(region);
-      throw;
-    }
+    if (!MakeOne()) return;
   }
+}
+
+void TreeRegionSupply::TopUp() noexcept {
+  try {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopped || state_->ready.size() >= State::kAhead) return;
+  } catch (...) {  // the reader makes its own
+    return;
+  }
+  MakeOne();
 }
 
 void TreeRegionSupply::Stop() {
@@ -221,28 +273,6 @@ void* TreeRegionSupply::Take() {
   state_->wanted.notify_one();
   return region;
 }
-TreeLeafCutter::~TreeLeafCutter() = default;
-
-std::unique_ptr<CLeaf> TreeLeafCutter::Make(const std::string* name, std::string_view value) {
-  if (!FromTreeBlocks(sizeof(CLeaf))) {
-    auto leaf = std::make_unique<CLeaf>();
-    if (name) leaf->name_ = name;
-    leaf->value_.assign(value);
-    return leaf;
-  }
-  void* memory = blocks_->cutter.Cut((sizeof(CLeaf) + 7) & ~size_t{7});
-  // The block counts the item from its cut: freed (by delete) also when the constructor throws.
-  try {
-    if (name) return std::unique_ptr<CLeaf>(::new (memory) CLeaf(*name, value));
-    auto leaf = std::unique_ptr<CLeaf>(::new (memory) CLeaf());
-    leaf->value_.assign(value);
-    return leaf;
-  } catch (...) {
-    CTreeItem::operator delete(memory, sizeof(CLeaf));
-    throw;
-  }
-}
-
 void CTreeItem::operator delete(void* item, std::size_t size) {
   if (!item) return;
   if (!FromTreeBlocks(size)) return ::operator delete(item, size);

@@ -456,13 +456,17 @@ void CTreeTextWriter::EndNode() {
 }
 
 // What one read of a text keeps: the names met last (a tree repeats a few names millions of times, so
-// most names are found here without the pool), and per level the leaves of the node being read.
+// most names are found here without the pool), and per level what the nodes read there last had.
 struct CNode::ReadState {
+  // Per level: the leaf names of the nodes read last there, by place (sibling nodes mostly name their
+  // leaves alike and in the same order, so a name is mostly found by one comparison), and how many
+  // leaves the last node with leaves had (its siblings mostly have as many).
+  struct Level {
+    std::vector<const std::string*> leafNames;
+    size_t lastLeaves = 0;
+  };
   std::array<const std::string*, 512> names{};
-  std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
-  // Per level the leaf names of the node read last there, by place: sibling nodes mostly name their
-  // leaves alike and in the same order, so a name is mostly found by one comparison.
-  std::deque<std::vector<const std::string*>> leafNames;
+  std::deque<Level> levels;  // a deque keeps them in place
   TreeLeafCutter cutter;
 
   explicit ReadState(size_t textBytes, TreeRegionSupply* regions = nullptr) : cutter(textBytes, regions) {}
@@ -492,21 +496,20 @@ struct CNode::ReadState {
   }
 };
 
-// The sink that builds a node. Its leaves go into the node with their exact count when the node ends,
-// also when reading stops inside it.
+// The sink that builds a node. Its leaves go straight into the node, room for as many as its last
+// sibling with leaves had made at the first.
 struct CNode::ReadSink {
   CNode& node;
   ReadState& state;
   size_t level;
-  std::vector<std::unique_ptr<CLeaf>>& read;  // the level's leaves (a deque keeps them in place)
-  std::vector<const std::string*>& names;     // the level's leaf names met last
+  ReadState::Level& known;  // the level's leaf names and count met last
+  size_t before;            // the leaves the node held before it was read
 
   ReadSink(CNode& n, ReadState& s, size_t l)
-      : node(n), state(s), level(l), read(LevelLeaves(s, l)), names(s.leafNames[l]) {}
-  static std::vector<std::unique_ptr<CLeaf>>& LevelLeaves(ReadState& state, size_t level) {
-    while (state.leaves.size() <= level) state.leaves.emplace_back();
-    while (state.leafNames.size() <= level) state.leafNames.emplace_back();
-    return state.leaves[level];
+      : node(n), state(s), level(l), known(AtLevel(s, l)), before(n.leaves_.size()) {}
+  static ReadState::Level& AtLevel(ReadState& state, size_t level) {
+    while (state.levels.size() <= level) state.levels.emplace_back();
+    return state.levels[level];
   }
   ReadSink(ReadSink&&) = default;
   ~ReadSink() { End(); }
@@ -519,28 +522,29 @@ struct CNode::ReadSink {
     if (!text.empty()) node.name_ = &state.Name(text);
   }
   ReadSink Child() {
-    CNode* added = node.AddChild(std::make_unique<CNode>());
+    CNode* added = node.AddChild(state.cutter.MakeNode());
     // The child decides its own form by its first character.
     added->simpleXml_ = false;
     return ReadSink(*added, state, level + 1);
   }
   void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
-  void Leaf(std::string_view name, std::string_view value) {
-    const std::string* pooled = name.empty() ? nullptr : &state.LeafName(names, read.size(), name);
-    read.push_back(state.cutter.Make(pooled, value));
+  // Inline in the parser's loop: one leaf a line.
+  [[gnu::always_inline]] void Leaf(std::string_view name, std::string_view value) {
+    auto& leaves = node.leaves_;
+    const size_t at = leaves.size() - before;
+    if (at == 0 && known.lastLeaves > 1) leaves.reserve(before + known.lastLeaves);
+    const std::string* pooled = name.empty() ? nullptr : &state.LeafName(known.leafNames, at, name);
+    leaves.push_back(state.cutter.Make(pooled, value));
   }
   std::string_view EndName() const { return node.GetName(); }
+  // Also when reading stops inside the node. A list with much room to spare (the node has far fewer
+  // leaves than its sibling) is made to fit.
   void End() {
-    if (read.empty()) return;
-    try {
-      node.leaves_.reserve(node.leaves_.size() + read.size());
-      node.leaves_.insert(node.leaves_.end(), std::make_move_iterator(read.begin()),
-                          std::make_move_iterator(read.end()));
-    } catch (...) {  // kept where it fits
-      for (auto& leaf : read)
-        if (leaf) node.AddLeaf(std::move(leaf));
-    }
-    read.clear();
+    auto& leaves = node.leaves_;
+    const size_t count = leaves.size() - before;
+    if (count == 0) return;
+    known.lastLeaves = count;
+    if (leaves.capacity() - leaves.size() > leaves.size() / 2 + 4) leaves.shrink_to_fit();
   }
 };
 
@@ -651,15 +655,32 @@ std::string_view MappedUtf8Text(std::string_view bytes) {
   return bytes.substr(std::min<size_t>(3, bytes.size()));
 }
 
+// The end of a piece of the text to check from at: at a byte that begins a character (or, in broken
+// text, behind three continuation bytes), so the text is valid exactly when each piece is.
+size_t CheckPieceEnd(std::string_view text, size_t at) {
+  constexpr size_t kPiece = 1024 * 1024;
+  if (text.size() - at <= kPiece) return text.size();
+  size_t end = at + kPiece;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
+  return end;
+}
+
 // A big text's UTF-8 check runs on a thread of its own while the text is parsed (a tenth of the
-// read's time, most of it reading the text from memory), and then makes the regions of the leaves
-// until the parse is over (regions made first delayed the check and cost more than they saved). None
-// when no thread can be had.
+// read's time, most of it reading the text from memory), a piece at a time and between the pieces a
+// region of the leaves made when fewer than a few are ready, so the check stays ahead of the parser
+// (it takes the mapping's page faults) and the parser finds its regions made from the start. After the
+// check the thread makes regions until the parse is over. None when no thread can be had.
 std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) {
   if (text.size() < kCheckBesideBytes) return {};
   try {
     return std::async(std::launch::async, [text, &regions] {
-      const bool valid = os::IsValidUtf8(text);
+      bool valid = true;
+      for (size_t at = 0; valid && at < text.size();) {
+        const size_t end = CheckPieceEnd(text, at);
+        valid = os::IsValidUtf8(text.substr(at, end - at));
+        at = end;
+        regions.TopUp();
+      }
       try {
         regions.Fill();
       } catch (...) {  // the reader makes its own

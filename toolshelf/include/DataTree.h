@@ -4,7 +4,9 @@
 #include "ToolshelfApi.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,31 @@ inline constexpr const char* kTooDeep = "Nesting too deep!";
 // Deeper nesting is refused instead of exhausting the stack.
 inline constexpr int kMaxDepth = 1000;
 }  // namespace treetext
+
+namespace treelist {
+// The memory of a node's lists of children and leaves: while a big tree text is read on this thread,
+// cut from the reader's blocks (pages its helper thread has already touched), else from the heap.
+TOOLSHELF_API void* Allocate(std::size_t bytes);
+TOOLSHELF_API void Free(void* list) noexcept;
+
+template <typename T>
+struct Allocator {
+  static_assert(alignof(T) <= 8);
+  using value_type = T;
+  Allocator() = default;
+  template <typename U>
+  Allocator(const Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > (SIZE_MAX >> 1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(Allocate(n * sizeof(T)));
+  }
+  void deallocate(T* list, std::size_t) noexcept { Free(list); }
+  template <typename U>
+  bool operator==(const Allocator<U>&) const noexcept {
+    return true;
+  }
+};
+}  // namespace treelist
 
 class TOOLSHELF_API CTreeItem {
  public:
@@ -221,8 +248,10 @@ class TOOLSHELF_API CNode : public CTreeItem {
   void CopyFrom(const CNode& other);
   CNode* WalkPath(const char* path, bool create);
 
-  std::vector<std::unique_ptr<CNode>> children_;
-  std::vector<std::unique_ptr<CLeaf>> leaves_;
+  template <typename T>
+  using ItemList = std::vector<std::unique_ptr<T>, treelist::Allocator<std::unique_ptr<T>>>;
+  ItemList<CNode> children_;
+  ItemList<CLeaf> leaves_;
   POSITION childCursor_ = 0;
   POSITION leafCursor_ = 0;
   bool simpleXml_ = false;

@@ -458,14 +458,16 @@ TEST(TreeFile, MappedFilesReadAsTheirDecodedText) {
   }
 }
 
-// A big file's leaves come from blocks of their own: the tree is the one the text gives, and its
-// leaves may outlive it and be freed by another thread.
-TEST(TreeFile, ABigFileReadsAsItsTextAndItsLeavesAreFreedAnyTime) {
+// A big file's nodes, leaves and the nodes' lists come from blocks of their own: the tree is the one
+// the text gives (siblings with more, fewer and as many leaves as the one before), and its items may
+// outlive it, grow and be freed by another thread.
+TEST(TreeFile, ABigFileReadsAsItsTextAndItsItemsAreFreedAnyTime) {
   TempDir dir;
   std::string text = "[Katalog]\r\n";
   for (int a = 0; text.size() < (9u << 20); ++a) {
     text += "\t[Artikel]\r\n";
-    for (int k = 0; k < 12; ++k)
+    const int fields = a % 50 == 0 ? 40 : a % 7 == 0 ? 1 : a % 11 == 0 ? 0 : 12;
+    for (int k = 0; k < fields; ++k)
       text += "\t\tFeld" + std::to_string((k + a) % 13) + ":" + std::to_string(a * k) + ",Größe\r\n";
     text += "\t[ENDE_Artikel]\r\n";
   }
@@ -478,12 +480,23 @@ TEST(TreeFile, ABigFileReadsAsItsTextAndItsLeavesAreFreedAnyTime) {
   std::unique_ptr<CNode> root = CNode::ReadFromFile(path.c_str(), false, ':');
   ASSERT_TRUE(root);
   EXPECT_EQ(Picture(*root), Picture(fromText));
-  CNode* middle = root->GetChild(root->NrOfChildren() / 2);
+  CNode* middle = root->GetChild(root->NrOfChildren() / 2 + 1);
+  ASSERT_EQ(middle->NrOfLeaves(), 12u);
   std::unique_ptr<CLeaf> kept = middle->DetachLeaf(middle->GetLeaf(3));
   const std::string value = kept->GetRawData();
+  std::unique_ptr<CNode> keptNode = root->DetachChild(root->GetChild(50));
+  ASSERT_EQ(keptNode->NrOfLeaves(), 40u);
   root.reset();
   EXPECT_EQ(kept->GetRawData(), value);
-  std::thread([&] { kept.reset(); }).join();
+  for (int k = 0; k < 30; ++k) keptNode->AddLeaf(("Neu" + std::to_string(k)).c_str(), k);
+  keptNode->AddChild("Kind")->AddLeaf("A", "B");
+  ASSERT_EQ(keptNode->NrOfLeaves(), 70u);
+  EXPECT_EQ(keptNode->GetLeaf(39)->GetRawView(), std::to_string(50 * 39) + ",Größe");
+  EXPECT_EQ(keptNode->GetLeaf(69)->GetName(), "Neu29");
+  std::thread([&] {
+    kept.reset();
+    keptNode.reset();
+  }).join();
 }
 
 TEST(TreeFile, ReadErrorsAndTheirBoxes) {
