@@ -1457,17 +1457,30 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       }
       opening[s] = started.oeffnungsdruck;
     }
-    if (!quadratic_[s]) continue;
+    // A segment outside the square-law ones takes the copy as well (its forward difference too).
+    if (pump_[s]) continue;
     const ZirkDaten& record = *segment.zirkRecord;
     const NetSegmentBauteile& components = segment.getBauteile();
     bool plain = true, notPipe = false;
+    // A component whose losses are a term fixed for the run (zirkLossTerm) needs nothing of the copying
+    // pass either: its term is taken here, as recordLosses takes it; a term its own loss calculation
+    // leaves (a fitting's zeta) after that calculation, which the record's first pass would have run.
+    bool terms = false;
     for (const mvkNetBauteil* component : components) {
-      if (!component || !component->zirkRecord || !component->zirkLossesFromSegment() ||
-          !component->zirkHeatLossPlain()) {
+      if (!component || !component->zirkRecord || !component->zirkHeatLossPlain()) {
         plain = false;
         break;
       }
       if (!component->isRohr()) notPipe = true;
+      if (!component->zirkLossesFromSegment()) {
+        mvkNetBauteil::ZirkLossTerm own;
+        if (!component->zirkLossTerm(own)) {
+          plain = false;
+          break;
+        }
+        terms = true;
+        continue;
+      }
       if (copy.pipeClass(*component) &&
           (record.inliner != 0 || static_cast<const Rohr&>(*component).dimension.isInliner() || !phase)) {
         plain = false;
@@ -1475,9 +1488,23 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       }
     }
     if (!plain) continue;
+    const auto first = static_cast<int>(copy.term.size());
+    for (mvkNetBauteil* component : components) {
+      if (!terms) break;
+      if (component->zirkLossesFromSegment()) continue;
+      mvkNetBauteil::ZirkLossTerm own;
+      component->zirkLossTerm(own);
+      if (own.computed) {
+        component->determinePressureLoss();
+        component->zirkLossTerm(own);
+      }
+      if (!own.none)
+        copy.term.push_back(
+            {&((*component->zirkRecord).*(copy.werte)), own.area, own.kv, own.zeta, -1, own.valve});
+    }
     any = true;
     copy.preCopied[s] = 1;
-    copyInputs(s, static_cast<int>(copy.term.size()), notPipe);
+    copyInputs(s, first, notPipe);
     const ZirkWerte& values = record.*(copy.werte);
     copy.flow[s] = values.massenstrom;
     copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
@@ -1490,6 +1517,7 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
       copyPart(*component, false);
     }
+    linkTerms(s);
     copy.warm[s] = 1;
   }
   if (describe) noteInPass();
@@ -1751,14 +1779,24 @@ void ZirkSimNetz::recordHeat(size_t s) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
     copyPart(*component, true);
   }
-  // The terms (fittings and valves, in list order) read their temperatures from the parts.
+  linkTerms(s);
+  copy.warm[s] = 1;
+}
+
+// The terms (fittings and valves, in list order) of a warm segment read their temperatures from its
+// parts (in flow order).
+void ZirkSimNetz::linkTerms(size_t s) {
+  LossCopy& copy = *losses_;
+  const NetSegmentBauteile& components = segments_[s]->getBauteile();
+  const size_t count = components.size();
+  const bool reversed = segments_[s]->hasFlag(kTwZirkulation);
+  const int first = copy.partFirst[s];
   int term = copy.input[s].first;
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil::ZirkLossTerm own;
     if (!components[k]->zirkLossesFromSegment() && !(components[k]->zirkLossTerm(own) && own.none))
       copy.term[static_cast<size_t>(term++)].part = first + static_cast<int>(reversed ? count - 1 - k : k);
   }
-  copy.warm[s] = 1;
 }
 
 // A warm segment's component with a pipe's heat transfer and surroundings; its values as its record
