@@ -1463,10 +1463,15 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     const NetSegmentBauteile& components = segment.getBauteile();
     bool plain = true, notPipe = false;
     // A component whose losses are a term fixed for the run (zirkLossTerm) needs nothing of the copying
-    // pass either: its term is taken here, as recordLosses takes it; a term its own loss calculation
-    // leaves (a fitting's zeta) after that calculation, which the record's first pass would have run.
-    bool terms = false;
-    for (const mvkNetBauteil* component : components) {
+    // pass either: its term is taken here, as recordLosses takes it, with its part's place (the parts
+    // follow in flow order).
+    const auto first = static_cast<int>(copy.term.size());
+    const bool reversed = segment.hasFlag(kTwZirkulation);
+    const size_t parts = components.size();
+    const auto partFirst = static_cast<int>(copy.part.size());
+    bool computed = false;
+    for (size_t k = 0; k < parts; ++k) {
+      const mvkNetBauteil* component = components[k];
       if (!component || !component->zirkRecord || !component->zirkHeatLossPlain()) {
         plain = false;
         break;
@@ -1478,7 +1483,10 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
           plain = false;
           break;
         }
-        terms = true;
+        computed = computed || own.computed;
+        if (!own.none)
+          copy.term.push_back({&((*component->zirkRecord).*(copy.werte)), own.area, own.kv, own.zeta,
+                               partFirst + static_cast<int>(reversed ? parts - 1 - k : k), own.valve});
         continue;
       }
       if (copy.pipeClass(*component) &&
@@ -1487,20 +1495,24 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
         break;
       }
     }
-    if (!plain) continue;
-    const auto first = static_cast<int>(copy.term.size());
-    for (mvkNetBauteil* component : components) {
-      if (!terms) break;
-      if (component->zirkLossesFromSegment()) continue;
+    if (!plain) {
+      copy.term.resize(static_cast<size_t>(first));
+      continue;
+    }
+    // A term that the component's own loss calculation leaves (a fitting's zeta) is taken after that
+    // calculation, which the records' first pass would have run.
+    for (size_t k = 0, t = static_cast<size_t>(first); computed && k < parts; ++k) {
+      mvkNetBauteil* component = components[k];
       mvkNetBauteil::ZirkLossTerm own;
+      if (component->zirkLossesFromSegment() || !component->zirkLossTerm(own) || own.none) continue;
+      LossCopy::Term& term = copy.term[t++];
+      if (!own.computed) continue;
+      component->determinePressureLoss();
       component->zirkLossTerm(own);
-      if (own.computed) {
-        component->determinePressureLoss();
-        component->zirkLossTerm(own);
-      }
-      if (!own.none)
-        copy.term.push_back(
-            {&((*component->zirkRecord).*(copy.werte)), own.area, own.kv, own.zeta, -1, own.valve});
+      term.area = own.area;
+      term.kv = own.kv;
+      term.zeta = own.zeta;
+      term.valve = own.valve;
     }
     any = true;
     copy.preCopied[s] = 1;
@@ -1509,15 +1521,12 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
     copy.flow[s] = values.massenstrom;
     copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
                     values.waermestrom};
-    const bool reversed = segment.hasFlag(kTwZirkulation);
-    const size_t parts = components.size();
-    copy.partFirst[s] = static_cast<int>(copy.part.size());
+    copy.partFirst[s] = partFirst;
     copy.partCount[s] = static_cast<int>(parts);
     for (size_t k = 0; k < parts; ++k) {
       mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];
       copyPart(*component, false);
     }
-    linkTerms(s);
     copy.warm[s] = 1;
   }
   if (describe) noteInPass();
@@ -1779,24 +1788,14 @@ void ZirkSimNetz::recordHeat(size_t s) {
     mvkNetBauteil* component = components[reversed ? count - 1 - k : k];
     copyPart(*component, true);
   }
-  linkTerms(s);
-  copy.warm[s] = 1;
-}
-
-// The terms (fittings and valves, in list order) of a warm segment read their temperatures from its
-// parts (in flow order).
-void ZirkSimNetz::linkTerms(size_t s) {
-  LossCopy& copy = *losses_;
-  const NetSegmentBauteile& components = segments_[s]->getBauteile();
-  const size_t count = components.size();
-  const bool reversed = segments_[s]->hasFlag(kTwZirkulation);
-  const int first = copy.partFirst[s];
+  // The terms (fittings and valves, in list order) read their temperatures from the parts.
   int term = copy.input[s].first;
   for (size_t k = 0; k < count; ++k) {
     mvkNetBauteil::ZirkLossTerm own;
     if (!components[k]->zirkLossesFromSegment() && !(components[k]->zirkLossTerm(own) && own.none))
       copy.term[static_cast<size_t>(term++)].part = first + static_cast<int>(reversed ? count - 1 - k : k);
   }
+  copy.warm[s] = 1;
 }
 
 // A warm segment's component with a pipe's heat transfer and surroundings; its values as its record

@@ -134,7 +134,6 @@ class ZirkSimNetz {
   void copyInputs(size_t s, int first, bool notPipe);
   void copyPlain(double temperature, double* opening);
   void copyPart(mvkNetBauteil& component, bool withValues);
-  void linkTerms(size_t s);
   void copiedHeat(size_t s);
   void writeBackHeat();
   void heatBack(size_t s);
