@@ -627,6 +627,25 @@ std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
   return values;
 }
 
+// Every record, segment zeta sum and path flow after a run of the operating case from zero segment
+// flows.
+std::vector<std::vector<double>> zirkSimRunFromStill(mvkZirkAnlage& system, int mode) {
+  ZirkModus = mode;
+  for (mvkNetTeilstrecke* made : system.zirkTeilstrecken)
+    made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
+  EXPECT_TRUE(simulateCirculation(system));
+  std::vector<std::vector<double>> values;
+  for (mvkNetTeilstrecke* made : system.zirkTeilstrecken) {
+    values.push_back(zirkSimRecordValues(*made->zirkRecord));
+    values.push_back({static_cast<double>(made->zirkZetaSum)});
+    for (const mvkNetBauteil* component : made->getBauteile())
+      values.push_back(zirkSimRecordValues(*component->zirkRecord));
+  }
+  for (mvkNetFliessweg* made : system.zirkFliesswege)
+    values.push_back({made->getCalcRecord()->GetMassenstrom()});
+  return values;
+}
+
 }  // namespace
 
 // Pipes that lose heat, tees, a fitting and a regulating valve: during a run their segments' flows and
@@ -974,22 +993,7 @@ TEST_F(ZirkSimulationTest, AKeptNetGivesEveryRunsOwnResultsAndSeesEditsBetweenRu
     ends.clear();
     for (mvkNetFliessweg* made : system_.zirkFliesswege)
       ends.push_back(static_cast<ZirkSimPart*>(made->getTeilstrecken().back()->getBauteile().front()));
-    // Every record and path flow after a run of the case, from zero segment flows.
-    auto run = [this](int mode) {
-      ZirkModus = mode;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken)
-        made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
-      EXPECT_TRUE(simulateCirculation(system_));
-      std::vector<std::vector<double>> values;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken) {
-        values.push_back(zirkSimRecordValues(*made->zirkRecord));
-        for (const mvkNetBauteil* component : made->getBauteile())
-          values.push_back(zirkSimRecordValues(*component->zirkRecord));
-      }
-      for (mvkNetFliessweg* made : system_.zirkFliesswege)
-        values.push_back({made->getCalcRecord()->GetMassenstrom()});
-      return values;
-    };
+    auto run = [this](int mode) { return zirkSimRunFromStill(system_, mode); };
     std::vector<std::vector<double>> kept[3], edited;
     {
       ZirkSimulationScope scope(system_);
@@ -1057,23 +1061,7 @@ TEST_F(ZirkSimulationTest, AKeptNetSeesEditedLossTermsBetweenRuns) {
         made->dimension.innerDiameter = 0.02;
       path({trunk, segment(parts)});
     }
-    // Every record and path flow after a run of the case, from zero segment flows.
-    auto run = [this](int mode) {
-      ZirkModus = mode;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken)
-        made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
-      EXPECT_TRUE(simulateCirculation(system_));
-      std::vector<std::vector<double>> values;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken) {
-        values.push_back(zirkSimRecordValues(*made->zirkRecord));
-        values.push_back({static_cast<double>(made->zirkZetaSum)});
-        for (const mvkNetBauteil* component : made->getBauteile())
-          values.push_back(zirkSimRecordValues(*component->zirkRecord));
-      }
-      for (mvkNetFliessweg* made : system_.zirkFliesswege)
-        values.push_back({made->getCalcRecord()->GetMassenstrom()});
-      return values;
-    };
+    auto run = [this](int mode) { return zirkSimRunFromStill(system_, mode); };
     // A run starts from what the last one left (a pipe's heat capacity at its last outlet): the run
     // without the scope starts from the records the edited run started from.
     std::vector<ZirkDaten*> records;
