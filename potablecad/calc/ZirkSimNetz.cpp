@@ -1457,34 +1457,71 @@ void ZirkSimNetz::copyPlain(double temperature, double* opening) {
       }
       opening[s] = started.oeffnungsdruck;
     }
-    if (!quadratic_[s]) continue;
+    // A segment outside the square-law ones takes the copy as well (its forward difference too).
+    if (pump_[s]) continue;
     const ZirkDaten& record = *segment.zirkRecord;
     const NetSegmentBauteile& components = segment.getBauteile();
     bool plain = true, notPipe = false;
-    for (const mvkNetBauteil* component : components) {
-      if (!component || !component->zirkRecord || !component->zirkLossesFromSegment() ||
-          !component->zirkHeatLossPlain()) {
+    // A component whose losses are a term fixed for the run (zirkLossTerm) needs nothing of the copying
+    // pass either: its term is taken here, as recordLosses takes it, with its part's place (the parts
+    // follow in flow order).
+    const auto first = static_cast<int>(copy.term.size());
+    const bool reversed = segment.hasFlag(kTwZirkulation);
+    const size_t parts = components.size();
+    const auto partFirst = static_cast<int>(copy.part.size());
+    bool computed = false;
+    for (size_t k = 0; k < parts; ++k) {
+      const mvkNetBauteil* component = components[k];
+      if (!component || !component->zirkRecord || !component->zirkHeatLossPlain()) {
         plain = false;
         break;
       }
       if (!component->isRohr()) notPipe = true;
+      if (!component->zirkLossesFromSegment()) {
+        mvkNetBauteil::ZirkLossTerm own;
+        if (!component->zirkLossTerm(own)) {
+          plain = false;
+          break;
+        }
+        computed = computed || own.computed;
+        if (!own.none)
+          copy.term.push_back({&((*component->zirkRecord).*(copy.werte)), own.area, own.kv, own.zeta,
+                               partFirst + static_cast<int>(reversed ? parts - 1 - k : k), own.valve});
+        continue;
+      }
       if (copy.pipeClass(*component) &&
           (record.inliner != 0 || static_cast<const Rohr&>(*component).dimension.isInliner() || !phase)) {
         plain = false;
         break;
       }
     }
-    if (!plain) continue;
+    if (!plain) {
+      copy.term.resize(static_cast<size_t>(first));
+      continue;
+    }
+    // A term that the component's own loss calculation leaves (a fitting's zeta) is taken after that
+    // calculation, which the records' first pass would have run.
+    for (size_t k = 0, t = static_cast<size_t>(first); computed && k < parts; ++k) {
+      mvkNetBauteil* component = components[k];
+      mvkNetBauteil::ZirkLossTerm own;
+      if (component->zirkLossesFromSegment() || !component->zirkLossTerm(own) || own.none) continue;
+      LossCopy::Term& term = copy.term[t++];
+      if (!own.computed) continue;
+      component->determinePressureLoss();
+      component->zirkLossTerm(own);
+      term.area = own.area;
+      term.kv = own.kv;
+      term.zeta = own.zeta;
+      term.valve = own.valve;
+    }
     any = true;
     copy.preCopied[s] = 1;
-    copyInputs(s, static_cast<int>(copy.term.size()), notPipe);
+    copyInputs(s, first, notPipe);
     const ZirkWerte& values = record.*(copy.werte);
     copy.flow[s] = values.massenstrom;
     copy.node[s] = {values.tEin, values.tAus, record.*(set.enthalpieEin), record.*(set.enthalpieAus),
                     values.waermestrom};
-    const bool reversed = segment.hasFlag(kTwZirkulation);
-    const size_t parts = components.size();
-    copy.partFirst[s] = static_cast<int>(copy.part.size());
+    copy.partFirst[s] = partFirst;
     copy.partCount[s] = static_cast<int>(parts);
     for (size_t k = 0; k < parts; ++k) {
       mvkNetBauteil* component = components[reversed ? parts - 1 - k : k];

@@ -241,6 +241,7 @@ bool Formstueck::zirkLossTerm(ZirkLossTerm& term) const {
   if (typeid(*this) != typeid(Formstueck) || lossFlags || fittingKind == "RED" || !calcRecord) return false;
   term.area = dimension.getFlowArea();
   term.zeta = calcRecord->zetaSum;
+  term.computed = true;
   return true;
 }
 

@@ -180,10 +180,11 @@ class mvkNetBauteil : public mvkNetComponent, public NetPooled {
   // determinePressureLoss, as the component stands, computes just that from its own record's flow and
   // temperatures and adds no message and no opening pressure. A class that overrides
   // determinePressureLoss answers for itself.
+  // `computed`: the term is a value the component's own loss calculation leaves, to be read after it.
   struct ZirkLossTerm {
     double area = 0, kv = 0;
     float zeta = 0;
-    bool valve = false, none = false;
+    bool valve = false, none = false, computed = false;
   };
   virtual bool zirkLossTerm(ZirkLossTerm&) const { return false; }
   // True where this very class's determinePressureLoss and calcZirkHeatLoss read and write only the

@@ -189,6 +189,42 @@ class ZirkSimulationTest : public ::testing::Test {
     NetTestParts::link(tee, i, first, 0);
     return {bend, valve};
   }
+  // A pipe that loses heat (its bore, length and surroundings), kept by the test.
+  Rohr* heatLosingPipe(float length, double inner, float ambient) {
+    std::string key;
+    auto* made = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
+    made->initType();
+    made->medium = kTwZirkulation;
+    made->insulationKind = "Unbekannt";
+    made->setLength(length);
+    made->dimension.innerDiameter = inner;
+    made->dimension.outerDiameter = inner + 0.002;
+    made->ambientTemperature = ambient;
+    return made;
+  }
+  // Valves by loss coefficient (mode 2) or kv (mode 0), without opening pressure, and a plain valve by
+  // its loss coefficient.
+  Absperrventil* shutOffValve(int mode, float value) {
+    auto* made = static_cast<Absperrventil*>(
+        keep(createBauteil(kTwAbsperrventil, "Absperrventil", "1988", "", "", nullptr)));
+    made->modus = mode;
+    (mode == 2 ? made->zeta : made->kvs) = value;
+    return made;
+  }
+  Rueckflussverhinderer* checkValve(int mode, float value) {
+    auto* made = static_cast<Rueckflussverhinderer*>(
+        keep(createBauteil(kTwRueckflussverhinderer, "Rueckflussverhinderer", "1988", "", "", nullptr)));
+    made->modus = mode;
+    made->dpOeffnung = 0;
+    (mode == 2 ? made->zeta : made->kvWert) = value;
+    return made;
+  }
+  Ventil* plainValve(float zeta) {
+    auto* made = static_cast<Ventil*>(keep(createBauteil(kTwVentil, "Ventil", "1988", "", "", nullptr)));
+    made->lossMode = Ventil::kGivenZeta;
+    made->zeta = zeta;
+    return made;
+  }
   std::string reports() {
     std::string all;
     for (size_t i = 0; i < system_.getReportList()->getCount(); ++i)
@@ -591,6 +627,25 @@ std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
   return values;
 }
 
+// Every record, segment zeta sum and path flow after a run of the operating case from zero segment
+// flows.
+std::vector<std::vector<double>> zirkSimRunFromStill(mvkZirkAnlage& system, int mode) {
+  ZirkModus = mode;
+  for (mvkNetTeilstrecke* made : system.zirkTeilstrecken)
+    made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
+  EXPECT_TRUE(simulateCirculation(system));
+  std::vector<std::vector<double>> values;
+  for (mvkNetTeilstrecke* made : system.zirkTeilstrecken) {
+    values.push_back(zirkSimRecordValues(*made->zirkRecord));
+    values.push_back({static_cast<double>(made->zirkZetaSum)});
+    for (const mvkNetBauteil* component : made->getBauteile())
+      values.push_back(zirkSimRecordValues(*component->zirkRecord));
+  }
+  for (mvkNetFliessweg* made : system.zirkFliesswege)
+    values.push_back({made->getCalcRecord()->GetMassenstrom()});
+  return values;
+}
+
 }  // namespace
 
 // Pipes that lose heat, tees, a fitting and a regulating valve: during a run their segments' flows and
@@ -601,46 +656,16 @@ std::vector<double> zirkSimRecordValues(const ZirkDaten& record) {
 // every record, flag and step the same to the bit.
 TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
   auto pipe = [this](float length, double inner, float ambient) {
-    std::string key;
-    auto* made = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
-    made->initType();
-    made->medium = kTwZirkulation;
-    made->insulationKind = "Unbekannt";
-    made->setLength(length);
-    made->dimension.innerDiameter = inner;
-    made->dimension.outerDiameter = inner + 0.002;
-    made->ambientTemperature = ambient;
-    return made;
+    return heatLosingPipe(length, inner, ambient);
   };
   // The i-th riser's other components: a valve by loss coefficient or kv, and one more at its top.
-  auto shutOff = [this](int mode, float value) {
-    auto* made = static_cast<Absperrventil*>(
-        keep(createBauteil(kTwAbsperrventil, "Absperrventil", "1988", "", "", nullptr)));
-    made->modus = mode;
-    (mode == 2 ? made->zeta : made->kvs) = value;
-    return made;
-  };
-  auto checkValve = [this](int mode, float value) {
-    auto* made = static_cast<Rueckflussverhinderer*>(
-        keep(createBauteil(kTwRueckflussverhinderer, "Rueckflussverhinderer", "1988", "", "", nullptr)));
-    made->modus = mode;
-    made->dpOeffnung = 0;
-    (mode == 2 ? made->zeta : made->kvWert) = value;
-    return made;
-  };
-  auto valve = [this](float zeta) {
-    auto* made = static_cast<Ventil*>(keep(createBauteil(kTwVentil, "Ventil", "1988", "", "", nullptr)));
-    made->lossMode = Ventil::kGivenZeta;
-    made->zeta = zeta;
-    return made;
-  };
   auto otherKinds = [&](int i) -> std::pair<std::vector<mvkNetBauteil*>, std::vector<mvkNetBauteil*>> {
     switch (i) {
       case 0:
-        return {{shutOff(2, 0.8f)},
+        return {{shutOffValve(2, 0.8f)},
                 {keep(createBauteil(kTwWassererwaermer, "Wassererwaermer", "1988", "", "", nullptr))}};
       case 1:
-        return {{checkValve(0, 3.0f), valve(1.1f)}, {shutOff(0, 4.0f)}};
+        return {{checkValve(0, 3.0f), plainValve(1.1f)}, {shutOffValve(0, 4.0f)}};
       default:
         return {{checkValve(2, 1.7f)}, {}};
     }
@@ -757,11 +782,12 @@ TEST_F(ZirkSimulationTest, TemperaturesOnTheCopyEqualTheRecordsOwnPasses) {
     }
 }
 
-// Segments of plain parts (each takes its losses from the segment and loses heat the plain way) are
-// copied when the run starts and computed on the copy from its first pass on, so their records see
-// nothing of the run until its end. The same steps on the records alone must leave every record, zeta
-// sum, friction, flag and step the same to the bit.
-TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses) {
+// Segments of parts that lose heat the plain way and take their losses from the segment, or whose
+// losses are a term fixed for the run (a fitting's zeta, valves by loss coefficient or kv), are copied
+// when the run starts and computed on the copy from its first pass on, so their records see nothing of
+// the run until its end. The same steps on the records alone must leave every record, zeta sum,
+// friction, flag and step the same to the bit.
+TEST_F(ZirkSimulationTest, SegmentsCopiedAtTheStartEqualTheRecordsOwnPasses) {
   for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
     SCOPED_TRACE(mode);
     system_.zirkFliesswege.clear();
@@ -770,20 +796,16 @@ TEST_F(ZirkSimulationTest, PlainSegmentsCopiedAtTheStartEqualTheRecordsOwnPasses
     NetTestBauteil* tee = plainPart(kTwTstueck, 0);
     mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
     std::vector<mvkNetTeilstrecke*> risers;
-    for (int i = 0; i < 2; ++i) {
-      std::string key;
-      auto* pipe = static_cast<Rohr*>(keep(createRohr("Rohr", key, "", "", rohrTestEntity("LINE"))));
-      pipe->initType();
-      pipe->medium = kTwZirkulation;
-      pipe->insulationKind = "Unbekannt";
-      pipe->setLength(static_cast<float>(5 + 3 * i));
-      pipe->dimension.innerDiameter = 0.016;
-      pipe->dimension.outerDiameter = 0.018;
-      pipe->ambientTemperature = static_cast<float>(15 + 5 * i);
+    for (int i = 0; i < 3; ++i) {
+      Rohr* pipe = heatLosingPipe(static_cast<float>(5 + 3 * i), 0.016, static_cast<float>(15 + 5 * i));
       NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
-      while (tee->getNeighbourCount() <= i) tee->addConnection();
-      NetTestParts::link(tee, i, first, 0);
-      risers.push_back(segment({first, plainPart(kTwFormstueck, 0), pipe}));
+      const auto [bend, valve] = riserFittings(i, tee, first);
+      std::vector<mvkNetBauteil*> parts{first, plainPart(kTwFormstueck, 0), pipe};
+      if (i == 1) parts.insert(parts.end(), {bend, shutOffValve(2, 0.8f), valve});
+      if (i == 2) parts.insert(parts.end(), {checkValve(0, 3.0f), plainValve(1.1f), shutOffValve(0, 4.0f)});
+      // The loss coefficients on the segment's bore.
+      for (size_t k = 3; k < parts.size(); ++k) parts[k]->dimension.innerDiameter = 0.02;
+      risers.push_back(segment(parts));
       risers.back()->additionalZeta = 1.5f;
       path({trunk, risers.back()});
     }
@@ -971,22 +993,7 @@ TEST_F(ZirkSimulationTest, AKeptNetGivesEveryRunsOwnResultsAndSeesEditsBetweenRu
     ends.clear();
     for (mvkNetFliessweg* made : system_.zirkFliesswege)
       ends.push_back(static_cast<ZirkSimPart*>(made->getTeilstrecken().back()->getBauteile().front()));
-    // Every record and path flow after a run of the case, from zero segment flows.
-    auto run = [this](int mode) {
-      ZirkModus = mode;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken)
-        made->zirkRecord->betrieb.massenstrom = made->zirkRecord->desinfektion.massenstrom = 0;
-      EXPECT_TRUE(simulateCirculation(system_));
-      std::vector<std::vector<double>> values;
-      for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken) {
-        values.push_back(zirkSimRecordValues(*made->zirkRecord));
-        for (const mvkNetBauteil* component : made->getBauteile())
-          values.push_back(zirkSimRecordValues(*component->zirkRecord));
-      }
-      for (mvkNetFliessweg* made : system_.zirkFliesswege)
-        values.push_back({made->getCalcRecord()->GetMassenstrom()});
-      return values;
-    };
+    auto run = [this](int mode) { return zirkSimRunFromStill(system_, mode); };
     std::vector<std::vector<double>> kept[3], edited;
     {
       ZirkSimulationScope scope(system_);
@@ -1005,5 +1012,80 @@ TEST_F(ZirkSimulationTest, AKeptNetGivesEveryRunsOwnResultsAndSeesEditsBetweenRu
       EXPECT_EQ(run(ZirkModusDesinfektion), kept[1]);
       EXPECT_EQ(run(ZirkModusBetrieb), kept[2]);
     }
+  }
+}
+
+// A run takes the loss terms of fittings and valves when it starts, before any loss calculation of its
+// own (a fitting's zeta after the fitting's): an edit of one between two runs in a scope must be seen
+// by the next run as a run without the scope sees it.
+TEST_F(ZirkSimulationTest, AKeptNetSeesEditedLossTermsBetweenRuns) {
+  Formstueck* bend = nullptr;
+  Strangventil* regulating = nullptr;
+  Absperrventil* shutOff = nullptr;
+  Rueckflussverhinderer* check = nullptr;
+  Ventil* valve = nullptr;
+  struct Case {
+    const char* edit;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [] {}},
+      {"a fitting's loss coefficient", [&bend] { bend->zeta.setUser(6.5); }},
+      {"a regulating valve's kv", [&regulating] { regulating->data.userKv = 0.25; }},
+      {"a shut-off valve's loss coefficient", [&shutOff] { shutOff->zeta = 9.0f; }},
+      {"a check valve's kv", [&check] { check->kvWert = 0.8f; }},
+      {"a valve's loss coefficient", [&valve] { valve->zeta = 12.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    NetTestBauteil* tee = plainPart(kTwTstueck, 0);
+    mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
+    for (int i = 0; i < 2; ++i) {
+      NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
+      const auto [fitting, kv] = riserFittings(i, tee, first);
+      // Open enough that the other terms count too.
+      kv->data.userKv = 4;
+      std::vector<mvkNetBauteil*> parts{first, heatLosingPipe(8, 0.016, 20), fitting, kv};
+      if (i == 0) {
+        bend = fitting;
+        regulating = kv;
+        parts.insert(parts.end(), {shutOff = shutOffValve(2, 0.8f), valve = plainValve(1.1f)});
+      } else {
+        parts.push_back(check = checkValve(0, 3.0f));
+      }
+      // The fittings' and valves' loss coefficients on the segment's bore.
+      for (mvkNetBauteil* made : {static_cast<mvkNetBauteil*>(fitting), static_cast<mvkNetBauteil*>(shutOff),
+                                  static_cast<mvkNetBauteil*>(valve)})
+        made->dimension.innerDiameter = 0.02;
+      path({trunk, segment(parts)});
+    }
+    auto run = [this](int mode) { return zirkSimRunFromStill(system_, mode); };
+    // A run starts from what the last one left (a pipe's heat capacity at its last outlet): the run
+    // without the scope starts from the records the edited run started from.
+    std::vector<ZirkDaten*> records;
+    for (mvkNetTeilstrecke* made : system_.zirkTeilstrecken) {
+      records.push_back(made->zirkRecord.get());
+      for (const mvkNetBauteil* component : made->getBauteile())
+        records.push_back(component->zirkRecord.get());
+    }
+    std::vector<ZirkDaten> start;
+    std::vector<std::vector<double>> before, edited;
+    {
+      ZirkSimulationScope scope(system_);
+      run(ZirkModusDesinfektion);
+      before = run(ZirkModusBetrieb);
+      c.apply();
+      for (const ZirkDaten* record : records) start.push_back(*record);
+      edited = run(ZirkModusBetrieb);
+    }
+    for (size_t k = 0; k < records.size(); ++k) *records[k] = start[k];
+    EXPECT_EQ(run(ZirkModusBetrieb), edited);
+    // Runs in a row differ in the last digits: an edit moves a path's flow by more.
+    double moved = 0;
+    for (size_t k = edited.size() - 2; k < edited.size(); ++k)
+      moved = std::max(moved, std::fabs(edited[k][0] / before[k][0] - 1));
+    EXPECT_EQ(moved > 1e-4, std::string(c.edit) != "nothing") << moved;
   }
 }
