@@ -434,7 +434,7 @@ bool mvkNetAnlage::recalculate() {
   for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->prepareCalculation();
   if (run_ && run_->fits(*this)) {
     run_->takeSums();
-    for (size_t i = 0; i < fliesswege.size(); ++i) run_->sumPath(i, *fliesswege[i]);
+    run_->sumPaths(fliesswege);
     return true;
   }
   for (mvkNetFliessweg* path : fliesswege) path->sumSegmentValues();

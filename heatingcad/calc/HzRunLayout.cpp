@@ -2,6 +2,8 @@
 #include "HzRunLayout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace heating {
 
@@ -25,6 +27,29 @@ mvkNetAnlage::RunLayout::RunLayout(const mvkNetAnlage& system) {
     pathStart.push_back(static_cast<uint32_t>(pathSegments.size()));
   }
   sums.resize(segments.size());
+  // The paths in the order of their segment lists, so that each starts with as many of the one
+  // before's segments as any (the supply side up to the branch).
+  const size_t count = system.fliesswege.size();
+  sumOrder.resize(count);
+  for (uint32_t at = 0; at < count; ++at) sumOrder[at] = at;
+  auto segmentsOf = [this](uint32_t at) {
+    return std::pair(pathSegments.data() + pathStart[at], pathSegments.data() + pathStart[at + 1]);
+  };
+  std::sort(sumOrder.begin(), sumOrder.end(), [&](uint32_t a, uint32_t b) {
+    const auto [a0, a1] = segmentsOf(a);
+    const auto [b0, b1] = segmentsOf(b);
+    return std::lexicographical_compare(a0, a1, b0, b1);
+  });
+  sharedStart.assign(count, 0);
+  size_t longest = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const auto [from, to] = segmentsOf(sumOrder[k]);
+    longest = std::max(longest, static_cast<size_t>(to - from));
+    if (k == 0) continue;
+    const auto [before, beforeEnd] = segmentsOf(sumOrder[k - 1]);
+    sharedStart[k] = static_cast<uint32_t>(std::mismatch(from, to, before, beforeEnd).first - from);
+  }
+  partial.resize(longest + 1);
 }
 
 void mvkNetAnlage::RunLayout::takeSums() {
@@ -55,6 +80,46 @@ void mvkNetAnlage::RunLayout::sumPath(size_t at, mvkNetFliessweg& path) const {
   total.dpValve = sum.dpValve;
   total.dpApparatus = sum.dpApparatus;
   total.value21 = sum.value21;
+}
+
+void mvkNetAnlage::RunLayout::sumPaths(const std::vector<mvkNetFliessweg*>& paths) {
+  // Whether the path before was summed from the same start and to the same kind of end.
+  bool chained = false;
+  bool terminalBefore = false;
+  for (size_t k = 0; k < sumOrder.size(); ++k) {
+    // The path records lie apart: the one some places on is asked for.
+    if (k + 4 < sumOrder.size()) prefetchLine(&paths[sumOrder[k + 4]]->calcValues);
+    const uint32_t at = sumOrder[k];
+    HzBerechnungsWerte& total = paths[at]->calcValues;
+    total.ResetSummen();
+    const bool toTerminal = paths[at]->endBauteil && paths[at]->endBauteil->typeCode == kHzEndbauteil;
+    const Sums start = {total.length, total.height,   total.velocity, total.rValue,      total.dpFriction,
+                        total.zeta,   total.dpSingle, total.dpValve,  total.dpApparatus, total.value21};
+    size_t from = 0;
+    if (chained && toTerminal == terminalBefore && std::memcmp(&start, &partial[0], sizeof start) == 0)
+      from = sharedStart[k];
+    else
+      partial[0] = start;
+    chained = true;
+    terminalBefore = toTerminal;
+    Sums sum = partial[from];
+    const uint32_t* position = pathSegments.data() + pathStart[at] + from;
+    const uint32_t* end = pathSegments.data() + pathStart[at + 1];
+    for (Sums* kept = partial.data() + from + 1; position != end; ++position, ++kept) {
+      hzAddToPathSums(sum, sums[*position], toTerminal);
+      *kept = sum;
+    }
+    total.length = sum.length;
+    total.height = sum.height;
+    total.velocity = sum.velocity;
+    total.rValue = sum.rValue;
+    total.dpFriction = sum.dpFriction;
+    total.zeta = sum.zeta;
+    total.dpSingle = sum.dpSingle;
+    total.dpValve = sum.dpValve;
+    total.dpApparatus = sum.dpApparatus;
+    total.value21 = sum.value21;
+  }
 }
 
 const std::vector<mvkNetBauteil*>& mvkNetAnlage::RunLayout::firstOfType(uint16_t typeCode) {

@@ -25,6 +25,9 @@ struct mvkNetAnlage::RunLayout {
   void takeSums();
   // The path's sums as mvkNetFliessweg::sumSegmentValues makes them, in the same order.
   void sumPath(size_t at, mvkNetFliessweg& path) const;
+  // Every path's sums, the same to the bit: a path summed after one with the same first segments
+  // takes that one's partial sums over them (the same additions in the same order).
+  void sumPaths(const std::vector<mvkNetFliessweg*>& paths);
   // Per segment position, its first component of the type (null when none).
   const std::vector<mvkNetBauteil*>& firstOfType(uint16_t typeCode);
   // The first component of the type along the path at the position; null when none.
@@ -36,6 +39,12 @@ struct mvkNetAnlage::RunLayout {
   std::vector<uint32_t> pathStart;
   std::vector<uint32_t> pathSegments;
   std::vector<Sums> sums;
+  // The order the paths are summed in (by their segment lists) and, per place in it, how many first
+  // segments the path has in common with the one before it.
+  std::vector<uint32_t> sumOrder;
+  std::vector<uint32_t> sharedStart;
+  // The partial sums of the path summed last, by the count of segments added.
+  std::vector<Sums> partial;
   std::unordered_map<uint16_t, std::vector<mvkNetBauteil*>> firstByType;
   std::vector<mvkNetBauteil*> controlOf;
   bool controlsTaken = false;
