@@ -285,28 +285,45 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
       if (holders.last() != segment) holders.add(segment);
     }
   };
-  // Within a run the paths' segment positions are laid out already: no visit of every segment.
+  // Within a run the paths' segment positions are laid out already: no visit of every segment. The
+  // own segments' lists are filled in one block first (a segment near the source is on every path,
+  // and the last entry of 50,000 lists apart is a wait each), then copied out.
   const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
   if (layout) {
-    // Each own segment's list takes its length at once (a segment near the source is on every path).
-    std::vector<uint32_t> counts(own.size(), 0);
+    std::vector<uint32_t> fill(own.size() + 1, 0);
     for (uint32_t at : layout->pathSegments)
-      if (at < counts.size()) ++counts[at];
-    for (size_t n = 0; n < own.size(); ++n) own[n].reserve(counts[n]);
-  }
-  for (uint32_t i = 0; i < fliesswege.size(); ++i) {
-    index_->position[fliesswege[i]] = i;
-    if (layout) {
+      if (at < own.size()) ++fill[at + 1];
+    for (size_t n = 0; n < own.size(); ++n) fill[n + 1] += fill[n];
+    const std::vector<uint32_t> begin(fill.begin(), fill.end() - 1);
+    std::vector<uint32_t> block(fill.back());
+    std::vector<uint32_t> lastPath(own.size(), UINT32_MAX);
+    for (uint32_t i = 0; i < fliesswege.size(); ++i) {
+      index_->position[fliesswege[i]] = i;
       for (uint32_t k = layout->pathStart[i]; k < layout->pathStart[i + 1]; ++k) {
         const uint32_t at = layout->pathSegments[k];
         const mvkNetTeilstrecke* segment = layout->segments[at];
-        add(segment, at < own.size() ? own[at] : index_->bySegment[segment], i);
+        if (at >= own.size()) {
+          add(segment, index_->bySegment[segment], i);
+          continue;
+        }
+        if (lastPath[at] == i) continue;
+        lastPath[at] = i;
+        if (fill[at] == begin[at])
+          for (const mvkNetBauteil* c : segment->bauteile) {
+            FliesswegIndex::Holders& holders = index_->segmentsOf[c];
+            if (holders.last() != segment) holders.add(segment);
+          }
+        block[fill[at]++] = i;
       }
-      continue;
     }
-    for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken)
-      add(segment,
-          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment], i);
+    for (size_t n = 0; n < own.size(); ++n) own[n].assign(block.begin() + begin[n], block.begin() + fill[n]);
+  } else {
+    for (uint32_t i = 0; i < fliesswege.size(); ++i) {
+      index_->position[fliesswege[i]] = i;
+      for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken)
+        add(segment,
+            ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment], i);
+    }
   }
   for (size_t n = 0; n < own.size(); ++n)
     if (!own[n].empty()) index_->bySegment.emplace(teilstrecken[n], std::move(own[n]));
