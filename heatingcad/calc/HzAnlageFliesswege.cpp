@@ -276,18 +276,21 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   // The system's own segments collect their paths by their number (the walk along every path makes
   // no hash look-up for them); each list goes into the map once.
   std::vector<std::vector<uint32_t>> own(teilstrecken.size());
-  auto add = [this](const mvkNetTeilstrecke* segment, std::vector<uint32_t>& paths, uint32_t i) {
-    if (!paths.empty() && paths.back() == i) return;
-    paths.push_back(i);
-    if (paths.size() > 1) return;
+  auto hold = [this](const mvkNetTeilstrecke* segment) {
     for (const mvkNetBauteil* c : segment->bauteile) {
       FliesswegIndex::Holders& holders = index_->segmentsOf[c];
       if (holders.last() != segment) holders.add(segment);
     }
   };
+  auto add = [&hold](const mvkNetTeilstrecke* segment, std::vector<uint32_t>& paths, uint32_t i) {
+    if (!paths.empty() && paths.back() == i) return;
+    paths.push_back(i);
+    if (paths.size() == 1) hold(segment);
+  };
   // Within a run the paths' segment positions are laid out already: no visit of every segment. The
   // own segments' lists are filled in one block first (a segment near the source is on every path,
-  // and the last entry of 50,000 lists apart is a wait each), then copied out.
+  // and the last entry of 50,000 lists apart is a wait each), then copied out; the components learn
+  // their segments afterwards, in the order the segments were first met, asking for those ahead.
   const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
   if (layout) {
     std::vector<uint32_t> fill(own.size() + 1, 0);
@@ -297,26 +300,34 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
     const std::vector<uint32_t> begin(fill.begin(), fill.end() - 1);
     std::vector<uint32_t> block(fill.back());
     std::vector<uint32_t> lastPath(own.size(), UINT32_MAX);
+    std::vector<const mvkNetTeilstrecke*> met;
+    met.reserve(layout->segments.size());
     for (uint32_t i = 0; i < fliesswege.size(); ++i) {
       index_->position[fliesswege[i]] = i;
       for (uint32_t k = layout->pathStart[i]; k < layout->pathStart[i + 1]; ++k) {
         const uint32_t at = layout->pathSegments[k];
         const mvkNetTeilstrecke* segment = layout->segments[at];
         if (at >= own.size()) {
-          add(segment, index_->bySegment[segment], i);
+          std::vector<uint32_t>& paths = index_->bySegment[segment];
+          if (!paths.empty() && paths.back() == i) continue;
+          paths.push_back(i);
+          if (paths.size() == 1) met.push_back(segment);
           continue;
         }
         if (lastPath[at] == i) continue;
         lastPath[at] = i;
-        if (fill[at] == begin[at])
-          for (const mvkNetBauteil* c : segment->bauteile) {
-            FliesswegIndex::Holders& holders = index_->segmentsOf[c];
-            if (holders.last() != segment) holders.add(segment);
-          }
+        if (fill[at] == begin[at]) met.push_back(segment);
         block[fill[at]++] = i;
       }
     }
     for (size_t n = 0; n < own.size(); ++n) own[n].assign(block.begin() + begin[n], block.begin() + fill[n]);
+    constexpr size_t kSegmentAhead = 8, kListAhead = 4;
+    for (size_t j = 0; j < met.size(); ++j) {
+      if (j + kSegmentAhead < met.size()) prefetchLine(&met[j + kSegmentAhead]->bauteile);
+      if (j + kListAhead < met.size() && !met[j + kListAhead]->bauteile.empty())
+        prefetchLine(met[j + kListAhead]->bauteile.data());
+      hold(met[j]);
+    }
   } else {
     for (uint32_t i = 0; i < fliesswege.size(); ++i) {
       index_->position[fliesswege[i]] = i;
@@ -352,6 +363,16 @@ std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBautei
   std::vector<mvkNetFliessweg*> holding;
   for (uint32_t at : fliesswegIndex().componentPositions(component)) holding.push_back(fliesswege[at]);
   return holding;
+}
+
+std::vector<uint32_t> mvkNetAnlage::fliesswegPositionsHolding(const mvkNetTeilstrecke* segment) const {
+  const FliesswegIndex& index = fliesswegIndex();
+  auto held = index.bySegment.find(segment);
+  return held == index.bySegment.end() ? std::vector<uint32_t>() : held->second;
+}
+
+std::vector<uint32_t> mvkNetAnlage::fliesswegPositionsHolding(const mvkNetBauteil* component) const {
+  return fliesswegIndex().componentPositions(component);
 }
 
 std::vector<char> mvkNetAnlage::fliesswegeHoldingMask(const mvkNetBauteil* component) const {

@@ -148,4 +148,81 @@ const std::vector<mvkNetBauteil*>& mvkNetAnlage::RunLayout::controls() {
   return controlOf;
 }
 
+const std::vector<int32_t>& mvkNetAnlage::RunLayout::levels() {
+  if (!levelsTaken) {
+    levelOf.reserve(segments.size());
+    for (const mvkNetTeilstrecke* segment : segments) levelOf.push_back(segment->regelEbene);
+    levelsTaken = true;
+  }
+  return levelOf;
+}
+
+const std::vector<char>& mvkNetAnlage::RunLayout::shutOffValves() {
+  if (!shutOffValvesTaken) {
+    shutOffValveIn.reserve(segments.size());
+    for (const mvkNetTeilstrecke* segment : segments)
+      shutOffValveIn.push_back(
+          std::any_of(segment->bauteile.begin(), segment->bauteile.end(),
+                      [](const mvkNetBauteil* c) { return c->typeCode == kHzAbsperrventil; }));
+    shutOffValvesTaken = true;
+  }
+  return shutOffValveIn;
+}
+
+size_t mvkNetAnlage::RunLayout::segmentsOnPaths(const std::vector<uint32_t>& paths) const {
+  size_t count = 0;
+  for (uint32_t at : paths) count += pathStart[at + 1] - pathStart[at];
+  return count;
+}
+
+bool mvkNetAnlage::RunLayout::sectionLoss(size_t at, int32_t level, double& loss, double& setValue,
+                                          double& massFlow) {
+  const std::vector<int32_t>& levelAt = levels();
+  const std::vector<mvkNetBauteil*>& controlAt = controls();
+  const std::vector<char>& valves = shutOffValves();
+  loss = setValue = massFlow = 0;
+  const uint32_t* first = pathSegments.data() + pathStart[at];
+  const uint32_t* end = pathSegments.data() + pathStart[at + 1];
+  if (level >= 1) {
+    first = std::find_if(first, end, [&](uint32_t position) { return levelAt[position] == level; });
+    if (first == end) return false;
+    ++first;
+  }
+  // A segment's loss as the walk adds it: a segment without shut-off valves adds their sum, 0.
+  auto segmentLoss = [&](uint32_t position) {
+    const Sums& s = sums[position];
+    return s.dpFriction + s.dpSingle + s.dpApparatus +
+           (valves[position] ? segments[position]->sumShutOffValveLoss() : 0.0f);
+  };
+  for (const uint32_t* k = first; k != end; ++k) {
+    const uint32_t position = *k;
+    if (levelAt[position] != level + 1) {
+      loss += segmentLoss(position);
+      continue;
+    }
+    if (!controlAt[position]) continue;
+    mvkNetBauteil& controller = *controlAt[position];
+    double own = 0;
+    if (controller.typeCode == kHzDifferenzdruckregler)
+      own = static_cast<double>(controller.valueOf<float>(103)) + controller.valueOf<float>(125);
+    else if (controller.typeCode != kHzStrangausgang)
+      own = controller.valueOf<double>(101);
+    setValue = controller.valueOf<double>(105);
+    massFlow = segments[position]->calcValues.massFlow;
+    loss += segmentLoss(position) + own;
+    break;
+  }
+  for (const uint32_t* k = first; k != end; ++k) {
+    const uint32_t position = *k;
+    if (levelAt[position] == level + 1) {
+      const uint16_t type = controlAt[position] ? controlAt[position]->typeCode : 0;
+      if (type != kHzWaermeverbraucher && type != kHzStrangausgang) loss += segmentLoss(position);
+      break;
+    }
+    loss += segmentLoss(position);
+  }
+  if (loss < 0) loss = 0;
+  return true;
+}
+
 }  // namespace heating

@@ -34,6 +34,15 @@ struct mvkNetAnlage::RunLayout {
   mvkNetBauteil* findOnPath(size_t at, uint16_t typeCode);
   // Per segment position, its control component (`regler`, which the run does not change).
   const std::vector<mvkNetBauteil*>& controls();
+  // Per segment position, its control level (`regelEbene`, set when the paths were formed).
+  const std::vector<int32_t>& levels();
+  // Per segment position, whether it holds a shut-off valve (whose loss a section's loss takes).
+  const std::vector<char>& shutOffValves();
+  // The segments the paths at the positions hold, counted along each.
+  size_t segmentsOnPaths(const std::vector<uint32_t>& paths) const;
+  // mvkNetAnlage::sumSectionLoss of the path at the position, the segments' losses from `sums`
+  // (taken as the segments stand): the same walk and additions, without a visit of every segment.
+  bool sectionLoss(size_t at, int32_t level, double& loss, double& setValue, double& massFlow);
 
   std::vector<mvkNetTeilstrecke*> segments;
   std::vector<uint32_t> pathStart;
@@ -48,6 +57,10 @@ struct mvkNetAnlage::RunLayout {
   std::unordered_map<uint16_t, std::vector<mvkNetBauteil*>> firstByType;
   std::vector<mvkNetBauteil*> controlOf;
   bool controlsTaken = false;
+  std::vector<int32_t> levelOf;
+  bool levelsTaken = false;
+  std::vector<char> shutOffValveIn;
+  bool shutOffValvesTaken = false;
 };
 
 }  // namespace heating

@@ -329,6 +329,9 @@ class mvkNetAnlage {
   // path); empty when none does.
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetTeilstrecke* segment) const;
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetBauteil* component) const;
+  // The same as positions in the path list, ascending.
+  std::vector<uint32_t> fliesswegPositionsHolding(const mvkNetTeilstrecke* segment) const;
+  std::vector<uint32_t> fliesswegPositionsHolding(const mvkNetBauteil* component) const;
   // Per position in the path list, whether the path holds the component (as fliesswegHolds answers).
   std::vector<char> fliesswegeHoldingMask(const mvkNetBauteil* component) const;
   void scanComponentKinds();
