@@ -6,6 +6,41 @@
 #include <utility>
 
 namespace heating {
+namespace {
+
+using Sums = mvkNetAnlage::RunLayout::Sums;
+
+Sums layoutSumsOf(const HzBerechnungsWerte& v) {
+  return {v.length, v.height,   v.velocity, v.rValue,      v.dpFriction,
+          v.zeta,   v.dpSingle, v.dpValve,  v.dpApparatus, v.value21};
+}
+
+void layoutPutSums(HzBerechnungsWerte& total, const Sums& sum) {
+  total.length = sum.length;
+  total.height = sum.height;
+  total.velocity = sum.velocity;
+  total.rValue = sum.rValue;
+  total.dpFriction = sum.dpFriction;
+  total.zeta = sum.zeta;
+  total.dpSingle = sum.dpSingle;
+  total.dpValve = sum.dpValve;
+  total.dpApparatus = sum.dpApparatus;
+  total.value21 = sum.value21;
+}
+
+// A per-position list of what `of` answers for each segment, made on first use.
+template <class T, class Of>
+const std::vector<T>& layoutTaken(std::vector<T>& list, bool& taken,
+                                  const std::vector<mvkNetTeilstrecke*>& segments, Of of) {
+  if (!taken) {
+    list.reserve(segments.size());
+    for (const mvkNetTeilstrecke* segment : segments) list.push_back(of(*segment));
+    taken = true;
+  }
+  return list;
+}
+
+}  // namespace
 
 mvkNetAnlage::RunLayout::RunLayout(const mvkNetAnlage& system) {
   segments = system.teilstrecken;
@@ -53,11 +88,7 @@ mvkNetAnlage::RunLayout::RunLayout(const mvkNetAnlage& system) {
 }
 
 void mvkNetAnlage::RunLayout::takeSums() {
-  for (size_t i = 0; i < segments.size(); ++i) {
-    const HzBerechnungsWerte& v = segments[i]->calcValues;
-    sums[i] = {v.length, v.height,   v.velocity, v.rValue,      v.dpFriction,
-               v.zeta,   v.dpSingle, v.dpValve,  v.dpApparatus, v.value21};
-  }
+  for (size_t i = 0; i < segments.size(); ++i) sums[i] = layoutSumsOf(segments[i]->calcValues);
 }
 
 void mvkNetAnlage::RunLayout::sumPath(size_t at, mvkNetFliessweg& path) const {
@@ -65,21 +96,11 @@ void mvkNetAnlage::RunLayout::sumPath(size_t at, mvkNetFliessweg& path) const {
   total.ResetSummen();
   const bool toTerminal = path.endBauteil && path.endBauteil->typeCode == kHzEndbauteil;
   // Summed in locals (single precision as the fields, the same operations in the same order).
-  Sums sum = {total.length, total.height,   total.velocity, total.rValue,      total.dpFriction,
-              total.zeta,   total.dpSingle, total.dpValve,  total.dpApparatus, total.value21};
+  Sums sum = layoutSumsOf(total);
   const uint32_t* position = pathSegments.data() + pathStart[at];
   const uint32_t* end = pathSegments.data() + pathStart[at + 1];
   for (; position != end; ++position) hzAddToPathSums(sum, sums[*position], toTerminal);
-  total.length = sum.length;
-  total.height = sum.height;
-  total.velocity = sum.velocity;
-  total.rValue = sum.rValue;
-  total.dpFriction = sum.dpFriction;
-  total.zeta = sum.zeta;
-  total.dpSingle = sum.dpSingle;
-  total.dpValve = sum.dpValve;
-  total.dpApparatus = sum.dpApparatus;
-  total.value21 = sum.value21;
+  layoutPutSums(total, sum);
 }
 
 void mvkNetAnlage::RunLayout::sumPaths(const std::vector<mvkNetFliessweg*>& paths) {
@@ -93,8 +114,7 @@ void mvkNetAnlage::RunLayout::sumPaths(const std::vector<mvkNetFliessweg*>& path
     HzBerechnungsWerte& total = paths[at]->calcValues;
     total.ResetSummen();
     const bool toTerminal = paths[at]->endBauteil && paths[at]->endBauteil->typeCode == kHzEndbauteil;
-    const Sums start = {total.length, total.height,   total.velocity, total.rValue,      total.dpFriction,
-                        total.zeta,   total.dpSingle, total.dpValve,  total.dpApparatus, total.value21};
+    const Sums start = layoutSumsOf(total);
     size_t from = 0;
     if (chained && toTerminal == terminalBefore && std::memcmp(&start, &partial[0], sizeof start) == 0)
       from = sharedStart[k];
@@ -109,16 +129,7 @@ void mvkNetAnlage::RunLayout::sumPaths(const std::vector<mvkNetFliessweg*>& path
       hzAddToPathSums(sum, sums[*position], toTerminal);
       *kept = sum;
     }
-    total.length = sum.length;
-    total.height = sum.height;
-    total.velocity = sum.velocity;
-    total.rValue = sum.rValue;
-    total.dpFriction = sum.dpFriction;
-    total.zeta = sum.zeta;
-    total.dpSingle = sum.dpSingle;
-    total.dpValve = sum.dpValve;
-    total.dpApparatus = sum.dpApparatus;
-    total.value21 = sum.value21;
+    layoutPutSums(total, sum);
   }
 }
 
@@ -140,33 +151,19 @@ mvkNetBauteil* mvkNetAnlage::RunLayout::findOnPath(size_t at, uint16_t typeCode)
 }
 
 const std::vector<mvkNetBauteil*>& mvkNetAnlage::RunLayout::controls() {
-  if (!controlsTaken) {
-    controlOf.reserve(segments.size());
-    for (const mvkNetTeilstrecke* segment : segments) controlOf.push_back(segment->regler);
-    controlsTaken = true;
-  }
-  return controlOf;
+  return layoutTaken(controlOf, controlsTaken, segments, [](const mvkNetTeilstrecke& s) { return s.regler; });
 }
 
 const std::vector<int32_t>& mvkNetAnlage::RunLayout::levels() {
-  if (!levelsTaken) {
-    levelOf.reserve(segments.size());
-    for (const mvkNetTeilstrecke* segment : segments) levelOf.push_back(segment->regelEbene);
-    levelsTaken = true;
-  }
-  return levelOf;
+  return layoutTaken(levelOf, levelsTaken, segments, [](const mvkNetTeilstrecke& s) { return s.regelEbene; });
 }
 
 const std::vector<char>& mvkNetAnlage::RunLayout::shutOffValves() {
-  if (!shutOffValvesTaken) {
-    shutOffValveIn.reserve(segments.size());
-    for (const mvkNetTeilstrecke* segment : segments)
-      shutOffValveIn.push_back(
-          std::any_of(segment->bauteile.begin(), segment->bauteile.end(),
-                      [](const mvkNetBauteil* c) { return c->typeCode == kHzAbsperrventil; }));
-    shutOffValvesTaken = true;
-  }
-  return shutOffValveIn;
+  return layoutTaken(shutOffValveIn, shutOffValvesTaken, segments, [](const mvkNetTeilstrecke& s) {
+    return static_cast<char>(std::any_of(s.bauteile.begin(), s.bauteile.end(), [](const mvkNetBauteil* c) {
+      return c->typeCode == kHzAbsperrventil;
+    }));
+  });
 }
 
 size_t mvkNetAnlage::RunLayout::segmentsOnPaths(const std::vector<uint32_t>& paths) const {
@@ -201,13 +198,7 @@ bool mvkNetAnlage::RunLayout::sectionLoss(size_t at, int32_t level, double& loss
       continue;
     }
     if (!controlAt[position]) continue;
-    mvkNetBauteil& controller = *controlAt[position];
-    double own = 0;
-    if (controller.typeCode == kHzDifferenzdruckregler)
-      own = static_cast<double>(controller.valueOf<float>(103)) + controller.valueOf<float>(125);
-    else if (controller.typeCode != kHzStrangausgang)
-      own = controller.valueOf<double>(101);
-    setValue = controller.valueOf<double>(105);
+    const double own = hzControllerOwnLoss(*controlAt[position], setValue);
     massFlow = segments[position]->calcValues.massFlow;
     loss += segmentLoss(position) + own;
     break;

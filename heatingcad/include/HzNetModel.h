@@ -159,6 +159,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
 // How far ahead a walk along a flow path's segments asks for one.
 inline constexpr size_t kHzPathAhead = 8;
 
+// A section's controller at the next level: the loss it adds of its own (a controller's set pressure
+// and its own loss, a valve's loss, none for a strand outlet) and its set value (105).
+double hzControllerOwnLoss(mvkNetBauteil& controller, double& setValue);
+
 // Passes over every segment of a large system read each segment, its component list, its components'
 // first lines and their value records through pointers that lie scattered in memory: asks for those of
 // the segments some steps ahead of `i` (each stage reads only what an earlier stage asked for).
