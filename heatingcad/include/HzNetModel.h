@@ -352,7 +352,9 @@ class mvkNetAnlage {
 
   // Formation and geometry check (calc/HzFliesswegBuild.cpp); messages to the container's list.
   bool buildFliesswege();
-  void collectFollowingSegments(mvkNetTeilstrecke* segment);
+  // `stops`, when given: per own segment by number, whether it holds a network end or a heat
+  // exchanger (where a route stops), asked once for every segment before the walk.
+  void collectFollowingSegments(mvkNetTeilstrecke* segment, const std::vector<char>* stops = nullptr);
   // Whether the segment is the system's own (by its number, once the formation numbered them).
   bool ownsSegment(const mvkNetTeilstrecke* segment) const;
 
