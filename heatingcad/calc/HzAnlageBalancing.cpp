@@ -3,12 +3,14 @@
 #include "CadHelpers.h"
 #include "HeatingServices.h"
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "MvkSubStr.h"
 #include "PipeMedium.h"
 #include "ReportUtil.h"
 
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +38,17 @@ const mvkNetTeilstrecke* balanceCriticalSection(const mvkNetFliessweg& path, int
   return path.teilstrecken[static_cast<size_t>(at) + 1];
 }
 
+// The run's layout with the segments' values taken, when the paths at the positions hold more
+// segments than the system has: their walks read the packed values (the balancing changes the
+// controls' values, never a segment's); null otherwise.
+mvkNetAnlage::RunLayout* balancePackedLayout(const mvkNetAnlage& system, const std::vector<uint32_t>& paths) {
+  mvkNetAnlage::RunLayout* layout = system.runLayout();
+  if (!layout || !layout->fits(system) || layout->segmentsOnPaths(paths) < layout->segments.size())
+    return nullptr;
+  layout->takeSums();
+  return layout;
+}
+
 void balanceHint(mvkNetAnlage& system, const std::string& text, mvkNetBauteil* component) {
   system.getReportList()->addHint(2, hzLang("Hinweis Abgleich"), text, 0, 0, component, HUGE_VAL, HUGE_VAL,
                                   HUGE_VAL, true);
@@ -51,11 +64,17 @@ mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliesswe
   if (!section) return nullptr;
   float bestSum = -FLT_MAX, bestLoss = -FLT_MAX;
   mvkNetFliessweg* result = nullptr;
-  for (mvkNetFliessweg* g : fliesswegeHolding(section)) {
+  const std::vector<uint32_t> candidates = fliesswegPositionsHolding(section);
+  RunLayout* layout = balancePackedLayout(*this, candidates);
+  for (uint32_t at : candidates) {
+    mvkNetFliessweg* g = fliesswege[at];
     if (balanceIsTerminal(g->endBauteil)) continue;
     if (component && !fliesswegHolds(g, component)) continue;
     double l = 0, r = 0, m = 0;
-    sumSectionLoss(*g, level, l, r, m);
+    if (layout)
+      layout->sectionLoss(at, level, l, r, m);
+    else
+      sumSectionLoss(*g, level, l, r, m);
     const float sum = static_cast<float>(l) + static_cast<float>(r);
     if (sum > bestSum) bestSum = sum, bestLoss = static_cast<float>(l), result = g;
   }
@@ -76,27 +95,49 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
   }
   const CPipeMedium* medium = getHzPipeMedium();
   // Only the paths through the section (or the pump) can pass the test below.
-  const std::vector<mvkNetFliessweg*> candidates = section ? fliesswegeHolding(section)
-                                                   : pump  ? fliesswegeHolding(pump)
-                                                           : fliesswege;
+  std::vector<uint32_t> candidates;
+  if (section) {
+    candidates = fliesswegPositionsHolding(section);
+  } else if (pump) {
+    candidates = fliesswegPositionsHolding(pump);
+  } else {
+    candidates.resize(fliesswege.size());
+    std::iota(candidates.begin(), candidates.end(), 0u);
+  }
+  RunLayout* layout = balancePackedLayout(*this, candidates);
   // The critical path behind a section, asked for every path whose next control is a strand outlet: it
   // depends on the section's paths and the values of their segments and controls, which only a
   // control's write below changes (an outlet's takes none), so it is kept until such a write.
   std::unordered_map<const mvkNetTeilstrecke*, const mvkNetFliessweg*> criticalBehind;
   std::unordered_map<const mvkNetBauteil*, size_t> pathsThroughPump;
-  for (mvkNetFliessweg* f : candidates) {
+  for (uint32_t at : candidates) {
+    mvkNetFliessweg* f = fliesswege[at];
     if (balanceIsTerminal(f->endBauteil) || (pump && !fliesswegHolds(f, pump)) ||
         (section && !fliesswegHolds(f, section)))
       continue;
     double l = 0, r = 0, m = 0;
-    sumSectionLoss(*f, level, l, r, m);
+    if (layout)
+      layout->sectionLoss(at, level, l, r, m);
+    else
+      sumSectionLoss(*f, level, l, r, m);
     const float d = available - static_cast<float>(l);
     mvkNetBauteil* k = nullptr;
-    for (const mvkNetTeilstrecke* segment : f->teilstrecken)
-      if (segment->regelEbene == level + 1 && segment->regler) {
-        k = segment->regler;
-        break;
-      }
+    if (layout) {
+      const std::vector<int32_t>& levels = layout->levels();
+      const std::vector<mvkNetBauteil*>& controls = layout->controls();
+      for (uint32_t n = layout->pathStart[at]; n < layout->pathStart[at + 1]; ++n)
+        if (const uint32_t position = layout->pathSegments[n];
+            levels[position] == level + 1 && controls[position]) {
+          k = controls[position];
+          break;
+        }
+    } else {
+      for (const mvkNetTeilstrecke* segment : f->teilstrecken)
+        if (segment->regelEbene == level + 1 && segment->regler) {
+          k = segment->regler;
+          break;
+        }
+    }
     if (k) {
       HzBerechnungsWerte values;
       k->getCalcValues(values);
@@ -160,7 +201,10 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
         criticalBehind.clear();
       }
     }
-    f->sumSegmentValues();
+    if (layout)
+      layout->sumPath(at, *f);
+    else
+      f->sumSegmentValues();
   }
 }
 

@@ -276,37 +276,65 @@ void mvkNetAnlage::rebuildFliesswegIndex() const {
   // The system's own segments collect their paths by their number (the walk along every path makes
   // no hash look-up for them); each list goes into the map once.
   std::vector<std::vector<uint32_t>> own(teilstrecken.size());
-  auto add = [this](const mvkNetTeilstrecke* segment, std::vector<uint32_t>& paths, uint32_t i) {
-    if (!paths.empty() && paths.back() == i) return;
-    paths.push_back(i);
-    if (paths.size() > 1) return;
+  auto hold = [this](const mvkNetTeilstrecke* segment) {
     for (const mvkNetBauteil* c : segment->bauteile) {
       FliesswegIndex::Holders& holders = index_->segmentsOf[c];
       if (holders.last() != segment) holders.add(segment);
     }
   };
-  // Within a run the paths' segment positions are laid out already: no visit of every segment.
+  auto add = [&hold](const mvkNetTeilstrecke* segment, std::vector<uint32_t>& paths, uint32_t i) {
+    if (!paths.empty() && paths.back() == i) return;
+    paths.push_back(i);
+    if (paths.size() == 1) hold(segment);
+  };
+  // Within a run the paths' segment positions are laid out already: no visit of every segment. The
+  // own segments' lists are filled in one block first (a segment near the source is on every path,
+  // and the last entry of 50,000 lists apart is a wait each), then copied out; the components learn
+  // their segments afterwards, in the order the segments were first met, asking for those ahead.
   const RunLayout* layout = run_ && run_->fits(*this) ? run_.get() : nullptr;
   if (layout) {
-    // Each own segment's list takes its length at once (a segment near the source is on every path).
-    std::vector<uint32_t> counts(own.size(), 0);
+    std::vector<uint32_t> fill(own.size() + 1, 0);
     for (uint32_t at : layout->pathSegments)
-      if (at < counts.size()) ++counts[at];
-    for (size_t n = 0; n < own.size(); ++n) own[n].reserve(counts[n]);
-  }
-  for (uint32_t i = 0; i < fliesswege.size(); ++i) {
-    index_->position[fliesswege[i]] = i;
-    if (layout) {
+      if (at < own.size()) ++fill[at + 1];
+    for (size_t n = 0; n < own.size(); ++n) fill[n + 1] += fill[n];
+    const std::vector<uint32_t> begin(fill.begin(), fill.end() - 1);
+    std::vector<uint32_t> block(fill.back());
+    std::vector<uint32_t> lastPath(own.size(), UINT32_MAX);
+    std::vector<const mvkNetTeilstrecke*> met;
+    met.reserve(layout->segments.size());
+    for (uint32_t i = 0; i < fliesswege.size(); ++i) {
+      index_->position[fliesswege[i]] = i;
       for (uint32_t k = layout->pathStart[i]; k < layout->pathStart[i + 1]; ++k) {
         const uint32_t at = layout->pathSegments[k];
         const mvkNetTeilstrecke* segment = layout->segments[at];
-        add(segment, at < own.size() ? own[at] : index_->bySegment[segment], i);
+        if (at >= own.size()) {
+          std::vector<uint32_t>& paths = index_->bySegment[segment];
+          if (!paths.empty() && paths.back() == i) continue;
+          paths.push_back(i);
+          if (paths.size() == 1) met.push_back(segment);
+          continue;
+        }
+        if (lastPath[at] == i) continue;
+        lastPath[at] = i;
+        if (fill[at] == begin[at]) met.push_back(segment);
+        block[fill[at]++] = i;
       }
-      continue;
     }
-    for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken)
-      add(segment,
-          ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment], i);
+    for (size_t n = 0; n < own.size(); ++n) own[n].assign(block.begin() + begin[n], block.begin() + fill[n]);
+    constexpr size_t kSegmentAhead = 8, kListAhead = 4;
+    for (size_t j = 0; j < met.size(); ++j) {
+      if (j + kSegmentAhead < met.size()) prefetchLine(&met[j + kSegmentAhead]->bauteile);
+      if (j + kListAhead < met.size() && !met[j + kListAhead]->bauteile.empty())
+        prefetchLine(met[j + kListAhead]->bauteile.data());
+      hold(met[j]);
+    }
+  } else {
+    for (uint32_t i = 0; i < fliesswege.size(); ++i) {
+      index_->position[fliesswege[i]] = i;
+      for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken)
+        add(segment,
+            ownsSegment(segment) ? own[static_cast<size_t>(segment->number)] : index_->bySegment[segment], i);
+    }
   }
   for (size_t n = 0; n < own.size(); ++n)
     if (!own[n].empty()) index_->bySegment.emplace(teilstrecken[n], std::move(own[n]));
@@ -335,6 +363,16 @@ std::vector<mvkNetFliessweg*> mvkNetAnlage::fliesswegeHolding(const mvkNetBautei
   std::vector<mvkNetFliessweg*> holding;
   for (uint32_t at : fliesswegIndex().componentPositions(component)) holding.push_back(fliesswege[at]);
   return holding;
+}
+
+std::vector<uint32_t> mvkNetAnlage::fliesswegPositionsHolding(const mvkNetTeilstrecke* segment) const {
+  const FliesswegIndex& index = fliesswegIndex();
+  auto held = index.bySegment.find(segment);
+  return held == index.bySegment.end() ? std::vector<uint32_t>() : held->second;
+}
+
+std::vector<uint32_t> mvkNetAnlage::fliesswegPositionsHolding(const mvkNetBauteil* component) const {
+  return fliesswegIndex().componentPositions(component);
 }
 
 std::vector<char> mvkNetAnlage::fliesswegeHoldingMask(const mvkNetBauteil* component) const {
@@ -434,7 +472,7 @@ bool mvkNetAnlage::recalculate() {
   for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken)) segment->prepareCalculation();
   if (run_ && run_->fits(*this)) {
     run_->takeSums();
-    for (size_t i = 0; i < fliesswege.size(); ++i) run_->sumPath(i, *fliesswege[i]);
+    run_->sumPaths(fliesswege);
     return true;
   }
   for (mvkNetFliessweg* path : fliesswege) path->sumSegmentValues();

@@ -2,6 +2,7 @@
 // temperature of the circuit it lies in (a mixing valve opens a circuit of its own), end components
 // compute their values at them; the mixing valves' secondary temperatures are checked.
 #include "HzNetModel.h"
+#include "HzRunLayout.h"
 #include "HzValveParts.h"
 #include "MvkSubStr.h"
 #include "ReportUtil.h"
@@ -116,16 +117,31 @@ void mvkNetAnlage::assignCircuitTemperatures() {
     // assigned once per state.
     std::vector<char> assigned(teilstrecken.size(), 0);
     HzCircuitState last;
-    for (mvkNetFliessweg* path : fliesswege) {
+    // In a run the paths' positions tell an own segment and its number without a visit of the
+    // segment: only those still to assign are read.
+    RunLayout* layout = runLayout();
+    if (layout && !layout->fits(*this)) layout = nullptr;
+    for (size_t at = 0; at < fliesswege.size(); ++at) {
+      mvkNetFliessweg* path = fliesswege[at];
       if (!circuitWalked(*path)) continue;
       const HzCircuitState state = circuitStart(*this);
       if (!circuitSameState(state, last)) std::fill(assigned.begin(), assigned.end(), 0), last = state;
+      auto visit = [&](mvkNetTeilstrecke* segment, bool own, size_t number) {
+        if (own && assigned[number]) return;
+        circuitAssign(*segment, state);
+        if (circuitEndRoutine(*segment, state.option) || !own) return;
+        assigned[number] = 1;
+      };
+      if (layout) {
+        for (uint32_t k = layout->pathStart[at]; k < layout->pathStart[at + 1]; ++k) {
+          const uint32_t position = layout->pathSegments[k];
+          visit(layout->segments[position], position < assigned.size(), position);
+        }
+        continue;
+      }
       for (mvkNetTeilstrecke* segment : path->teilstrecken) {
         const bool own = ownsSegment(segment);
-        if (own && assigned[static_cast<size_t>(segment->number)]) continue;
-        circuitAssign(*segment, state);
-        if (circuitEndRoutine(*segment, state.option) || !own) continue;
-        assigned[static_cast<size_t>(segment->number)] = 1;
+        visit(segment, own, own ? static_cast<size_t>(segment->number) : 0);
       }
     }
   } else {

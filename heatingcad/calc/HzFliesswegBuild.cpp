@@ -85,7 +85,7 @@ bool mvkNetAnlage::ownsSegment(const mvkNetTeilstrecke* segment) const {
          teilstrecken[static_cast<size_t>(segment->number)] == segment;
 }
 
-void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
+void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment, const std::vector<char>* stops) {
   // The recursion's walk on a stack of its own: a long chain of segments must not exhaust the stack.
   struct Frame {
     mvkNetTeilstrecke* segment;
@@ -93,8 +93,12 @@ void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
     size_t next;
   };
   std::vector<Frame> frames;
-  auto enter = [&frames](mvkNetTeilstrecke* s) {
-    if (s->bauteile.empty() || s->hasEndComponent() || s->hasHeatExchanger()) return;
+  auto stopsAt = [this, stops](const mvkNetTeilstrecke* s) {
+    if (stops && ownsSegment(s)) return (*stops)[static_cast<size_t>(s->number)] != 0;
+    return s->hasEndComponent() || s->hasHeatExchanger();
+  };
+  auto enter = [&frames, &stopsAt](mvkNetTeilstrecke* s) {
+    if (s->bauteile.empty() || stopsAt(s)) return;
     s->setMarked(true);
     frames.push_back({s, s->bauteile.back(), 0});
   };
@@ -121,6 +125,10 @@ void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
 bool mvkNetAnlage::buildFliesswege() {
   if (teilstrecken.empty()) return buildFails(hzLang(kNoSegments));
   int32_t componentNumber = 0;
+  // Each segment's end component and whether a route stops in it, asked here in segment order: the
+  // walks below meet the segments in the network's order, each a wait for its components.
+  std::vector<mvkNetBauteil*> ends(teilstrecken.size());
+  std::vector<char> stops(teilstrecken.size());
   for (size_t i = 0; i < teilstrecken.size(); ++i) {
     hzPrefetchSegmentsAhead(teilstrecken, i);
     mvkNetTeilstrecke* segment = teilstrecken[i];
@@ -129,6 +137,8 @@ bool mvkNetAnlage::buildFliesswege() {
     segment->folgestrecken.clear();
     // The messages, labels and material positions name a component by its number within the system.
     for (mvkNetBauteil* c : segment->bauteile) c->number = c->componentNumber = componentNumber++;
+    ends[i] = segment->getEndComponent();
+    stops[i] = ends[i] || segment->hasHeatExchanger();
   }
 
   std::vector<mvkNetTeilstrecke*> starts;
@@ -136,9 +146,9 @@ bool mvkNetAnlage::buildFliesswege() {
     for (mvkNetBauteil* neighbour : quelle->neighbours)
       if (neighbour && neighbour->segment && ownsSegment(neighbour->segment))
         starts.push_back(neighbour->segment);
-  for (mvkNetTeilstrecke* start : starts) collectFollowingSegments(start);
-  for (mvkNetTeilstrecke* segment : HzSegmentsAhead(teilstrecken))
-    if (segment->hasEndComponent() || segment->hasHeatExchanger()) segment->folgestrecken.clear();
+  for (mvkNetTeilstrecke* start : starts) collectFollowingSegments(start, &stops);
+  for (size_t i = 0; i < teilstrecken.size(); ++i)
+    if (stops[i]) teilstrecken[i]->folgestrecken.clear();
 
   for (mvkNetTeilstrecke* start : starts) {
     auto* path = new mvkNetFliessweg();
@@ -196,8 +206,8 @@ bool mvkNetAnlage::buildFliesswege() {
       if (!order[k]->teilstrecken.empty()) byLast[order[k]->teilstrecken.back()].push_back(k);
     std::vector<char> removed(order.size(), 0);
     // The segments of the path taking another's (the path holds each once): the system's own marked
-    // with the taking path's position, others' in a set. Each own segment's end component is looked
-    // for once: a segment lies on many paths.
+    // with the taking path's position, others' in a set. Each own segment's end component was found
+    // once, before the walks: a segment lies on many paths.
     std::vector<size_t> heldBy(teilstrecken.size(), SIZE_MAX);
     std::unordered_set<const mvkNetTeilstrecke*> heldOthers;
     auto hold = [&](const mvkNetTeilstrecke* segment, size_t by) {
@@ -207,13 +217,8 @@ bool mvkNetAnlage::buildFliesswege() {
       mark = by;
       return true;
     };
-    std::vector<mvkNetBauteil*> ends(teilstrecken.size());
-    std::vector<char> endKnown(teilstrecken.size(), 0);
     auto endOf = [&](const mvkNetTeilstrecke* segment) {
-      if (!ownsSegment(segment)) return segment->getEndComponent();
-      const auto n = static_cast<size_t>(segment->number);
-      if (!endKnown[n]) ends[n] = segment->getEndComponent(), endKnown[n] = 1;
-      return ends[n];
+      return ownsSegment(segment) ? ends[static_cast<size_t>(segment->number)] : segment->getEndComponent();
     };
     for (size_t i = 0; i < order.size(); ++i) {
       mvkNetFliessweg* f = order[i];

@@ -159,6 +159,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
 // How far ahead a walk along a flow path's segments asks for one.
 inline constexpr size_t kHzPathAhead = 8;
 
+// A section's controller at the next level: the loss it adds of its own (a controller's set pressure
+// and its own loss, a valve's loss, none for a strand outlet) and its set value (105).
+double hzControllerOwnLoss(mvkNetBauteil& controller, double& setValue);
+
 // Passes over every segment of a large system read each segment, its component list, its components'
 // first lines and their value records through pointers that lie scattered in memory: asks for those of
 // the segments some steps ahead of `i` (each stage reads only what an earlier stage asked for).
@@ -329,6 +333,9 @@ class mvkNetAnlage {
   // path); empty when none does.
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetTeilstrecke* segment) const;
   std::vector<mvkNetFliessweg*> fliesswegeHolding(const mvkNetBauteil* component) const;
+  // The same as positions in the path list, ascending.
+  std::vector<uint32_t> fliesswegPositionsHolding(const mvkNetTeilstrecke* segment) const;
+  std::vector<uint32_t> fliesswegPositionsHolding(const mvkNetBauteil* component) const;
   // Per position in the path list, whether the path holds the component (as fliesswegHolds answers).
   std::vector<char> fliesswegeHoldingMask(const mvkNetBauteil* component) const;
   void scanComponentKinds();
@@ -345,7 +352,9 @@ class mvkNetAnlage {
 
   // Formation and geometry check (calc/HzFliesswegBuild.cpp); messages to the container's list.
   bool buildFliesswege();
-  void collectFollowingSegments(mvkNetTeilstrecke* segment);
+  // `stops`, when given: per own segment by number, whether it holds a network end or a heat
+  // exchanger (where a route stops), asked once for every segment before the walk.
+  void collectFollowingSegments(mvkNetTeilstrecke* segment, const std::vector<char>* stops = nullptr);
   // Whether the segment is the system's own (by its number, once the formation numbered them).
   bool ownsSegment(const mvkNetTeilstrecke* segment) const;
 

@@ -75,6 +75,16 @@ bool mvkNetAnlage::hasDecentralPumpConsumer(int32_t fliesswegNumber) const {
   return false;
 }
 
+double hzControllerOwnLoss(mvkNetBauteil& controller, double& setValue) {
+  double own = 0;
+  if (controller.typeCode == kHzDifferenzdruckregler)
+    own = static_cast<double>(controller.valueOf<float>(103)) + controller.valueOf<float>(125);
+  else if (controller.typeCode != kHzStrangausgang)
+    own = controller.valueOf<double>(101);
+  setValue = controller.valueOf<double>(105);
+  return own;
+}
+
 bool mvkNetAnlage::sumSectionLoss(mvkNetFliessweg& path, int32_t regelEbene, double& loss, double& setValue,
                                   double& massFlow) const {
   loss = setValue = massFlow = 0;
@@ -88,13 +98,7 @@ bool mvkNetAnlage::sumSectionLoss(mvkNetFliessweg& path, int32_t regelEbene, dou
       continue;
     }
     if (!segment.regler) continue;
-    mvkNetBauteil& controller = *segment.regler;
-    double own = 0;
-    if (controller.typeCode == kHzDifferenzdruckregler)
-      own = static_cast<double>(controller.valueOf<float>(103)) + controller.valueOf<float>(125);
-    else if (controller.typeCode != kHzStrangausgang)
-      own = controller.valueOf<double>(101);
-    setValue = controller.valueOf<double>(105);
+    const double own = hzControllerOwnLoss(*segment.regler, setValue);
     massFlow = segment.calcValues.massFlow;
     loss += anlageSegmentLoss(segment) + own;
     break;

@@ -325,7 +325,7 @@ TEST_F(HzFliesswegBuild, TheCriticalPathHasTheLargestRemainingPressure) {
   }
 }
 
-TEST_F(HzFliesswegBuild, ForeignSegmentsAndRingsEndTheWalk) {
+TEST_F(HzFliesswegBuild, ForeignSegmentsRingsAndHeatExchangersEndTheWalk) {
   HzTwoRadiators n(*net);
   HzCalcPart& otherBoiler = net->part(kHzKessel, 1);
   mvkNetAnlage& other = net->system(otherBoiler);
@@ -349,6 +349,19 @@ TEST_F(HzFliesswegBuild, ForeignSegmentsAndRingsEndTheWalk) {
   EXPECT_FALSE(ring.system.buildFliesswege());
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "Bei der Fließwegerfassung wurden Fehler an den markierten Stellen gefunden."});
+
+  // A heat exchanger behind the tee: the route stops in its segment, the segment beyond is not taken.
+  HzTwoRadiators primary(*net);
+  HzCalcPart& toExchanger = net->pipe(1);
+  HzCalcPart& exchanger = net->part(kHzEnthalpieuebertrager, 1);
+  mvkNetTeilstrecke* heading = net->segment(primary.system, {&toExchanger, &exchanger});
+  HzCalcPart& beyond = net->pipe(1);
+  mvkNetTeilstrecke* behind = net->segment(primary.system, {&beyond, &net->radiator(), &net->pipe(0)});
+  HzCalcNet::link(primary.tee, toExchanger);
+  HzCalcNet::link(exchanger, beyond);
+  primary.system.buildFliesswege();
+  EXPECT_TRUE(heading->folgestrecken.empty());
+  EXPECT_FALSE(behind->isMarked()) << "the walk never entered the segment beyond";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
+#include "../calc/HzRunLayout.h"
 #include "EntityUtil.h"
 #include "HzNetModel.h"
 #include "HzTestBauteil.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +188,47 @@ TEST_F(HzNetAnlageOps, ASectionSumsItsLossesUpToTheNextLevelsController) {
     EXPECT_NEAR(setValue, c.setValue, 1e-9) << c.level;
     EXPECT_NEAR(massFlow, c.massFlow, 1e-6) << c.level;
   }
+}
+
+// A calculation run walks the sections over its layout's positions and packed values; shut-off
+// valves add their loss to their segment's. The same sums, to the bit, as the walk along the path.
+TEST_F(HzNetAnlageOps, TheRunsSectionWalkAddsWhatTheWalkAlongThePathAdds) {
+  HzAnlageBauteil valve(kHzStrangventil), controller(kHzDifferenzdruckregler), consumer(kHzWaermeverbraucher);
+  HzAnlageBauteil shutOff(kHzAbsperrventil), otherShutOff(kHzAbsperrventil);
+  valve.doubles = {{101, 500.3}, {105, 700}};
+  controller.floats = {{103, 4000.7f}, {125, 200.1f}};
+  controller.doubles = {{105, 900}};
+  for (HzAnlageBauteil* part : {&shutOff, &otherShutOff})
+    part->calcValues = std::make_unique<HzBerechnungsWerte>();
+  shutOff.calcValues->dpValve = 333.3f;
+  otherShutOff.calcValues->dpValve = 0.7f;
+  segment(0, 97.1f).addComponent(&shutOff);
+  segment(1, 47.9f, nullptr);
+  segment(1, 47.3f, &valve).addComponent(&otherShutOff);
+  segment(2, 7.7f, &controller);
+  segment(2, 17.2f, &consumer);
+  for (size_t n = 0; n < segments_.size(); ++n) {
+    segments_[n]->number = static_cast<int32_t>(n);
+    system.teilstrecken.push_back(segments_[n].get());
+  }
+  system.fliesswege.push_back(&path);
+  mvkNetAnlage::RunLayout layout(system);
+  layout.takeSums();
+  for (int32_t level = 0; level <= 3; ++level) {
+    double walked[3] = {-1, -1, -1}, laidOut[3] = {-2, -2, -2};
+    const bool found = system.sumSectionLoss(path, level, walked[0], walked[1], walked[2]);
+    EXPECT_EQ(layout.sectionLoss(0, level, laidOut[0], laidOut[1], laidOut[2]), found) << level;
+    EXPECT_EQ(std::memcmp(walked, laidOut, sizeof walked), 0)
+        << level << ": " << walked[0] << " " << laidOut[0];
+  }
+  // The shut-off valve counts: without it the pump's section loses less.
+  double withValve = 0, withoutValve = 0, ignored = 0;
+  system.sumSectionLoss(path, 0, withValve, ignored, ignored);
+  shutOff.calcValues->dpValve = 0;
+  layout.sectionLoss(0, 0, withoutValve, ignored, ignored);
+  EXPECT_NEAR(withValve - withoutValve, 2 * 333.3, 1e-3);
+  system.fliesswege.clear();
+  system.teilstrecken.clear();
 }
 
 TEST_F(HzNetAnlageOps, TheSectionValveIsTheLevelsBalancingComponent) {

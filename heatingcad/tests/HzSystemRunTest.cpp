@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,33 @@ TEST_F(HzSystemRun, TheRunsPassesMatchTheWalksAlongEachPath) {
     n.system.getReportList()->clear();
     n.system.checkCounterparts();
     EXPECT_EQ(pairing(n.system), checked);
+    // The path index the run's balancing built from the layout, and the circuit temperatures it
+    // assigned along the layout's positions, against those made by walking the paths.
+    std::vector<std::vector<mvkNetFliessweg*>> holding;
+    for (const mvkNetTeilstrecke* segment : n.system.teilstrecken) {
+      holding.push_back(n.system.fliesswegeHolding(segment));
+      for (const mvkNetBauteil* component : segment->bauteile)
+        holding.push_back(n.system.fliesswegeHolding(component));
+    }
+    auto temperatures = [&n] {
+      std::vector<uint32_t> all;
+      for (const mvkNetTeilstrecke* segment : n.system.teilstrecken) {
+        const HzBerechnungsWerte& v = segment->calcValues;
+        all.insert(all.end(), {std::bit_cast<uint32_t>(v.supplyTemperature),
+                               std::bit_cast<uint32_t>(v.returnTemperature), v.value24});
+      }
+      return all;
+    };
+    const std::vector<uint32_t> assigned = temperatures();
+    n.system.rebuildFliesswegIndex();
+    size_t k = 0;
+    for (const mvkNetTeilstrecke* segment : n.system.teilstrecken) {
+      EXPECT_EQ(n.system.fliesswegeHolding(segment), holding[k++]);
+      for (const mvkNetBauteil* component : segment->bauteile)
+        EXPECT_EQ(n.system.fliesswegeHolding(component), holding[k++]);
+    }
+    n.system.assignCircuitTemperatures();
+    EXPECT_EQ(temperatures(), assigned);
   }
 }
 
