@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gw::projecttext {
 
 inline bool IsWhite(char c) {
@@ -100,6 +104,63 @@ inline const char* ValueEnd(const char* start, const char* end, bool& plain) {
   }
 }
 
+#if defined(__SSE2__)
+// The line ends (LF, zero) and the marks that make a value not plain (a separator, "&r", "&n", the
+// escaped separator) of 64 bytes of the text, a bit each. Worked out apart from where the parser stands,
+// so finding a value's end is a shift and a bit count instead of a chain of loads and tests.
+struct LineIndex {
+  const char* begin;  // where the text's 64-byte pieces are counted from
+  const char* base = nullptr;
+  uint64_t stops = 0, marks = 0;
+
+  explicit LineIndex(const char* text) : begin(text) {}
+
+  // The piece at base; 80 bytes of the text lie there before its end.
+  void Load(const char* at) {
+    base = at;
+    stops = marks = 0;
+    auto equal = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k + 1));
+      const __m128i stop = _mm_or_si128(equal(bytes, 0), equal(bytes, '\n'));
+      const __m128i escape =
+          _mm_and_si128(equal(bytes, '&'), _mm_or_si128(equal(next, 'r'), equal(next, 'n')));
+      const __m128i separator = _mm_and_si128(equal(bytes, '\xC2'), equal(next, '\xAE'));
+      const __m128i mark = _mm_or_si128(equal(bytes, ':'), _mm_or_si128(escape, separator));
+      stops |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(stop))} << (16 * k);
+      marks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(mark))} << (16 * k);
+    }
+  }
+};
+
+// As ValueEnd, through the index where 80 bytes of the text lie before end.
+inline const char* ValueEnd(const char* start, const char* end, bool& plain, LineIndex& index) {
+  uint64_t seen = 0;
+  const char* p = start;
+  for (;;) {
+    auto offset = static_cast<std::size_t>(p - index.base);
+    if (!index.base || p < index.base || offset >= 64) {
+      const char* base = index.begin + ((p - index.begin) & ~std::ptrdiff_t{63});
+      if (end - base < 80) return ValueEnd(start, end, plain);
+      index.Load(base);
+      offset = static_cast<std::size_t>(p - base);
+    }
+    const uint64_t stops = index.stops >> offset;
+    const uint64_t marks = index.marks >> offset;
+    if (stops) {
+      const int n = std::countr_zero(stops);
+      const char* stop = p + n;
+      seen |= marks & ((uint64_t{1} << n) - 1);
+      plain = seen == 0;
+      return *stop == '\n' && stop > start && stop[-1] == '\r' ? stop - 1 : stop;
+    }
+    seen |= marks;
+    p = index.base + 64;
+  }
+}
+#endif
+
 inline void SkipLineEnd(const char*& pos) {
   if (*pos == '\r' && pos[1] == '\n')
     pos += 2;
@@ -120,6 +181,9 @@ void ParseNode(const char*& at, const char* end, Events& events) {
     throw CExcRead(message);
   };
   std::vector<std::string_view> open;  // the names of the nodes begun and not ended
+#if defined(__SSE2__)
+  LineIndex index(at);
+#endif
   for (;;) {
     // A node begins.
     if (open.size() >= static_cast<std::size_t>(treetext::kMaxDepth)) fail(treetext::kTooDeep);
@@ -164,7 +228,11 @@ void ParseNode(const char*& at, const char* end, Events& events) {
       if (*scan != ':') {
         pos = scan;
       } else {
+#if defined(__SSE2__)
+        const char* valueEnd = ValueEnd(scan + 1, end, plain, index);
+#else
         const char* valueEnd = ValueEnd(scan + 1, end, plain);
+#endif
         value = std::string_view(scan + 1, static_cast<std::size_t>(valueEnd - scan - 1));
         pos = valueEnd;
       }
