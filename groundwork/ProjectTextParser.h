@@ -36,6 +36,60 @@ inline bool StartsWith(const char* pos, std::string_view name) {
   return true;
 }
 
+// As SkipWhite; a line's indentation (tabs) is passed eight bytes at once while they lie before end.
+inline void SkipIndent(const char*& pos, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - pos >= 8) {
+      uint64_t word;
+      std::memcpy(&word, pos, 8);
+      if (const uint64_t other = word ^ 0x0909090909090909u) {
+        pos += std::countr_zero(other) / 8;
+        break;
+      }
+      pos += 8;
+    }
+  }
+  SkipWhite(pos);
+}
+
+// A leaf's name with the separator behind it, as the text has it: names up to 15 bytes are compared as
+// two words (bytes in text order, little endian) where 16 bytes of the text lie before its end.
+struct LeafName {
+  std::string_view name;
+  bool inWords = false;
+  uint64_t bytes[2] = {}, mask[2] = {};
+
+  constexpr LeafName() = default;
+  constexpr explicit LeafName(std::string_view leaf) : name(leaf) {
+    inWords = std::endian::native == std::endian::little && !leaf.empty() && leaf.size() < 16;
+    if (!inWords) return;
+    for (std::size_t i = 0; i <= leaf.size(); ++i) {
+      const uint64_t byte = static_cast<unsigned char>(i < leaf.size() ? leaf[i] : ':');
+      bytes[i / 8] |= byte << (8 * (i % 8));
+      mask[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+
+  // Whether the text at pos starts with the name and the separator (end: where the text's zero is).
+  bool At(const char* pos, const char* end) const {
+    if (inWords && end - pos >= 16) {
+      uint64_t first, second;
+      std::memcpy(&first, pos, 8);
+      std::memcpy(&second, pos + 8, 8);
+      return (((first ^ bytes[0]) & mask[0]) | ((second ^ bytes[1]) & mask[1])) == 0;
+    }
+    return !name.empty() && StartsWith(pos, name) && pos[name.size()] == ':';
+  }
+};
+
+// The names of a node's leaves as LeafNames.
+template <std::size_t N>
+constexpr std::array<LeafName, N> LeafNames(const std::string_view (&names)[N]) {
+  std::array<LeafName, N> leaves{};
+  for (std::size_t i = 0; i < N; ++i) leaves[i] = LeafName(names[i]);
+  return leaves;
+}
+
 // What a byte means where a leaf's name or value is scanned.
 struct ByteClasses {
   enum : unsigned char { kPlain, kStop, kCr, kAmp, kC2, kColon };
@@ -171,8 +225,9 @@ inline void SkipLineEnd(const char*& pos) {
 // One node at pos (its '[' after white space) with everything below it; pos ends behind it, or where
 // reading stopped when CExcRead is thrown. end: where the text's zero is (one may come before).
 // events: NodeBegins(name), Leaf(name, value, plain), NodeEnds(); ExpectedLeaf() names the leaf the node
-// is likely to have next (empty: none), ExpectedLeaf(name, value, plain) takes it when it came. The nodes are
-// walked with a list of the open ones rather than by recursion, so the position stays in a register.
+// is likely to have next (a LeafName, null: none), ExpectedLeaf(name, value, plain) takes it when it came.
+// The nodes are walked with a list of the open ones rather than by recursion, so the position stays in a
+// register.
 template <typename Events>
 void ParseNode(const char*& at, const char* end, Events& events) {
   const char* pos = at;
@@ -187,7 +242,7 @@ void ParseNode(const char*& at, const char* end, Events& events) {
   for (;;) {
     // A node begins.
     if (open.size() >= static_cast<std::size_t>(treetext::kMaxDepth)) fail(treetext::kTooDeep);
-    SkipWhite(pos);
+    SkipIndent(pos, end);
     if (*pos != '[') fail(treetext::kNoStartBracket);
     ++pos;
     const char* nameEnd = pos;
@@ -198,7 +253,7 @@ void ParseNode(const char*& at, const char* end, Events& events) {
     pos = nameEnd + 1;
     // Its leaves and ends, up to the next node that begins.
     for (;;) {
-      SkipWhite(pos);
+      SkipIndent(pos, end);
       if (*pos == '[') {
         if (!StartsWith(pos, "[ENDE_")) break;
         pos += 6;
@@ -215,9 +270,9 @@ void ParseNode(const char*& at, const char* end, Events& events) {
         continue;
       }
       // Mostly the leaf the node is expected to have next: its name then needs no scan and no look-up.
-      const std::string_view expected = events.ExpectedLeaf();
-      const bool asExpected = !expected.empty() && StartsWith(pos, expected) && pos[expected.size()] == ':';
-      const char* scan = pos + (asExpected ? expected.size() : 0);
+      const LeafName* expected = events.ExpectedLeaf();
+      const bool asExpected = expected && expected->At(pos, end);
+      const char* scan = pos + (asExpected ? expected->name.size() : 0);
       if (!asExpected) {
         while (kClasses.name[static_cast<unsigned char>(*scan)] == ByteClasses::kPlain) ++scan;
         if (!*scan) fail(treetext::kLeafIncomplete);
