@@ -365,10 +365,10 @@ class ProjectTextReader final : public CTreeTextEvents {
     if (i < names.size()) Found(frame, i, value, plain);
   }
   // The name after the leaf found last, the one a file written in order names next (empty: none).
-  std::string_view ExpectedLeaf() {
-    Frame& frame = Current();
-    const std::span<const std::string_view> names = NamesOf(frame.kind);
-    return frame.nextLeaf < names.size() ? names[frame.nextLeaf] : std::string_view();
+  const projecttext::LeafName* ExpectedLeaf() {
+    const Frame& frame = Current();
+    const std::span<const projecttext::LeafName> names = LeafNamesOf(frame.kind);
+    return frame.nextLeaf < names.size() ? &names[frame.nextLeaf] : nullptr;
   }
   void ExpectedLeaf(std::string_view name, std::string_view value, bool plain) {
     at_ = name.data();
@@ -491,6 +491,20 @@ class ProjectTextReader final : public CTreeTextEvents {
                                                                   {},
                                                                   kElexLeaves,
                                                                   {}};
+    return names[static_cast<int>(kind)];
+  }
+
+  // The same as the project parser compares them.
+  static std::span<const projecttext::LeafName> LeafNamesOf(Kind kind) {
+    static constexpr auto project = projecttext::LeafNames(kProjectLeaves);
+    static constexpr auto masterData = projecttext::LeafNames(kMasterDataLeaves);
+    static constexpr auto address = projecttext::LeafNames(kAddressFieldNames);
+    static constexpr auto root = projecttext::LeafNames(kRootLeaves);
+    static constexpr auto element = projecttext::LeafNames(kElementLeaves);
+    static constexpr auto extension = projecttext::LeafNames(kExtensionLeaves);
+    static constexpr auto elex = projecttext::LeafNames(kElexLeaves);
+    static constexpr std::span<const projecttext::LeafName> names[] = {
+        project, masterData, address, root, element, extension, {}, {}, {}, elex, {}};
     return names[static_cast<int>(kind)];
   }
 

@@ -40,6 +40,10 @@ class GW_API CProElex {
 
 // What one module keeps on an element: its remark and whether it calculates the element.
 struct GW_API CElementExt {
+  // Cut from the elements' blocks (groundwork/ElementPool.cpp), beside the element read just before.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* ext, std::size_t size) noexcept;
+
   std::string remark;
   bool active = true;
 };
