@@ -351,23 +351,27 @@ TEST(Projekt, TheProjectReaderStopsAndReadsFieldsAsTheTreeTextReader) {
       "",
   };
   const std::string at = "Bemerkung:Zeile 1";
+  // The parser marks line ends and escapes 64 bytes at a time: every value is shifted through every
+  // place of such a piece.
   for (const std::string* good : {&crlf, &lf})
-    for (const std::string& value : values)
-      for (bool last : {false, true}) {
-        SCOPED_TRACE(value);
-        std::string text = *good;
-        const std::size_t from = text.find(at);
-        text.replace(from, text.find('\n', from) - from - (good == &crlf ? 1 : 0), "Bemerkung:" + value);
-        std::string expected;
-        FirstMvkField(value, ':', expected);
-        ASSERT_TRUE(p.LoadFromText(text));
-        EXPECT_EQ(gw::GetCentralObject().Project().Find(1)->remark, expected);
-        if (!last) continue;
-        // The value at the very end of a text, without a line end: reading stops there.
-        text.resize(text.find("Bemerkung:" + value) + 10 + value.size());
-        EXPECT_FALSE(p.LoadFromText(text));
-        EXPECT_EQ(p.GetLoadError().reason, treetext::kLeafIncomplete);
-      }
+    for (const std::string& unshifted : values)
+      for (std::size_t shift = 0; shift <= 64; ++shift)
+        for (bool last : {false, true}) {
+          const std::string value = std::string(shift, 'x') + unshifted;
+          SCOPED_TRACE(value);
+          std::string text = *good;
+          const std::size_t from = text.find(at);
+          text.replace(from, text.find('\n', from) - from - (good == &crlf ? 1 : 0), "Bemerkung:" + value);
+          std::string expected;
+          FirstMvkField(value, ':', expected);
+          ASSERT_TRUE(p.LoadFromText(text));
+          EXPECT_EQ(gw::GetCentralObject().Project().Find(1)->remark, expected);
+          if (!last) continue;
+          // The value at the very end of a text, without a line end: reading stops there.
+          text.resize(text.find("Bemerkung:" + value) + 10 + value.size());
+          EXPECT_FALSE(p.LoadFromText(text));
+          EXPECT_EQ(p.GetLoadError().reason, treetext::kLeafIncomplete);
+        }
   p.Empty();
 }
 
