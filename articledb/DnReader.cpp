@@ -284,9 +284,8 @@ int DnCodePage(bool oem) {
 }
 
 // Lines end at CR, LF or CR LF: the line from p ends before the first '\r' or '\n' (lineEnd); returns
-// where the next line begins.
-// One pass of 16 bytes at a time finds the end and whether the line is ASCII; it reads nothing past
-// end (the file's mapping may end there).
+// where the next line begins. One pass of 16 bytes at a time finds the end and whether the line is
+// ASCII; it reads nothing past end (the file's mapping may end there).
 const char* NextDnLine(const char* p, const char* end, const char*& lineEnd, bool& ascii) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   unsigned high = 0;
