@@ -5,7 +5,13 @@
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 
+#include <emmintrin.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -277,26 +283,34 @@ int DnCodePage(bool oem) {
   return page;
 }
 
-// Where the next line of text begins: lines end at CR, LF or CR LF. The end of the line in lineEnd.
-const char* NextDnLine(const char* p, const char* end, const char*& lineEnd) {
-  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-  const char* stop = lf ? lf : end;
-  if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p))))
-    stop = cr;
-  lineEnd = stop;
-  if (stop == end) return end;
-  return stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
-}
-
-bool IsAscii(std::string_view text) {
-  size_t i = 0;
-  for (uint64_t word; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & 0x8080808080808080ull) return false;
+// Lines end at CR, LF or CR LF: the line from p ends before the first '\r' or '\n' (lineEnd); returns
+// where the next line begins. One pass of 16 bytes at a time finds the end and whether the line is
+// ASCII; it reads nothing past end (the file's mapping may end there).
+const char* NextDnLine(const char* p, const char* end, const char*& lineEnd, bool& ascii) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  unsigned high = 0;
+  const char* q = p;
+  bool found = false;
+  for (; end - q >= 16; q += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const auto stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    const auto top = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (stops) {
+      const int at = __builtin_ctz(stops);
+      high |= top & ((1u << at) - 1);
+      q += at;
+      found = true;
+      break;
+    }
+    high |= top;
   }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
+  if (!found)
+    for (; q < end && *q != '\r' && *q != '\n'; ++q) high |= static_cast<unsigned char>(*q) & 0x80u;
+  ascii = high == 0;
+  lineEnd = q;
+  if (q == end) return end;
+  return q + (*q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1);
 }
 
 }  // namespace
@@ -418,6 +432,34 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
   }
 }
 
+bool DnFileBytes::Read(const std::string& path) {
+  Clear();
+  const int error = errno;
+  if (std::FILE* file = os::OpenFile(path, "rb")) {
+    struct stat st;
+    const int fd = ::fileno(file);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      // Populated at once: one call instead of a page fault for every few pages.
+      void* map =
+          ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (map != MAP_FAILED) {
+        map_ = static_cast<const char*>(map);
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    std::fclose(file);
+  }
+  errno = error;
+  return map_ || read_.Read(path);
+}
+
+void DnFileBytes::Clear() {
+  if (map_) ::munmap(const_cast<char*>(map_), size_);
+  map_ = nullptr;
+  size_ = 0;
+  read_.Clear();
+}
+
 int CDnReader::Load(const std::string& path, bool oem) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
@@ -447,9 +489,10 @@ int CDnReader::Load(const std::string& path, bool oem) {
   lines_.reserve(text.size() / 48 + 16);
   for (const char* p = text.data(); p < end;) {
     const char* lineEnd;
-    const char* next = NextDnLine(p, end, lineEnd);
+    bool ascii;
+    const char* next = NextDnLine(p, end, lineEnd, ascii);
     std::string_view line(p, static_cast<size_t>(lineEnd - p));
-    if (!unicode && !IsAscii(line)) line = decodedLines_.emplace_back(os::ToUtf8(line, page));
+    if (!unicode && !ascii) line = decodedLines_.emplace_back(os::ToUtf8(line, page));
     lines_.push_back(line);
     p = next;
   }

@@ -15,6 +15,27 @@
 #include <string_view>
 #include <vector>
 
+// A file's bytes for the import: a regular file mapped (the page cache's pages read where they are,
+// without a copy into fresh memory and its page faults), anything else read whole. A file cut short
+// by another program while it is mapped ends the process (SIGBUS), as the other mapped readers do.
+class ARTICLEDB_API DnFileBytes {
+ public:
+  DnFileBytes() = default;
+  ~DnFileBytes() { Clear(); }
+  DnFileBytes(const DnFileBytes&) = delete;
+  DnFileBytes& operator=(const DnFileBytes&) = delete;
+
+  bool Read(const std::string& path);
+  std::string_view view() const { return map_ ? std::string_view(map_, size_) : read_.view(); }
+  bool empty() const { return view().empty(); }
+  void Clear();
+
+ private:
+  const char* map_ = nullptr;
+  size_t size_ = 0;
+  os::FileBytes read_;
+};
+
 class ARTICLEDB_API CDnReader {
  public:
   // Looks up the article tables of the current record (language sub-tables when a data language is
@@ -71,7 +92,7 @@ class ARTICLEDB_API CDnReader {
 
   // The file's lines: views into the bytes as read where they are ASCII (or into the decoded text
   // of a file with a byte-order mark), else into their own decoded copies.
-  os::FileBytes bytes_;
+  DnFileBytes bytes_;
   std::string text_;
   std::deque<std::string> decodedLines_;
   std::vector<std::string_view> lines_;
