@@ -6,8 +6,6 @@
 #include "os/FileSystem.h"
 
 #include <emmintrin.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -434,29 +432,11 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
 
 bool DnFileBytes::Read(const std::string& path) {
   Clear();
-  const int error = errno;
-  if (std::FILE* file = os::OpenFile(path, "rb")) {
-    struct stat st;
-    const int fd = ::fileno(file);
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      // Populated at once: one call instead of a page fault for every few pages.
-      void* map =
-          ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (map != MAP_FAILED) {
-        map_ = static_cast<const char*>(map);
-        size_ = static_cast<size_t>(st.st_size);
-      }
-    }
-    std::fclose(file);
-  }
-  errno = error;
-  return map_ || read_.Read(path);
+  return mapped_.Map(path, SIZE_MAX) || read_.Read(path);
 }
 
 void DnFileBytes::Clear() {
-  if (map_) ::munmap(const_cast<char*>(map_), size_);
-  map_ = nullptr;
-  size_ = 0;
+  mapped_.Clear();
   read_.Clear();
 }
 

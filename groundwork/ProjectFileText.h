@@ -13,15 +13,10 @@ namespace gw {
 
 class CProjectFileText {
  public:
-  CProjectFileText() = default;
-  ~CProjectFileText();
-  CProjectFileText(const CProjectFileText&) = delete;
-  CProjectFileText& operator=(const CProjectFileText&) = delete;
-
   // The rest of the open file; false when it cannot be read or more than limit bytes remain.
   bool Read(std::FILE* file, std::size_t limit);
-  const char* data() const { return map_ ? map_ : whole_.data(); }
-  std::size_t size() const { return map_ ? size_ : whole_.size(); }
+  const char* data() const { return mapped_.mapped() ? mapped_.data() : whole_.data(); }
+  std::size_t size() const { return mapped_.mapped() ? mapped_.size() : whole_.size(); }
   // The first zero byte of the text from `from` on, or null; the pages are given back behind the search.
   const char* FindZero(const char* from);
   // The reader is at `at`: what lies before it may go.
@@ -31,9 +26,7 @@ class CProjectFileText {
   void Release(const char* upto);
 
   os::FileBytes whole_;
-  char* map_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t length_ = 0;          // the mapping, the zero page after the file included
+  os::MappedFile mapped_;
   const char* released_ = nullptr;  // the end of what was last given back
 };
 

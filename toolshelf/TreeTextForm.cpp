@@ -24,8 +24,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -601,53 +599,6 @@ namespace {
 // From this size on a text's UTF-8 check runs beside its parse.
 constexpr size_t kCheckBesideBytes = 8 * 1024 * 1024;
 
-// A regular file's bytes through a mapping: the page cache's pages are parsed where they are, without
-// a copy into a buffer of the process and that buffer's page faults. An anonymous page behind the
-// file's pages holds the zero byte the parser stops at when the file ends on a page's end.
-class MappedFile {
- public:
-  MappedFile() = default;
-  ~MappedFile() {
-    if (map_) ::munmap(map_, length_);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  // False (nothing mapped, errno untouched) for what is not a regular file of at least one byte.
-  bool Map(const char* path) {
-    const int error = errno;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(os::OpenFile(path, "rb"), std::fclose);
-    struct stat st;
-    const int fd = file ? ::fileno(file.get()) : -1;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-      const auto size = static_cast<size_t>(st.st_size);
-      const size_t length = (size / page + 1) * page;
-      void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (region != MAP_FAILED) {
-        // A small file is populated at once (one call instead of a page fault for every few pages); a
-        // big one's pages are met first by its UTF-8 check beside the parser, which takes the faults.
-        const int populate = size < kCheckBesideBytes ? MAP_POPULATE : 0;
-        if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | populate, fd, 0) != MAP_FAILED) {
-          map_ = static_cast<char*>(region);
-          size_ = size;
-          length_ = length;
-        } else {
-          ::munmap(region, length);
-        }
-      }
-    }
-    errno = error;
-    return map_ != nullptr;
-  }
-  std::string_view view() const { return {map_, size_}; }
-
- private:
-  char* map_ = nullptr;
-  size_t size_ = 0;
-  size_t length_ = 0;
-};
-
 // The text behind a UTF-8 mark, as DecodeFileText finds it (the mark is known by two bytes, three are
 // dropped); empty for every other text, which is decoded from a read of the file instead.
 std::string_view MappedUtf8Text(std::string_view bytes) {
@@ -697,8 +648,10 @@ std::future<bool> CheckBeside(std::string_view text, TreeRegionSupply& regions) 
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
                                            unsigned codePage) {
   if (path && !scrambled && !HasVdiExtension(path)) {
-    MappedFile mapped;
-    if (mapped.Map(path)) {
+    // A small file is populated at once; a big one's pages are met first by its UTF-8 check beside the
+    // parser, which takes the faults.
+    os::MappedFile mapped;
+    if (mapped.Map(path, kCheckBesideBytes)) {
       const std::string_view text = MappedUtf8Text(mapped.view());
       // A text that is not valid UTF-8 is read and decoded below, whatever its parse gave.
       TreeRegionSupply regions;

@@ -15,24 +15,16 @@
 #include <string_view>
 #include <vector>
 
-// A file's bytes for the import: a regular file mapped (the page cache's pages read where they are,
-// without a copy into fresh memory and its page faults), anything else read whole. A file cut short
-// by another program while it is mapped ends the process (SIGBUS), as the other mapped readers do.
+// A file's bytes for the import: a regular file mapped, anything else read whole.
 class ARTICLEDB_API DnFileBytes {
  public:
-  DnFileBytes() = default;
-  ~DnFileBytes() { Clear(); }
-  DnFileBytes(const DnFileBytes&) = delete;
-  DnFileBytes& operator=(const DnFileBytes&) = delete;
-
   bool Read(const std::string& path);
-  std::string_view view() const { return map_ ? std::string_view(map_, size_) : read_.view(); }
+  std::string_view view() const { return mapped_.mapped() ? mapped_.view() : read_.view(); }
   bool empty() const { return view().empty(); }
   void Clear();
 
  private:
-  const char* map_ = nullptr;
-  size_t size_ = 0;
+  os::MappedFile mapped_;
   os::FileBytes read_;
 };
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,59 @@ void FileBytes::RemovePrefix(size_t n) {
 void FileBytes::Clear() {
   data_.reset();
   offset_ = size_ = 0;
+}
+
+namespace {
+size_t PageSize() {
+  static const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+}  // namespace
+
+bool MappedFile::Map(int fd, size_t populateBelow) {
+  Clear();
+  const int error = errno;
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto size = static_cast<size_t>(st.st_size);
+    const size_t length = (size / PageSize() + 1) * PageSize();
+    void* region = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region != MAP_FAILED) {
+      const int flags = MAP_PRIVATE | MAP_FIXED | (size < populateBelow ? MAP_POPULATE : 0);
+      if (::mmap(region, size, PROT_READ, flags, fd, 0) != MAP_FAILED) {
+        map_ = static_cast<char*>(region);
+        size_ = size;
+        length_ = length;
+      } else {
+        ::munmap(region, length);
+      }
+    }
+  }
+  errno = error;
+  return map_ != nullptr;
+}
+
+bool MappedFile::Map(std::string_view path, size_t populateBelow) {
+  Clear();
+  const int error = errno;
+  if (std::FILE* file = OpenFile(path, "rb")) {
+    Map(::fileno(file), populateBelow);
+    std::fclose(file);
+  }
+  errno = error;
+  return map_ != nullptr;
+}
+
+void MappedFile::Release(const char* upto) {
+  if (!map_ || upto <= map_) return;
+  const size_t bytes = std::min(static_cast<size_t>(upto - map_), size_) / PageSize() * PageSize();
+  if (bytes) ::madvise(map_, bytes, MADV_DONTNEED);
+}
+
+void MappedFile::Clear() {
+  if (map_) ::munmap(map_, length_);
+  map_ = nullptr;
+  size_ = length_ = 0;
 }
 
 bool ReadFile(std::string_view path, std::string& content) {

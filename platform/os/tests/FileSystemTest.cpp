@@ -276,6 +276,36 @@ TEST(FileSystem, WholeFileReadsEverySizeAndFailsClearly) {
   EXPECT_EQ(kept, "kept");
 }
 
+// The mapped read: the file's bytes and a zero behind them at every size around a page's end, populated
+// or not; pages given back read again from the file; what is no regular file of a byte or more is not
+// mapped and leaves errno alone.
+TEST(FileSystem, MappedFilesHoldTheirBytesAndAZeroBehind) {
+  TempDir dir;
+  const std::string path = dir.path() + "/bytes.bin";
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  for (size_t size : {size_t{1}, page - 1, page, page + 1, 3 * page})
+    for (size_t populateBelow : {size_t{0}, SIZE_MAX}) {
+      std::string bytes(size, '\0');
+      for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+      ASSERT_TRUE(os::WriteFileAtomic(path, bytes));
+      os::MappedFile mapped;
+      ASSERT_TRUE(mapped.Map(path, populateBelow)) << size;
+      EXPECT_EQ(mapped.view(), bytes) << size;
+      EXPECT_EQ(mapped.data()[mapped.size()], '\0') << size;
+      mapped.Release(mapped.data() + size);
+      EXPECT_EQ(mapped.view(), bytes) << size;
+    }
+  ASSERT_TRUE(os::WriteFileAtomic(path, ""));
+  os::MappedFile none;
+  errno = 0;
+  EXPECT_FALSE(none.Map(path, SIZE_MAX));
+  EXPECT_FALSE(none.Map(dir.path(), SIZE_MAX));
+  EXPECT_FALSE(none.Map(dir.path() + "/missing.bin", SIZE_MAX));
+  EXPECT_FALSE(none.Map(-1, SIZE_MAX));
+  EXPECT_EQ(errno, 0);
+  EXPECT_FALSE(none.mapped());
+}
+
 TEST(CodePage, ConvertsTheNamedCodePages) {
   EXPECT_EQ(os::ToUtf8("\xC4\xD6\xDC\xDF", 1252), "ÄÖÜß");
   EXPECT_EQ(os::FromUtf8("ÄÖÜß", 1252), "\xC4\xD6\xDC\xDF");

@@ -57,6 +57,37 @@ class OS_API FileBytes {
   size_t size_ = 0;
 };
 
+// A regular file's bytes mapped read-only: the page cache's pages are read where they are, without a
+// copy into fresh memory and that memory's page faults. An anonymous page behind the file's pages holds
+// a zero byte, so the bytes end in a zero as FileBytes' do. A file cut short by another process while it
+// is mapped ends the program (SIGBUS) when the pages cut off are read.
+class OS_API MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile() { Clear(); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False, nothing mapped and errno untouched, for what is not a regular file of at least one byte or
+  // cannot be mapped. A file smaller than populateBelow has its pages read in at once (one call instead
+  // of a page fault for every few pages; SIZE_MAX: every file, 0: none).
+  bool Map(int fd, size_t populateBelow);
+  bool Map(std::string_view path, size_t populateBelow);
+
+  bool mapped() const { return map_ != nullptr; }
+  const char* data() const { return map_; }
+  size_t size() const { return size_; }
+  std::string_view view() const { return {map_, size_}; }
+  // The whole pages before upto are given back; read again, they come from the file anew.
+  void Release(const char* upto);
+  void Clear();
+
+ private:
+  char* map_ = nullptr;
+  size_t size_ = 0;
+  size_t length_ = 0;  // the mapping, the zero page after the file included
+};
+
 // Writes a whole file atomically: a temporary file beside the target, then a rename. The old file
 // stays as it was when anything fails. The new file keeps the old file's permission bits, owner and
 // group; a file that did not exist takes the umask. Replacing a file the process may not write, or
