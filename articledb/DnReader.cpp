@@ -8,8 +8,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 

@@ -1,6 +1,5 @@
 #include "ProjectFileText.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,20 +14,18 @@ constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
 }  // namespace
 
 bool CProjectFileText::Read(std::FILE* file, std::size_t limit) {
+  // Only a file read from its start is mapped (what is not a regular file is not).
   const int fd = ::fileno(file);
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && std::ftell(file) == 0 &&
-      ::lseek(fd, 0, SEEK_CUR) == 0) {
-    if (static_cast<std::size_t>(st.st_size) > limit) {
+  if (fd >= 0 && std::ftell(file) == 0 && ::lseek(fd, 0, SEEK_CUR) == 0 && mapped_.Map(fd, 0)) {
+    if (mapped_.size() > limit) {
+      mapped_.Clear();
       errno = EFBIG;
       return false;
     }
-    if (mapped_.Map(fd, 0)) {
-      released_ = mapped_.data();
-      // The file counts as read.
-      std::fseek(file, 0, SEEK_END);
-      return true;
-    }
+    released_ = mapped_.data();
+    // The file counts as read.
+    std::fseek(file, 0, SEEK_END);
+    return true;
   }
   return whole_.Read(file, limit);
 }

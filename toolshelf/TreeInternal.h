@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataTree.h"
+#include "os/BlockCutter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,18 +48,8 @@ class TreeRegionSupply {
   std::unique_ptr<State> state_;
 };
 
-// g++ names address sanitizer builds __SANITIZE_ADDRESS__, clang through __has_feature: their items come
-// from the heap, so the sanitizer's checks see each one.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TREE_ITEM_POOL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(TREE_ITEM_POOL_ASAN)
-inline constexpr bool kTreeItemBlocks = false;
-#else
-inline constexpr bool kTreeItemBlocks = true;
-#endif
+// Address sanitizer builds take items from the heap, so the sanitizer's checks see each one.
+inline constexpr bool kTreeItemBlocks = os::BlockCutter::Enabled();
 
 struct TreeBlock;
 struct TreeRegion;

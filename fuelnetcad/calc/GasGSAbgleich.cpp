@@ -230,6 +230,7 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
   struct Geraetestand {
     int32_t sizeIndex = 0, nennweite = 0, meterMark = 0, variantFlag = 0;
     uint8_t pipesOnly = 0;
+    bool operator==(const Geraetestand&) const = default;
   };
   // What a calculation hands a following segment.
   struct Weitergabe {
@@ -268,13 +269,8 @@ class GasAbgleichStrecken final : public GasStreckenRechner {
     if (segment.nennweite != entry.nennweite || segment.festeNennweite != entry.festeNennweite) return false;
     const std::vector<Absperrung>& devices = absperrungen(segment);
     if (devices.size() != entry.devices.size()) return false;
-    for (size_t i = 0; i < devices.size(); ++i) {
-      const Geraetestand now = stand(devices[i]), then = entry.devices[i];
-      if (now.sizeIndex != then.sizeIndex || now.nennweite != then.nennweite ||
-          now.meterMark != then.meterMark || now.variantFlag != then.variantFlag ||
-          now.pipesOnly != then.pipesOnly)
-        return false;
-    }
+    for (size_t i = 0; i < devices.size(); ++i)
+      if (!(stand(devices[i]) == entry.devices[i])) return false;
     for (const Weitergabe& handed : entry.handed) {
       const mvkGasTeilstrecke& next = *handed.next;
       if (bits(next.uebergangsverlust) != bits(handed.uebergangsverlust) ||
