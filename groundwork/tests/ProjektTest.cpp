@@ -14,6 +14,7 @@
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -93,6 +94,20 @@ TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
   std::fclose(in);
   EXPECT_EQ(Dump(p), before);
   EXPECT_EQ(gw::GetCentralObject().Project().Find(3)->parent->id, 2);
+  // A file over 256 MB (sparse: nothing of it is written) is refused, mapped or not; the project stays.
+  std::FILE* big = os::OpenFile(dir / "big.pro", "wb");
+  ASSERT_TRUE(big);
+  ASSERT_EQ(::ftruncate(::fileno(big), (256L << 20) + 2), 0);
+  std::fclose(big);
+  for (bool fromStart : {true, false}) {
+    in = os::OpenFile(dir / "big.pro", "rb");
+    ASSERT_TRUE(in);
+    if (!fromStart) std::fgetc(in);  // an open file not at its start is read, not mapped
+    EXPECT_FALSE(p.Load(in));
+    std::fclose(in);
+    EXPECT_EQ(p.GetLoadError().reason, "länger als 256 MB") << fromStart;
+    EXPECT_EQ(Dump(p), before);
+  }
   p.Empty();
 }
 
